@@ -1,0 +1,26 @@
+// Entry point of every test executable: a headless Qt application with the program's German settings.
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/support/TestEnvironment.h"
+
+int main(int argc, char **argv)
+{
+    // Forced before QApplication exists: gtest_discover_tests runs this binary at build time too.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtimeDir;
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    kbtest::InstallTestEnvironment();
+    return RUN_ALL_TESTS();
+}
