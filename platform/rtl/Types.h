@@ -1,0 +1,55 @@
+// Basic value types of the class library: integer widths, points, rectangles and sizes.
+#pragma once
+
+#include <cstdint>
+
+using Byte = std::uint8_t;
+using Word = std::uint16_t;
+using SmallInt = std::int16_t;
+using ShortInt = std::int8_t;
+using Integer = std::int32_t;
+using LongInt = std::int32_t;
+using Cardinal = std::uint32_t;
+using LongWord = std::uint32_t;
+using Int64 = std::int64_t;
+
+struct TPoint
+{
+    Integer X = 0;
+    Integer Y = 0;
+    friend bool operator==(const TPoint &, const TPoint &) = default;
+};
+
+struct TSize
+{
+    Integer cx = 0;
+    Integer cy = 0;
+    friend bool operator==(const TSize &, const TSize &) = default;
+};
+
+// Right and Bottom lie outside the rectangle, as everywhere in the class library.
+struct TRect
+{
+    Integer Left = 0;
+    Integer Top = 0;
+    Integer Right = 0;
+    Integer Bottom = 0;
+
+    Integer Width() const { return Right - Left; }
+    Integer Height() const { return Bottom - Top; }
+    TPoint TopLeft() const { return {Left, Top}; }
+    TPoint BottomRight() const { return {Right, Bottom}; }
+    friend bool operator==(const TRect &, const TRect &) = default;
+};
+
+inline TPoint Point(Integer x, Integer y) { return {x, y}; }
+inline TRect Rect(Integer left, Integer top, Integer right, Integer bottom) { return {left, top, right, bottom}; }
+inline TRect Bounds(Integer left, Integer top, Integer width, Integer height)
+{
+    return {left, top, left + width, top + height};
+}
+inline bool PtInRect(const TRect &r, const TPoint &p)
+{
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+inline bool IsRectEmpty(const TRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
