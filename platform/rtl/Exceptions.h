@@ -12,7 +12,11 @@ public:
     ~Exception() override = default;
 
     const QString &Message() const { return FMessage; }
-    void SetMessage(const QString &message) { FMessage = message; FUtf8.clear(); }
+    void SetMessage(const QString &message)
+    {
+        FMessage = message;
+        FUtf8.clear();
+    }
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int context) { FHelpContext = context; }
     const char *what() const noexcept override
@@ -42,8 +46,10 @@ KB_DECLARE_EXCEPTION(EMathError, Exception)
 KB_DECLARE_EXCEPTION(EZeroDivide, EMathError)
 KB_DECLARE_EXCEPTION(EOverflow, EMathError)
 KB_DECLARE_EXCEPTION(EInvalidOp, EMathError)
-KB_DECLARE_EXCEPTION(EIntOverflow, Exception)
-KB_DECLARE_EXCEPTION(ERangeError, Exception)
+KB_DECLARE_EXCEPTION(EIntError, Exception)
+KB_DECLARE_EXCEPTION(EDivByZero, EIntError)
+KB_DECLARE_EXCEPTION(EIntOverflow, EIntError)
+KB_DECLARE_EXCEPTION(ERangeError, EIntError)
 KB_DECLARE_EXCEPTION(EInOutError, Exception)
 KB_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 KB_DECLARE_EXCEPTION(EInvalidCast, Exception)

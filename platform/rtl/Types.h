@@ -42,8 +42,14 @@ struct TRect
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
-inline TPoint Point(Integer x, Integer y) { return {x, y}; }
-inline TRect Rect(Integer left, Integer top, Integer right, Integer bottom) { return {left, top, right, bottom}; }
+inline TPoint Point(Integer x, Integer y)
+{
+    return {x, y};
+}
+inline TRect Rect(Integer left, Integer top, Integer right, Integer bottom)
+{
+    return {left, top, right, bottom};
+}
 inline TRect Bounds(Integer left, Integer top, Integer width, Integer height)
 {
     return {left, top, left + width, top + height};
@@ -52,4 +58,10 @@ inline bool PtInRect(const TRect &r, const TPoint &p)
 {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
-inline bool IsRectEmpty(const TRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+inline bool IsRectEmpty(const TRect &r)
+{
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// Extended precision of the class library: 80 bits on x86-64, kept apart from double on purpose.
+using Extended = long double;

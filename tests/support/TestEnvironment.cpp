@@ -1,10 +1,100 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace kbtest {
+
+namespace {
+
+struct TDoubles
+{
+    std::shared_ptr<TScriptedMessageDialogs> Dialogs = std::make_shared<TScriptedMessageDialogs>();
+    std::shared_ptr<TTestClock> Clock = std::make_shared<TTestClock>(DefaultTestNow());
+    std::shared_ptr<TTestRandom> Random = std::make_shared<TTestRandom>();
+    std::shared_ptr<TScriptedFileDialogs> FileDialogs = std::make_shared<TScriptedFileDialogs>();
+    std::shared_ptr<TRecordingProcesses> Processes = std::make_shared<TRecordingProcesses>();
+};
+
+TDoubles &doubles()
+{
+    static TDoubles d;
+    return d;
+}
+
+void installDoubles()
+{
+    TDoubles &d = doubles();
+    Services::InstallMessageDialogs(d.Dialogs);
+    Services::InstallClock(d.Clock);
+    Services::InstallTimers(d.Clock);
+    Services::InstallRandom(d.Random);
+    Services::InstallFileDialogs(d.FileDialogs);
+    Services::InstallPrintDialog(d.FileDialogs);
+    Services::InstallProcesses(d.Processes);
+    Services::InstallHelp(d.Processes);
+}
+
+// Resets before every test and turns forgotten or surprising dialogs into failures of the test that
+// caused them.
+class TServiceListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { ResetTestEnvironment(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QStringList failures = doubles().Dialogs->TakeFailures();
+        failures << doubles().FileDialogs->TakeFailures();
+        for (const QString &failure : failures)
+            ADD_FAILURE() << failure.toStdString();
+    }
+};
+
+} // namespace
+
+TDateTime DefaultTestNow()
+{
+    return EncodeDate(1999, 3, 15) + EncodeTime(10, 0, 0, 0);
+}
+
+TScriptedMessageDialogs &Dialogs()
+{
+    return *doubles().Dialogs;
+}
+TTestClock &Clock()
+{
+    return *doubles().Clock;
+}
+TTestRandom &RandomSource()
+{
+    return *doubles().Random;
+}
+TScriptedFileDialogs &FileDialogs()
+{
+    return *doubles().FileDialogs;
+}
+TRecordingProcesses &Processes()
+{
+    return *doubles().Processes;
+}
+
+void ResetTestEnvironment()
+{
+    SetGermanFormatSettings();
+    installDoubles();
+    doubles().Dialogs->Reset();
+    doubles().Clock->Reset(DefaultTestNow());
+    doubles().Random->Reset();
+    doubles().FileDialogs->Reset();
+    doubles().Processes->Reset();
+}
 
 void InstallTestEnvironment()
 {
-    // German FormatSettings and the scripted services are installed here once the run-time layer exists.
+    ResetTestEnvironment();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TServiceListener);
 }
 
 } // namespace kbtest

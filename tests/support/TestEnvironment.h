@@ -1,6 +1,24 @@
-// What every test process sets up before its first test: German format settings and the scripted services.
+// What every test process sets up before its first test: German format settings and the scripted
+// services, restored before each test; after each test, unmet or unexpected dialogs fail it.
 #pragma once
 
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/TestServices.h"
+
 namespace kbtest {
+
 void InstallTestEnvironment();
-}
+
+// The test clock starts every test at this moment (deliberately not today).
+TDateTime DefaultTestNow();
+
+TScriptedMessageDialogs &Dialogs();
+TTestClock &Clock();
+TTestRandom &RandomSource();
+TScriptedFileDialogs &FileDialogs();
+TRecordingProcesses &Processes();
+
+// Puts settings and services back as they are at the start of every test.
+void ResetTestEnvironment();
+
+} // namespace kbtest

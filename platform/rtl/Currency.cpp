@@ -1,0 +1,45 @@
+#include "platform/rtl/Currency.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Rounding.h"
+
+#include <cmath>
+
+namespace {
+
+Int64 rawFromScaled(Extended scaled)
+{
+    if (std::isnan(scaled) || std::isinf(scaled))
+        throw EInvalidOp(QStringLiteral("Ungültige Gleitkommaoperation"));
+    return Round(scaled);
+}
+
+} // namespace
+
+Currency::Currency(double value) : FRaw(rawFromScaled(Extended(value) * 10000.0L)) {}
+
+Currency::Currency(Extended value) : FRaw(rawFromScaled(value * 10000.0L)) {}
+
+Currency operator*(Currency a, Currency b)
+{
+    return Currency::FromRaw(rawFromScaled(Extended(a.FRaw) * Extended(b.FRaw) / 10000.0L));
+}
+
+Currency operator*(Currency a, Extended factor)
+{
+    return Currency::FromRaw(rawFromScaled(Extended(a.FRaw) * factor));
+}
+
+Currency operator/(Currency a, Extended divisor)
+{
+    if (divisor == 0)
+        throw EZeroDivide(QStringLiteral("Gleitkommadivision durch Null"));
+    return Currency::FromRaw(rawFromScaled(Extended(a.FRaw) / divisor));
+}
+
+Extended operator/(Currency a, Currency b)
+{
+    if (b.FRaw == 0)
+        throw EZeroDivide(QStringLiteral("Gleitkommadivision durch Null"));
+    return Extended(a.FRaw) / Extended(b.FRaw);
+}

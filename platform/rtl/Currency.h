@@ -1,0 +1,61 @@
+// The money type: a 64-bit count of 1/10000 units, so that sums and comparisons are exact.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+#include <compare>
+
+class Currency
+{
+public:
+    constexpr Currency() = default;
+    constexpr Currency(int value) : FRaw(Int64(value) * 10000) {}
+    constexpr Currency(Int64 value) : FRaw(value * 10000) {}
+    // Assignment from a floating value rounds once to the nearest 1/10000, halves to even.
+    Currency(double value);
+    Currency(Extended value);
+
+    static constexpr Currency FromRaw(Int64 raw)
+    {
+        Currency c;
+        c.FRaw = raw;
+        return c;
+    }
+    constexpr Int64 Raw() const { return FRaw; }
+    double ToDouble() const { return double(FRaw) / 10000.0; }
+    Extended ToExtended() const { return Extended(FRaw) / 10000.0L; }
+    explicit operator double() const { return ToDouble(); }
+
+    constexpr Currency operator-() const { return FromRaw(-FRaw); }
+    Currency &operator+=(Currency other)
+    {
+        FRaw += other.FRaw;
+        return *this;
+    }
+    Currency &operator-=(Currency other)
+    {
+        FRaw -= other.FRaw;
+        return *this;
+    }
+    friend Currency operator+(Currency a, Currency b) { return a += b; }
+    friend Currency operator-(Currency a, Currency b) { return a -= b; }
+    // Products and quotients are computed in extended precision and rounded once, halves to even.
+    friend Currency operator*(Currency a, Currency b);
+    friend Currency operator*(Currency a, Extended factor);
+    friend Currency operator*(Currency a, double factor) { return a * Extended(factor); }
+    friend Currency operator*(Extended factor, Currency a) { return a * factor; }
+    friend Currency operator*(double factor, Currency a) { return a * Extended(factor); }
+    friend Currency operator*(Currency a, int factor) { return FromRaw(a.FRaw * factor); }
+    friend Currency operator*(int factor, Currency a) { return FromRaw(a.FRaw * factor); }
+    friend Currency operator/(Currency a, Extended divisor);
+    friend Currency operator/(Currency a, double divisor) { return a / Extended(divisor); }
+    friend Currency operator/(Currency a, int divisor) { return a / Extended(divisor); }
+    // A ratio of two amounts is a plain number.
+    friend Extended operator/(Currency a, Currency b);
+
+    friend constexpr bool operator==(Currency a, Currency b) { return a.FRaw == b.FRaw; }
+    friend constexpr std::strong_ordering operator<=>(Currency a, Currency b) { return a.FRaw <=> b.FRaw; }
+
+private:
+    Int64 FRaw = 0;
+};
