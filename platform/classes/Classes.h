@@ -127,9 +127,10 @@ public:
     void DestroyComponents();
     void Destroying();
 
-    // Asks to be told (Notification with opRemove) when AComponent is freed. Within one owner the owner's
-    // notification reaches every sibling anyway; across owners both sides remember each other so that whichever
-    // goes first tells the other.
+    // Asks that AComponent be told (Notification with opRemove) when this component is freed: a component that
+    // refers to another calls Other->FreeNotification(this). Within one owner the owner's notification reaches
+    // every sibling anyway, also while the owner frees its components; across owners both sides remember each
+    // other so that whichever goes first tells the other.
     void FreeNotification(TComponent *AComponent);
     void RemoveFreeNotification(TComponent *AComponent);
 
