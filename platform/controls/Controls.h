@@ -1,0 +1,748 @@
+// Visual controls of the class library on Qt: the control base classes, their messages, mouse and key
+// handling, focus, alignment and painting. Every windowed control owns one Qt widget; Qt's events enter the
+// layer at one bridge and become messages here.
+#pragma once
+
+#include "platform/classes/Classes.h"
+#include "platform/classes/Messages.h"
+#include "platform/controls/AlignLayout.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphics.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TBitmap;
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+
+// A set over a small enumeration, used like the class library's set types.
+template <typename E> class TEnumSet
+{
+public:
+    constexpr TEnumSet() = default;
+    constexpr TEnumSet(std::initializer_list<E> items)
+    {
+        for (E item : items)
+            FBits |= Bit(item);
+    }
+    constexpr bool Contains(E item) const { return (FBits & Bit(item)) != 0; }
+    constexpr void Include(E item) { FBits |= Bit(item); }
+    constexpr void Exclude(E item) { FBits &= ~Bit(item); }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TEnumSet operator+(TEnumSet o) const { return FromBits(FBits | o.FBits); }
+    constexpr TEnumSet operator-(TEnumSet o) const { return FromBits(FBits & ~o.FBits); }
+    constexpr TEnumSet operator*(TEnumSet o) const { return FromBits(FBits & o.FBits); }
+    constexpr unsigned Bits() const { return FBits; }
+    static constexpr TEnumSet FromBits(unsigned bits)
+    {
+        TEnumSet r;
+        r.FBits = bits;
+        return r;
+    }
+    friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
+
+private:
+    static constexpr unsigned Bit(E item) { return 1u << unsigned(item); }
+    unsigned FBits = 0;
+};
+
+// ---- Keys, mouse and shift state ----
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TEnumSet<TShiftStateItem>;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Virtual key codes with their Windows values.
+enum : Word {
+    VK_LBUTTON = 0x01,
+    VK_RBUTTON = 0x02,
+    VK_CANCEL = 0x03,
+    VK_MBUTTON = 0x04,
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_CLEAR = 0x0C,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_PAUSE = 0x13,
+    VK_CAPITAL = 0x14,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_SELECT = 0x29,
+    VK_PRINT = 0x2A,
+    VK_EXECUTE = 0x2B,
+    VK_SNAPSHOT = 0x2C,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_HELP = 0x2F,
+    VK_LWIN = 0x5B,
+    VK_RWIN = 0x5C,
+    VK_APPS = 0x5D,
+    VK_NUMPAD0 = 0x60,
+    VK_NUMPAD1 = 0x61,
+    VK_NUMPAD2 = 0x62,
+    VK_NUMPAD3 = 0x63,
+    VK_NUMPAD4 = 0x64,
+    VK_NUMPAD5 = 0x65,
+    VK_NUMPAD6 = 0x66,
+    VK_NUMPAD7 = 0x67,
+    VK_NUMPAD8 = 0x68,
+    VK_NUMPAD9 = 0x69,
+    VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B,
+    VK_SEPARATOR = 0x6C,
+    VK_SUBTRACT = 0x6D,
+    VK_DECIMAL = 0x6E,
+    VK_DIVIDE = 0x6F,
+    VK_F1 = 0x70,
+    VK_F2 = 0x71,
+    VK_F3 = 0x72,
+    VK_F4 = 0x73,
+    VK_F5 = 0x74,
+    VK_F6 = 0x75,
+    VK_F7 = 0x76,
+    VK_F8 = 0x77,
+    VK_F9 = 0x78,
+    VK_F10 = 0x79,
+    VK_F11 = 0x7A,
+    VK_F12 = 0x7B,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91,
+    VK_OEM_1 = 0xBA,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD,
+    VK_OEM_PERIOD = 0xBE,
+    VK_OEM_2 = 0xBF,
+    VK_OEM_3 = 0xC0,
+    VK_OEM_4 = 0xDB,
+    VK_OEM_5 = 0xDC,
+    VK_OEM_6 = 0xDD,
+    VK_OEM_7 = 0xDE,
+    VK_OEM_102 = 0xE2,
+};
+
+// Mouse key flags in WParam of mouse messages.
+enum : WPARAM { MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08, MK_MBUTTON = 0x10 };
+
+// Dialog codes answered to WM_GETDLGCODE.
+enum : LRESULT {
+    DLGC_WANTARROWS = 0x0001,
+    DLGC_WANTTAB = 0x0002,
+    DLGC_WANTALLKEYS = 0x0004,
+    DLGC_WANTMESSAGE = 0x0004,
+    DLGC_HASSETSEL = 0x0008,
+    DLGC_DEFPUSHBUTTON = 0x0010,
+    DLGC_UNDEFPUSHBUTTON = 0x0020,
+    DLGC_RADIOBUTTON = 0x0040,
+    DLGC_WANTCHARS = 0x0080,
+    DLGC_STATIC = 0x0100,
+    DLGC_BUTTON = 0x2000,
+};
+
+// The Alt key flag in the key data (LParam) of key messages.
+constexpr LPARAM AltMask = 0x20000000;
+
+// Window styles the layer interprets when a control's window is made.
+enum : Cardinal {
+    WS_OVERLAPPED = 0x00000000,
+    WS_TABSTOP = 0x00010000,
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_THICKFRAME = 0x00040000,
+    WS_SYSMENU = 0x00080000,
+    WS_BORDER = 0x00800000,
+    WS_DLGFRAME = 0x00400000,
+    WS_CAPTION = 0x00C00000,
+    WS_CLIPCHILDREN = 0x02000000,
+    WS_CLIPSIBLINGS = 0x04000000,
+    WS_DISABLED = 0x08000000,
+    WS_VISIBLE = 0x10000000,
+    WS_CHILD = 0x40000000,
+    WS_POPUP = 0x80000000,
+};
+enum : Cardinal {
+    WS_EX_DLGMODALFRAME = 0x00000001,
+    WS_EX_TOPMOST = 0x00000008,
+    WS_EX_TOOLWINDOW = 0x00000080,
+    WS_EX_CLIENTEDGE = 0x00000200,
+};
+
+// Show commands.
+enum : Integer {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_NORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_MAXIMIZE = 3,
+    SW_SHOWNOACTIVATE = 4,
+    SW_SHOW = 5,
+    SW_MINIMIZE = 6,
+    SW_SHOWMINNOACTIVE = 7,
+    SW_SHOWNA = 8,
+    SW_RESTORE = 9,
+};
+
+// WM_SYSCOMMAND commands.
+enum : WPARAM {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060,
+    SC_RESTORE = 0xF120,
+};
+
+// Hit-test codes of WM_NCHITTEST.
+enum : LRESULT {
+    HTERROR = -2,
+    HTTRANSPARENT = -1,
+    HTNOWHERE = 0,
+    HTCLIENT = 1,
+    HTCAPTION = 2,
+    HTSYSMENU = 3,
+    HTLEFT = 10,
+    HTRIGHT = 11,
+    HTTOP = 12,
+    HTTOPLEFT = 13,
+    HTTOPRIGHT = 14,
+    HTBOTTOM = 15,
+    HTBOTTOMLEFT = 16,
+    HTBOTTOMRIGHT = 17,
+};
+
+struct TCreateParams
+{
+    QString Caption;
+    Cardinal Style = 0;
+    Cardinal ExStyle = 0;
+    TRect Bounds;
+};
+
+// The state of the modifier keys as the layer last saw it (from the most recent input event), as
+// GetKeyState reports it: negative while the key is down.
+SmallInt GetKeyState(Integer VirtualKey);
+// The shift state of the current modifier keys (and of the mouse buttons).
+TShiftState KeyboardStateToShiftState();
+TShiftState KeyDataToShiftState(LPARAM KeyData);
+TShiftState KeysToShiftState(WPARAM Keys);
+
+// Mouse co-ordinates in LParam of mouse messages: two signed 16-bit values.
+inline LPARAM PointToLParam(TPoint p)
+{
+    return MAKELPARAM(Word(SmallInt(p.X)), Word(SmallInt(p.Y)));
+}
+inline TPoint LParamToPoint(LPARAM l)
+{
+    return {SmallInt(LOWORD(l)), SmallInt(HIWORD(l))};
+}
+
+// ---- Cursors ----
+
+using TCursor = SmallInt;
+enum : TCursor {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22,
+    crSize = -22,
+};
+
+// ---- Control styles and states ----
+
+enum TControlStyleItem {
+    csAcceptsControls,
+    csCaptureMouse,
+    csDesignInteractive,
+    csClickEvents,
+    csFramed,
+    csSetCaption,
+    csOpaque,
+    csDoubleClicks,
+    csFixedWidth,
+    csFixedHeight,
+    csNoDesignVisible,
+    csReplicatable,
+    csNoStdEvents,
+    csDisplayDragImage,
+    csReflector,
+    csActionClient,
+    csMenuEvents,
+};
+using TControlStyle = TEnumSet<TControlStyleItem>;
+
+enum TControlStateItem {
+    csLButtonDown,
+    csClicked,
+    csPalette,
+    csReadingState,
+    csAlignmentNeeded,
+    csFocusing,
+    csCreating,
+    csPaintCopy,
+    csCustomPaint,
+    csDestroyingHandle,
+    csDocking,
+};
+using TControlState = TEnumSet<TControlStateItem>;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TLeftRight { lrLeft = 0, lrRight = 1 };
+
+using TModalResult = Integer;
+
+// ---- Events ----
+
+using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TKeyEvent = std::function<void(TObject *Sender, Word &Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject *Sender, QChar &Key)>;
+
+// A window procedure that can be compared with another: the class library puts procedures on top of each
+// other (subclassing) and takes them off again only when it is still the one on top. Id names the object that
+// installed the procedure; procedures without an Id are never equal to one with.
+struct TWndMethod
+{
+    std::function<void(TMessage &)> Proc;
+    const void *Id = nullptr;
+
+    TWndMethod() = default;
+    TWndMethod(std::function<void(TMessage &)> proc, const void *id) : Proc(std::move(proc)), Id(id) {}
+    void operator()(TMessage &Message) const { Proc(Message); }
+    explicit operator bool() const { return static_cast<bool>(Proc); }
+    bool SameAs(const TWndMethod &other) const { return Id != nullptr && Id == other.Id; }
+};
+
+// ---- TControl ----
+
+class TControl : public TComponent
+{
+public:
+    explicit TControl(TComponent *AOwner);
+    ~TControl() override;
+
+    TWinControl *Parent() const { return FParent; }
+    virtual void SetParent(TWinControl *AParent);
+
+    Integer Left() const { return FLeft; }
+    Integer Top() const { return FTop; }
+    Integer Width() const { return FWidth; }
+    Integer Height() const { return FHeight; }
+    void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const TRect &r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+
+    // The client area in client co-ordinates; windowed controls with borders or frames make it smaller.
+    virtual TRect GetClientRect() const;
+    TRect ClientRect() const { return GetClientRect(); }
+    Integer ClientWidth() const { return GetClientRect().Width(); }
+    Integer ClientHeight() const { return GetClientRect().Height(); }
+    void SetClientWidth(Integer Value);
+    void SetClientHeight(Integer Value);
+    virtual void SetClientSize(Integer AWidth, Integer AHeight);
+    // Screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    virtual void Show();
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    QString Caption() const { return GetText(); }
+    void SetCaption(const QString &Value) { SetText(Value); }
+    QString Text() const { return GetText(); }
+    void SetText(const QString &Value);
+
+    TFont *Font() { return &FFont; }
+    const TFont *Font() const { return &FFont; }
+    void SetFont(const TFont &Value) { FFont.Assign(Value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+
+    QString Hint() const { return FHint; }
+    void SetHint(const QString &Value) { FHint = Value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu *Value);
+    Integer HelpContext() const { return FHelpContext; }
+    void SetHelpContext(Integer Value) { FHelpContext = Value; }
+    bool IsRightToLeft() const { return false; }
+
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    TControlState ControlState() const { return FControlState; }
+    void SetControlState(TControlState Value) { FControlState = Value; }
+
+    // Painting: Invalidate marks the control for painting, Update paints what is marked now, Repaint both.
+    virtual void Invalidate();
+    virtual void Update();
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+    void SendToBack();
+
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+
+    // Messages. WindowProc starts as WndProc and may be replaced by anyone who wants to see the messages first.
+    TWndMethod WindowProc;
+    virtual void WndProc(TMessage &Message);
+    void Dispatch(TMessage &Message) override;
+    LRESULT Perform(Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+    virtual void Click();
+    virtual void DblClick();
+    // The text without the accelerator ampersands is what shortcuts compare against.
+    TTextMetric FontMetrics() const;
+
+    bool IsControlVisible() const { return FVisible; }
+    // Whether the control itself and all its parents are visible on a showing form.
+    virtual bool Showing() const;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnResize;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+    virtual QString GetText() const { return FText; }
+    virtual void SetTextValue(const QString &Value) { FText = Value; }
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    virtual void Resize();
+    // Asks the parent to lay out its aligned children again.
+    virtual void RequestAlign();
+    virtual void VisibleChanging() {}
+    virtual void ChangeScale(Integer, Integer) {}
+    // Where the control's own bounds changed: windowed controls move their widget here.
+    virtual void BoundsChanged() {}
+    // A graphic control paints on its parent: the rectangle in the parent's client co-ordinates.
+    void InvalidateControl(bool IsVisible, bool IsOpaque);
+
+    // Handlers of the base's messages; overrides call the inherited one for the default behaviour.
+    virtual void WMMouseButton(TMessage &Message);
+    virtual void WMMouseMove(TMessage &Message);
+    virtual void CMParentFontChanged(TMessage &Message);
+    virtual void CMParentColorChanged(TMessage &Message);
+    virtual void CMParentShowHintChanged(TMessage &Message);
+    virtual void CMHitTest(TMessage &Message) { Message.Result = HTCLIENT; }
+
+    void SendCancelMode(TControl *Sender);
+
+    TWinControl *FParent = nullptr;
+    Integer FLeft = 0;
+    Integer FTop = 0;
+    Integer FWidth = 0;
+    Integer FHeight = 0;
+    TAlign FAlign = alNone;
+    bool FVisible = true;
+    bool FEnabled = true;
+    QString FText;
+    TFont FFont;
+    bool FParentFont = true;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    QString FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FCursor = crDefault;
+    TPopupMenu *FPopupMenu = nullptr;
+    Integer FHelpContext = 0;
+    TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    TControlState FControlState;
+    bool FInFontChange = false;
+
+    friend class TWinControl;
+    friend class TControlBridge;
+};
+
+// The form that (in)directly holds the control, or null.
+TCustomForm *GetParentForm(const TControl *Control);
+// The part of a hint before "|" (short) and after it (long).
+QString GetShortHint(const QString &Hint);
+QString GetLongHint(const QString &Hint);
+// The control of a handle, or null.
+TWinControl *FindControl(HWND Handle);
+// The windowed control under a screen point, or null.
+TWinControl *FindVCLWindow(TPoint Pos);
+// The deepest control (graphic controls included) under a screen point; disabled ones only with AllowDisabled.
+TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
+// The control that holds the mouse capture (a graphic control when its parent captured for it), or null.
+TControl *GetCaptureControl();
+void SetCaptureControl(TControl *Control);
+// The windowed control that holds the focus, as Windows' GetFocus reports it, and its handle.
+TWinControl *FocusedControl();
+HWND GetFocus();
+// Sends WM_CANCELMODE to the control that holds the capture (what closing a popup does first).
+void ReleaseCapture();
+
+// ---- TWinControl ----
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
+// What the bridge hands the control while a Qt paint event is being answered.
+struct TPaintContext;
+
+class TWinControl : public TControl, public TMessageTarget
+{
+public:
+    explicit TWinControl(TComponent *AOwner);
+    ~TWinControl() override;
+
+    // Children: the graphic controls first, then the windowed ones, each in insertion (z) order.
+    Integer ControlCount() const { return Integer(FControls.size() + FWinControls.size()); }
+    TControl *Controls(Integer Index) const;
+    void InsertControl(TControl *AControl);
+    void RemoveControl(TControl *AControl);
+    bool ContainsControl(const TControl *Control) const;
+    TControl *ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+    // Sends the message to every child until one answers with a non-zero result.
+    void Broadcast(TMessage &Message);
+    void NotifyControls(Cardinal Msg);
+
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != 0; }
+    void HandleNeeded() { Handle(); }
+    void RecreateWnd();
+    // For the layer: the Qt widget of the window (created with the handle), or null.
+    QWidget *Widget() const { return FWidget; }
+    void WindowProcMessage(TMessage &Message) override { WindowProc(Message); }
+
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    Integer TabOrder() const;
+    void SetTabOrder(Integer Value);
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+    void GetTabOrderList(std::vector<TWinControl *> &List) const;
+    // The next control in tab order after CurControl (wrapping), only tab stops when CheckTabStop.
+    TWinControl *FindNextControl(TWinControl *CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
+    void SelectNext(TWinControl *CurControl, bool GoForward, bool CheckTabStop);
+    bool Showing() const override;
+
+    void DisableAlign();
+    void EnableAlign();
+    void Realign();
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    TRect GetClientRect() const override;
+    TPoint ClientOrigin() const override;
+    void Invalidate() override;
+    void Update() override;
+    void Repaint() override;
+    void PaintTo(TCanvas *Canvas, Integer X, Integer Y);
+
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value) { FCtl3D = Value; }
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+    TBrush *Brush() { return &FBrush; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+
+    // Handlers of the class library's key protocol; true when the key was used up (the bridge stops).
+    bool DoKeyDown(TMessage &Message);
+    bool DoKeyPress(TMessage &Message);
+    bool DoKeyUp(TMessage &Message);
+
+protected:
+    void Dispatch(TMessage &Message) override;
+    void DefaultHandler(TMessage &Message) override;
+    void WndProc(TMessage &Message) override;
+    void Loaded() override;
+    void BoundsChanged() override;
+
+    virtual void CreateParams(TCreateParams &Params);
+    // Makes the Qt widget of the window. The base makes a plain widget that the layer paints; standard
+    // controls make the fitting Qt widget. Called with the parent's widget (null for a top-level window).
+    virtual QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params);
+    virtual void CreateHandle();
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    void DestroyHandle();
+    // Called after the widget exists: bring the widget's state up to the control's properties.
+    virtual void UpdateWidget();
+    virtual void AlignControls(TControl *AControl, TRect &Rect);
+    virtual void AdjustClientRect(TRect &Rect) { Rect = GetClientRect(); }
+    virtual void AdjustSize() {}
+    // The size of the frame that the client area lies inside (left, top, right, bottom).
+    virtual TRect FrameWidths() const { return {}; }
+    virtual void KeyDown(Word &Key, TShiftState Shift);
+    virtual void KeyUp(Word &Key, TShiftState Shift);
+    virtual void KeyPress(QChar &Key);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void PaintWindow(TCanvas *DC);
+    void PaintHandler(TMessage &Message);
+    void PaintControls(TCanvas *DC, TControl *First);
+    // The rectangle of the window in its parent's client co-ordinates (the whole screen for top-level ones).
+    virtual void ApplyWidgetGeometry();
+    void UpdateShowing();
+    virtual void VisibleChanged();
+    virtual void EnabledChanged();
+    virtual bool IsTopLevelWindow() const { return false; }
+
+    void WMSetFocus(TMessage &Message);
+    void WMKillFocus(TMessage &Message);
+    virtual void CMEnter(TMessage &Message) { (void)Message, DoEnter(); }
+    virtual void CMExit(TMessage &Message) { (void)Message, DoExit(); }
+    virtual void CMDialogKey(TMessage &Message) { Broadcast(Message); }
+    virtual void CMDialogChar(TMessage &Message) { Broadcast(Message); }
+    virtual void CMChildKey(TMessage &Message);
+    virtual void WMEraseBkgnd(TMessage &Message);
+    virtual void CNKeyDown(TMessage &Message);
+    virtual void CNChar(TMessage &Message);
+    virtual void CMFocusChanged(TMessage &Message) { Broadcast(Message); }
+
+    std::vector<TControl *> FControls;
+    std::vector<TWinControl *> FWinControls;
+    // Tab order of the windowed children.
+    std::vector<TWinControl *> FTabList;
+    HWND FHandle = 0;
+    QWidget *FWidget = nullptr;
+    bool FTabStop = false;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+    bool FShowing = false;
+    Integer FAlignLevel = 0;
+    TBrush FBrush;
+    // Keeps the pixels of a painted window between paints, as the screen does for a window.
+    std::unique_ptr<TBitmap> FPaintBuffer;
+
+    friend class TControl;
+    friend class TControlBridge;
+    friend class TCustomForm;
+    friend struct TPaintContext;
+
+private:
+    void InsertWinTab(TWinControl *Control);
+    void DoAlignControls(TControl *AControl);
+};
+
+// ---- Graphic and custom controls ----
+
+// A drawing surface on the window of a control: a graphic control draws on its parent's window at its own
+// position, clipped to its bounds.
+class TControlCanvas : public TCanvas
+{
+public:
+    explicit TControlCanvas(TControl *Control);
+    TControl *Control() const { return FControl; }
+    // Binds the canvas to the surface of the window being painted; false when there is none.
+    bool Bind();
+
+private:
+    TControl *FControl;
+};
+
+class TGraphicControl : public TControl
+{
+public:
+    explicit TGraphicControl(TComponent *AOwner);
+    ~TGraphicControl() override;
+    TCanvas *Canvas() { return FCanvas.get(); }
+
+protected:
+    void Dispatch(TMessage &Message) override;
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+class TCustomControl : public TWinControl
+{
+public:
+    explicit TCustomControl(TComponent *AOwner);
+    ~TCustomControl() override;
+    TCanvas *Canvas() { return FCanvas.get(); }
+
+protected:
+    void PaintWindow(TCanvas *DC) override;
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// The mouse as the layer last saw it.
+class TMouse
+{
+public:
+    TPoint CursorPos() const { return FCursorPos; }
+    void SetCursorPos(TPoint Value) { FCursorPos = Value; }
+    HWND Capture() const;
+    void SetCapture(HWND Value);
+
+private:
+    TPoint FCursorPos;
+};
+extern TMouse *Mouse;
