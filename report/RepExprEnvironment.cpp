@@ -1,0 +1,254 @@
+// Variables of report expressions and the global environment.
+#include "report/RepExprEnvironment.h"
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+
+// ---- Variables ----
+
+TRepEvEmbeddedFunction::TRepEvEmbeddedFunction(const QString &expression)
+    : FEvaluator(std::make_unique<TRepEvaluator>()), FExpression(expression)
+{
+}
+
+TRepEvEmbeddedFunction::~TRepEvEmbeddedFunction() = default;
+
+TRepEvResult TRepEvEmbeddedFunction::Value(TRepFiFo &)
+{
+    if (FEvaluating)
+        return RepEvError(QStringLiteral("Recursive calls not allowed"));
+    // Cleared also when the evaluation raises, or the variable would answer as recursive from then on.
+    struct Evaluating
+    {
+        bool &flag;
+        explicit Evaluating(bool &f) : flag(f) { flag = true; }
+        ~Evaluating() { flag = false; }
+    } evaluating(FEvaluating);
+    return FEvaluator->Value();
+}
+
+void TRepEvEmbeddedFunction::Reset()
+{
+    FEvaluator->Reset();
+}
+
+// ---- Environment ----
+
+namespace {
+
+QString unknownFunction(const QString &name)
+{
+    return QStringLiteral("Unknown function : %1").arg(name);
+}
+
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &busy) : FBusy(busy) { FBusy = true; }
+    ~BusyScope() { FBusy = false; }
+
+private:
+    bool &FBusy;
+};
+
+} // namespace
+
+TRepEvEnvironment::TRepEvEnvironment() = default;
+
+TRepEvEnvironment::~TRepEvEnvironment()
+{
+    BusyScope busy(FBusy);
+    FVariables.clear();
+}
+
+void TRepEvEnvironment::PrepareVariable(TRepEvEmbeddedFunction &function)
+{
+    BusyScope busy(FBusy);
+    function.Evaluator().SetDataSets(DataSets());
+    function.Evaluator().SetEnvironment(this);
+    function.Evaluator().Prepare(function.Expression());
+}
+
+void TRepEvEnvironment::Prepare()
+{
+    if (FBusy)
+        return;
+    if (++FPrepareCount != 1)
+        return;
+    for (Variable &variable : FVariables)
+        PrepareVariable(*variable.Function);
+}
+
+void TRepEvEnvironment::Unprepare()
+{
+    if (FBusy || FPrepareCount == 0)
+        return;
+    if (--FPrepareCount != 0)
+        return;
+    BusyScope busy(FBusy);
+    for (Variable &variable : FVariables)
+        variable.Function->Evaluator().Unprepare();
+}
+
+int TRepEvEnvironment::IndexOf(const QString &name) const
+{
+    const QString upperName = AnsiUpperCase(name);
+    for (size_t i = 0; i < FVariables.size(); ++i) {
+        if (FVariables[i].Name == upperName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const QString &TRepEvEnvironment::Expression(int index) const
+{
+    return FVariables[static_cast<size_t>(index)].Function->Expression();
+}
+
+void TRepEvEnvironment::AddFunction(const QString &name, const QString &expression)
+{
+    if (IndexOf(name) >= 0)
+        return;
+    auto function = std::make_unique<TRepEvEmbeddedFunction>(expression);
+    if (Prepared())
+        PrepareVariable(*function);
+    FVariables.push_back({AnsiUpperCase(name), std::move(function)});
+}
+
+void TRepEvEnvironment::DeleteFunction(const QString &name)
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        return;
+    BusyScope busy(FBusy);
+    FVariables.erase(FVariables.begin() + index);
+}
+
+std::unique_ptr<TRepEvElement> TRepEvEnvironment::GetFunction(const QString &name)
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        return std::make_unique<TRepEvElementError>(unknownFunction(AnsiUpperCase(name)));
+    return std::make_unique<TRepEvElementWrapper>(FVariables[static_cast<size_t>(index)].Function.get());
+}
+
+TRepEvResult TRepEvEnvironment::GetVariableValue(const QString &name)
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        return RepEvError(unknownFunction(AnsiUpperCase(name)));
+    TRepFiFo unused;
+    return FVariables[static_cast<size_t>(index)].Function->Value(unused);
+}
+
+TRepEvElement *TRepEvEnvironment::GetVariableHandle(const QString &name)
+{
+    const int index = IndexOf(name);
+    if (index < 0)
+        return nullptr;
+    const TRepFiFo *fifo = FVariables[static_cast<size_t>(index)].Function->Evaluator().FiFo();
+    if (!fifo || fifo->Count() == 0)
+        return nullptr;
+    return fifo->Item(0);
+}
+
+void TRepEvEnvironment::SetIntegerVariable(TRepEvElement *handle, Integer value)
+{
+    if (auto *constant = dynamic_cast<TRepEvElementConstant *>(handle))
+        constant->SetValue(RepEvInt(value));
+}
+
+void TRepEvEnvironment::SetStringVariable(TRepEvElement *handle, const QString &value)
+{
+    if (auto *text = dynamic_cast<TRepEvElementString *>(handle))
+        text->SetValue(value);
+}
+
+void TRepEvEnvironment::SetVariableValue(TRepEvElement *handle, const TRepEvResult &value)
+{
+    if (auto *constant = dynamic_cast<TRepEvElementConstant *>(handle))
+        constant->SetValue(value);
+    else if (auto *text = dynamic_cast<TRepEvElementString *>(handle); text && value.Kind == resString)
+        text->SetValue(value.StrResult);
+}
+
+void TRepEvEnvironment::Clear()
+{
+    BusyScope busy(FBusy);
+    FVariables.clear();
+}
+
+TRepDataSetList *TRepEvEnvironment::DataSets()
+{
+    if (!FDataSets) {
+        FOwnDataSets = std::make_unique<TRepDataSetList>();
+        FDataSets = FOwnDataSets.get();
+    }
+    return FDataSets;
+}
+
+void TRepEvEnvironment::SetDataSets(TRepDataSetList *value)
+{
+    if (value == FDataSets)
+        return;
+    if (FOwnDataSets && FDataSets == FOwnDataSets.get())
+        FOwnDataSets.reset();
+    FDataSets = value;
+}
+
+// ---- The global environment ----
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// Evaluators may outlive the environment at program end; they must then leave it alone.
+TRepEvEnvironment *GGlobalEnvironment = nullptr;
+
+struct GlobalEnvironmentHolder
+{
+    GlobalEnvironmentHolder()
+    {
+        Environment.AddFunction(QStringLiteral("AppStartTime"),
+                                quoted(FormatDateTime(FormatSettings.LongTimeFormat, Now())));
+        Environment.AddFunction(QStringLiteral("AppStartDate"),
+                                quoted(FormatDateTime(FormatSettings.ShortDateFormat, Date())));
+        Environment.AddFunction(QStringLiteral("AppName"),
+                                quoted(QCoreApplication::instance() ? QCoreApplication::applicationName() : QString()));
+        GGlobalEnvironment = &Environment;
+    }
+    ~GlobalEnvironmentHolder() { GGlobalEnvironment = nullptr; }
+
+    TRepEvEnvironment Environment;
+};
+
+bool GGlobalEnvironmentGone = false;
+
+} // namespace
+
+TRepEvEnvironment *RepGlobalEnvironment()
+{
+    static GlobalEnvironmentHolder holder;
+    static struct AtExit
+    {
+        ~AtExit() { GGlobalEnvironmentGone = true; }
+    } atExit;
+    return &holder.Environment;
+}
+
+void RepEvPrepareGlobalEnvironment()
+{
+    if (!GGlobalEnvironmentGone)
+        RepGlobalEnvironment()->Prepare();
+}
+
+void RepEvUnprepareGlobalEnvironment()
+{
+    if (GGlobalEnvironment)
+        GGlobalEnvironment->Unprepare();
+}
