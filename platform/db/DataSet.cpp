@@ -1,0 +1,826 @@
+// The data set's cursor, states and events, independent of where the rows come from.
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+TBookmark MakeBookmark(Int64 key)
+{
+    return TBookmark(reinterpret_cast<const char *>(&key), sizeof key);
+}
+
+bool ReadBookmark(const TBookmark &bookmark, Int64 &key)
+{
+    if (bookmark.size() != sizeof key)
+        return false;
+    std::memcpy(&key, bookmark.constData(), sizeof key);
+    return true;
+}
+
+} // namespace
+
+TDataSet::TDataSet(TComponent *AOwner) : TComponent(AOwner) {}
+
+TDataSet::~TDataSet()
+{
+    // Without events: the owner is going, nobody may react any more.
+    // Derived data sets close themselves while their parts still exist; here only the state is left.
+    BeforeClose = AfterClose = nullptr;
+    FState = dsInactive;
+    FDefaultFields.clear();
+    for (TField *field : FFields.FList)
+        field->FDataSet = nullptr;
+    FFields.FList.clear();
+    for (TDataSource *source : std::vector<TDataSource *>(FDataSources))
+        source->SetDataSet(nullptr);
+}
+
+void TDataSet::DatabaseError(const QString &Message) const
+{
+    if (!Name().isEmpty())
+        throw EDatabaseError(Name() + QStringLiteral(": ") + Message);
+    throw EDatabaseError(Message);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+// ---- Opening and closing ----
+
+void TDataSet::SetActive(bool Value)
+{
+    if (Value)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(this);
+    InternalOpen();
+    try {
+        BindFields();
+    } catch (...) {
+        InternalClose();
+        throw;
+    }
+    FRow = InternalRecordCount() > 0 ? 0 : -1;
+    FBof = true;
+    FEof = FRow < 0;
+    FModified = false;
+    FLinkRow = -1;
+    LoadCurrent();
+    SetState(dsBrowse);
+    if (AfterOpen)
+        AfterOpen(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(this);
+    FState = dsInactive;
+    FLinkRow = -1;
+    InternalClose();
+    FCurrent.clear();
+    FEditBuffer.clear();
+    FRow = -1;
+    FBof = FEof = true;
+    FModified = false;
+    // Links learn of the closing while the fields still exist, then the fields go.
+    FState = dsBrowse;
+    SetState(dsInactive);
+    UnbindFields();
+    if (AfterClose)
+        AfterClose(this);
+}
+
+void TDataSet::BindFields()
+{
+    if (!FFields.FList.empty()) {
+        for (TField *field : FFields.FList) {
+            field->FBufferIndex = -1;
+            if (field->FFieldKind != fkData)
+                continue;
+            for (size_t i = 0; i < FFieldDefs.size(); ++i)
+                if (FFieldDefs[i].Name.compare(field->FFieldName, Qt::CaseInsensitive) == 0) {
+                    field->FBufferIndex = int(i);
+                    field->FFieldNo = int(i) + 1;
+                    break;
+                }
+            if (field->FBufferIndex < 0)
+                DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FFieldName));
+        }
+        return;
+    }
+    for (size_t i = 0; i < FFieldDefs.size(); ++i) {
+        const TFieldDef &def = FFieldDefs[i];
+        std::unique_ptr<TField> field(CreateFieldOfType(def.DataType, nullptr));
+        field->FFieldName = def.Name;
+        if (def.DataType == ftString)
+            field->FSize = def.Size;
+        field->FRequired = def.Required;
+        field->FFieldNo = int(i) + 1;
+        field->FBufferIndex = int(i);
+        field->FDataSet = this;
+        FFields.FList.push_back(field.get());
+        FDefaultFields.push_back(std::move(field));
+    }
+}
+
+void TDataSet::UnbindFields()
+{
+    auto defaults = std::move(FDefaultFields);
+    FDefaultFields.clear();
+    defaults.clear();
+    for (TField *field : FFields.FList)
+        field->FBufferIndex = -1;
+}
+
+void TDataSet::FieldDestroyed(TField *Field)
+{
+    auto &list = FFields.FList;
+    list.erase(std::remove(list.begin(), list.end(), Field), list.end());
+    Field->FDataSet = nullptr;
+}
+
+TField *TDataSet::FieldByName(const QString &FieldName) const
+{
+    TField *field = FFields.FindField(FieldName);
+    if (!field)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+    return field;
+}
+
+std::vector<TField *> TDataSet::GetFieldList(const QString &FieldNames) const
+{
+    std::vector<TField *> fields;
+    for (const QString &name : FieldNames.split(u';', Qt::SkipEmptyParts))
+        fields.push_back(FieldByName(name.trimmed()));
+    return fields;
+}
+
+QStringList TDataSet::GetFieldNames() const
+{
+    QStringList names;
+    for (TField *field : FFields.FList)
+        names << field->FieldName();
+    return names;
+}
+
+// ---- State and notifications ----
+
+void TDataSet::SetState(TDataSetState Value)
+{
+    if (FState == Value)
+        return;
+    FState = Value;
+    FModified = false;
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent Event, TField *Field, int Info)
+{
+    if (Event == deDataSetChange || Event == deDataSetScroll || Event == deUpdateState)
+        ClampLinks();
+    if (FDisableCount > 0) {
+        // Events that only repaint are gathered into one change when the controls come back; state
+        // changes and the record writes of the links still get through.
+        if (Event != deUpdateState && Event != deUpdateRecord && Event != deCheckBrowseMode) {
+            FPendingChange = true;
+            return;
+        }
+        if (Event == deUpdateState)
+            FPendingChange = true;
+    }
+    for (TDataSource *source : std::vector<TDataSource *>(FDataSources))
+        source->DataEvent(Event, Field, Info);
+}
+
+void TDataSet::DisableControls()
+{
+    if (FDisableCount++ == 0)
+        FPendingChange = false;
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount == 0 && FPendingChange) {
+        FPendingChange = false;
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::AddDataSource(TDataSource *Source)
+{
+    FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource *Source)
+{
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+}
+
+void TDataSet::ClampLinks()
+{
+    for (TDataSource *source : FDataSources)
+        for (TDataLink *link : source->FDataLinks)
+            link->AdjustWindow();
+}
+
+int TDataSet::LinkFirstRecord(const TDataLink *Link) const
+{
+    return Link->FFirstRecord;
+}
+
+// ---- Record buffers ----
+
+void TDataSet::LoadCurrent()
+{
+    if (FRow >= 0 && FRow < InternalRecordCount())
+        InternalLoad(FRow, FCurrent);
+    else
+        FCurrent.assign(FFieldDefs.size(), QVariant());
+}
+
+const TRecordBuffer &TDataSet::ActiveBuffer() const
+{
+    if (FLinkRow >= 0)
+        return FLinkBuffer;
+    if (FState == dsEdit || FState == dsInsert)
+        return FEditBuffer;
+    return FCurrent;
+}
+
+void TDataSet::SetLinkRecord(int Row)
+{
+    if (Row == FRow || Row < 0 || Row >= InternalRecordCount()) {
+        FLinkRow = -1;
+        return;
+    }
+    FLinkRow = Row;
+    InternalLoad(Row, FLinkBuffer);
+}
+
+QVariant TDataSet::FieldData(const TField *Field) const
+{
+    if (Field->FFieldKind == fkLookup) {
+        TDataSet *source = Field->FLookupDataSet;
+        if (!source || !source->Active() || !Active())
+            return {};
+        QVariantList keys;
+        for (TField *key : GetFieldList(Field->FKeyFields))
+            keys << FieldData(key);
+        return source->Lookup(Field->FLookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
+                              Field->FLookupResultField);
+    }
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const TRecordBuffer &buffer = ActiveBuffer();
+    if (Field->FBufferIndex < 0 || size_t(Field->FBufferIndex) >= buffer.size())
+        return {};
+    return buffer[size_t(Field->FBufferIndex)];
+}
+
+void TDataSet::SetFieldData(TField *Field, const QVariant &Value)
+{
+    if (FState != dsEdit && FState != dsInsert)
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (Field->FReadOnly || Field->FFieldKind != fkData || Field->FBufferIndex < 0)
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()));
+    QVariant &slot = FEditBuffer[size_t(Field->FBufferIndex)];
+    QVariant old = slot;
+    slot = Value;
+    if (Field->OnValidate) {
+        try {
+            Field->OnValidate(Field);
+        } catch (...) {
+            FEditBuffer[size_t(Field->FBufferIndex)] = old;
+            throw;
+        }
+    }
+    FModified = true;
+    if (Field->OnChange)
+        Field->OnChange(Field);
+    DataEvent(deFieldChange, Field);
+}
+
+// ---- Moving ----
+
+int TDataSet::RecordCount() const
+{
+    return Active() ? InternalRecordCount() : 0;
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active() || FState == dsInsert || FRow < 0)
+        return 0;
+    return FRow + 1;
+}
+
+void TDataSet::SetRecNo(int Value)
+{
+    CheckBrowseMode();
+    const int count = InternalRecordCount();
+    if (count == 0)
+        return;
+    const int row = std::clamp(Value - 1, 0, count - 1);
+    if (row == FRow)
+        return;
+    MoveBy(row - FRow);
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FRow = InternalRecordCount() > 0 ? 0 : -1;
+    LoadCurrent();
+    FBof = true;
+    FEof = FRow < 0;
+    DataEvent(deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FRow = InternalRecordCount() - 1;
+    LoadCurrent();
+    FEof = true;
+    FBof = FRow < 0;
+    DataEvent(deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int Distance)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof))
+        return 0;
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FBof = FEof = false;
+    const int count = InternalRecordCount();
+    const int old = FRow;
+    const int target = FRow + Distance;
+    if (target >= count) {
+        FRow = count - 1;
+        FEof = true;
+    } else if (target < 0) {
+        FRow = count > 0 ? 0 : -1;
+        FBof = true;
+    } else {
+        FRow = target;
+    }
+    if (count == 0)
+        FBof = FEof = true;
+    const int moved = FRow - old;
+    if (moved != 0)
+        LoadCurrent();
+    DataEvent(deDataSetScroll, nullptr, moved);
+    if (AfterScroll)
+        AfterScroll(this);
+    return moved;
+}
+
+void TDataSet::Resync(Int64 Key, int FallbackRow)
+{
+    const int count = InternalRecordCount();
+    int row = InternalFindKey(Key);
+    if (row < 0)
+        row = std::min(FallbackRow, count - 1);
+    if (row < 0 && count > 0)
+        row = 0;
+    FRow = row;
+    FLinkRow = -1;
+    LoadCurrent();
+    FBof = FEof = count == 0;
+}
+
+int TDataSet::InternalFindKey(Int64 Key) const
+{
+    const int count = InternalRecordCount();
+    for (int row = 0; row < count; ++row)
+        if (InternalRowKey(row) == Key)
+            return row;
+    return -1;
+}
+
+// ---- Editing ----
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (FState == dsEdit || FState == dsInsert) {
+        UpdateRecord();
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::Edit()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    CheckActive();
+    if (InternalRecordCount() == 0) {
+        Insert();
+        return;
+    }
+    CheckBrowseMode();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (BeforeEdit)
+        BeforeEdit(this);
+    FLinkRow = -1;
+    LoadCurrent();
+    FEditBuffer = FCurrent;
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+    if (AfterEdit)
+        AfterEdit(this);
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (BeforeInsert)
+        BeforeInsert(this);
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FLinkRow = -1;
+    FInsertBeforeRow = FRow;
+    FEditBuffer.assign(FFieldDefs.size(), QVariant());
+    SetState(dsInsert);
+    if (OnNewRecord)
+        OnNewRecord(this);
+    FModified = false;
+    DataEvent(deDataSetChange);
+    if (AfterInsert)
+        AfterInsert(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (BeforeInsert)
+        BeforeInsert(this);
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FLinkRow = -1;
+    FInsertBeforeRow = InternalRecordCount();
+    FEditBuffer.assign(FFieldDefs.size(), QVariant());
+    SetState(dsInsert);
+    FEof = true;
+    if (OnNewRecord)
+        OnNewRecord(this);
+    FModified = false;
+    DataEvent(deDataSetChange);
+    if (AfterInsert)
+        AfterInsert(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::CheckRequiredFields()
+{
+    for (TField *field : FFields.FList)
+        if (field->FRequired && field->FFieldKind == fkData && field->FBufferIndex >= 0 &&
+            FEditBuffer[size_t(field->FBufferIndex)].isNull()) {
+            field->FocusControl();
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->DisplayName()));
+        }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    UpdateRecord();
+    DataEvent(deCheckBrowseMode);
+    if (BeforePost)
+        BeforePost(this);
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    CheckRequiredFields();
+    const bool inserting = FState == dsInsert;
+    const int fallback = inserting ? std::max(FInsertBeforeRow, 0) : FRow;
+    const int row = InternalPost(FEditBuffer, inserting, inserting ? -1 : FRow);
+    FEditBuffer.clear();
+    FLinkRow = -1;
+    const int count = InternalRecordCount();
+    FRow = row >= 0 ? row : std::min(fallback, count - 1);
+    LoadCurrent();
+    FBof = FEof = count == 0;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterPost)
+        AfterPost(this);
+}
+
+void TDataSet::Cancel()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    DataEvent(deCheckBrowseMode);
+    if (BeforeCancel)
+        BeforeCancel(this);
+    const bool inserting = FState == dsInsert;
+    FEditBuffer.clear();
+    FLinkRow = -1;
+    const int count = InternalRecordCount();
+    if (inserting && count > 0)
+        FRow = std::clamp(FInsertBeforeRow, 0, count - 1);
+    LoadCurrent();
+    FBof = FEof = count == 0;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterCancel)
+        AfterCancel(this);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert || FState == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (InternalRecordCount() == 0)
+        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    DataEvent(deCheckBrowseMode);
+    if (BeforeDelete)
+        BeforeDelete(this);
+    if (BeforeScroll)
+        BeforeScroll(this);
+    const int row = FRow;
+    InternalDelete(row);
+    FEditBuffer.clear();
+    FLinkRow = -1;
+    const int count = InternalRecordCount();
+    FRow = count == 0 ? -1 : std::min(row, count - 1);
+    LoadCurrent();
+    FBof = FEof = count == 0;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterDelete)
+        AfterDelete(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+int TDataSet::InternalPost(TRecordBuffer &, bool, int)
+{
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::InternalDelete(int)
+{
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    const Int64 key = FRow >= 0 ? InternalRowKey(FRow) : -1;
+    const int row = FRow;
+    InternalRefresh();
+    Resync(key, row);
+    DataEvent(deDataSetChange);
+}
+
+// ---- Filter ----
+
+void TDataSet::SetFilter(const QString &Value)
+{
+    if (Value == FFilter)
+        return;
+    FFilter = Value;
+    if (Active() && FFiltered)
+        FilterChanged();
+}
+
+void TDataSet::SetFiltered(bool Value)
+{
+    if (Value == FFiltered)
+        return;
+    FFiltered = Value;
+    if (Active())
+        FilterChanged();
+}
+
+// ---- Searching ----
+
+bool TDataSet::MatchesRow(const std::vector<TField *> &Keys, const QVariantList &Values, TLocateOptions Options,
+                          const TRecordBuffer &Buffer) const
+{
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        const TField *field = Keys[i];
+        const QVariant stored = field->FBufferIndex >= 0 ? Buffer[size_t(field->FBufferIndex)] : QVariant();
+        const QVariant &wanted = Values[qsizetype(i)];
+        if (wanted.isNull() ||
+            (wanted.typeId() == QMetaType::QString && wanted.toString().isEmpty() && field->DataType() != ftString)) {
+            if (!stored.isNull())
+                return false;
+            continue;
+        }
+        if (field->DataType() == ftString) {
+            QString text = stored.toString();
+            const QString key = wanted.toString();
+            if (Options & loPartialKey)
+                text = text.left(key.size());
+            const int c = (Options & loCaseInsensitive) ? AnsiCompareText(text, key) : text.compare(key);
+            if (c != 0)
+                return false;
+        } else {
+            if (stored.isNull())
+                return false;
+            bool ok = false;
+            double want = wanted.toDouble(&ok);
+            if (!ok || wanted.typeId() == QMetaType::QString) {
+                // A text for a typed field is read the way the field reads typed text.
+                Extended parsed = 0;
+                if (field->DataType() == ftDate || field->DataType() == ftDateTime) {
+                    TDateTime d = 0;
+                    if (!TryStrToDateTime(wanted.toString(), d))
+                        return false;
+                    want = d;
+                } else if (field->DataType() == ftBoolean) {
+                    want = wanted.toBool() ? 1 : 0;
+                } else if (TryStrToFloat(wanted.toString(), parsed)) {
+                    want = double(parsed);
+                } else {
+                    return false;
+                }
+            }
+            if (stored.toDouble() != want)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
+{
+    CheckBrowseMode();
+    const std::vector<TField *> keys = GetFieldList(KeyFields);
+    QVariantList values;
+    if (keys.size() > 1)
+        values = KeyValues.toList();
+    else
+        values << KeyValues;
+    if (size_t(values.size()) != keys.size())
+        DatabaseError(QStringLiteral("Locate: wrong number of key values"));
+    const int count = InternalRecordCount();
+    TRecordBuffer buffer;
+    for (int row = 0; row < count; ++row) {
+        InternalLoad(row, buffer);
+        if (!MatchesRow(keys, values, Options, buffer))
+            continue;
+        if (BeforeScroll)
+            BeforeScroll(this);
+        FRow = row;
+        FLinkRow = -1;
+        FCurrent = std::move(buffer);
+        FBof = FEof = false;
+        DataEvent(deDataSetChange);
+        if (AfterScroll)
+            AfterScroll(this);
+        return true;
+    }
+    return false;
+}
+
+QVariant TDataSet::Lookup(const QString &KeyFields, const QVariant &KeyValues, const QString &ResultFields)
+{
+    CheckActive();
+    const std::vector<TField *> keys = GetFieldList(KeyFields);
+    const std::vector<TField *> results = GetFieldList(ResultFields);
+    QVariantList values;
+    if (keys.size() > 1)
+        values = KeyValues.toList();
+    else
+        values << KeyValues;
+    if (size_t(values.size()) != keys.size())
+        DatabaseError(QStringLiteral("Lookup: wrong number of key values"));
+    const int count = InternalRecordCount();
+    TRecordBuffer buffer;
+    for (int row = 0; row < count; ++row) {
+        InternalLoad(row, buffer);
+        if (!MatchesRow(keys, values, 0, buffer))
+            continue;
+        QVariantList found;
+        for (TField *field : results)
+            found << (field->FBufferIndex >= 0 ? buffer[size_t(field->FBufferIndex)] : QVariant());
+        return found.size() == 1 ? found.first() : QVariant(found);
+    }
+    return {};
+}
+
+// ---- Bookmarks ----
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || FRow < 0 || FState == dsInsert)
+        return {};
+    return MakeBookmark(InternalRowKey(FRow));
+}
+
+bool TDataSet::BookmarkValid(const TBookmark &Bookmark) const
+{
+    Int64 key = 0;
+    return Active() && ReadBookmark(Bookmark, key) && InternalFindKey(key) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark &Bookmark)
+{
+    CheckBrowseMode();
+    Int64 key = 0;
+    const int row = ReadBookmark(Bookmark, key) ? InternalFindKey(key) : -1;
+    if (row < 0)
+        DatabaseError(QStringLiteral("Record not found"));
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FRow = row;
+    FLinkRow = -1;
+    LoadCurrent();
+    FBof = FEof = false;
+    DataEvent(deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+int TDataSet::CompareBookmarks(const TBookmark &A, const TBookmark &B) const
+{
+    Int64 a = 0, b = 0;
+    const bool hasA = ReadBookmark(A, a), hasB = ReadBookmark(B, b);
+    if (!hasA || !hasB)
+        return hasA == hasB ? 0 : (hasA ? 1 : -1);
+    const int rowA = InternalFindKey(a), rowB = InternalFindKey(b);
+    return rowA < rowB ? -1 : (rowA > rowB ? 1 : 0);
+}

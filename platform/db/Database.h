@@ -1,0 +1,81 @@
+// The database component: a name that tables and queries refer to, the table directory in its "Path"
+// parameter, and the connection to the table files of that directory.
+#pragma once
+
+#include "platform/db/SqlConnection.h"
+
+#include "platform/classes/Classes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TDBDataSet;
+
+class TDatabase : public TComponent
+{
+public:
+    explicit TDatabase(TComponent *AOwner);
+    ~TDatabase() override;
+
+    // Tables and queries find the database by this name (case-insensitive).
+    const QString &DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString &Value);
+    const QString &DriverName() const { return FDriverName; }
+    void SetDriverName(const QString &Value) { FDriverName = Value; }
+    const QString &AliasName() const { return FAliasName; }
+    void SetAliasName(const QString &Value) { FAliasName = Value; }
+    const QString &SessionName() const { return FSessionName; }
+    void SetSessionName(const QString &Value) { FSessionName = Value; }
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+    bool KeepConnection() const { return FKeepConnection; }
+    void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+
+    // "NAME=VALUE" lines; ParamValue/SetParamValue read and write one of them by name, ignoring case.
+    QStringList &Params() { return FParams; }
+    const QStringList &Params() const { return FParams; }
+    QString ParamValue(const QString &Name) const;
+    void SetParamValue(const QString &Name, const QString &Value);
+    // The table directory: the "Path" parameter.
+    QString Directory() const { return ParamValue(QStringLiteral("PATH")); }
+
+    bool Connected() const { return FConnection != nullptr; }
+    void SetConnected(bool Value);
+    // Opens the file "<DatabaseName>.DB" of the directory and attaches the directory's other table files.
+    void Open();
+    // Closes every data set working on the database first.
+    void Close();
+
+    // A loop that writes many records runs in one transaction.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    TSqlConnection &Connection();
+    // True when a table of that name (with or without its file extension) is in one of the table files.
+    bool TableExists(const QString &TableName);
+
+    static TDatabase *FindDatabase(const QString &Name);
+
+private:
+    friend class TDBDataSet;
+    void RegisterDataSet(TDBDataSet *DataSet);
+    void UnregisterDataSet(TDBDataSet *DataSet);
+
+    QString FDatabaseName;
+    QString FDriverName;
+    QString FAliasName;
+    QString FSessionName;
+    QStringList FParams;
+    bool FLoginPrompt = true;
+    bool FKeepConnection = true;
+    std::unique_ptr<TSqlConnection> FConnection;
+    std::vector<TDBDataSet *> FDataSets;
+};
+
+// Table name without a file extension ("Kasse.DB" -> "Kasse").
+QString TableNameOfFile(const QString &TableName);

@@ -1,0 +1,71 @@
+// A table of the database: its rows in the order of an index (or of named fields), filtered on request;
+// every post and delete is written through at once.
+#pragma once
+
+#include "platform/db/DBDataSet.h"
+#include "platform/db/FilterExpr.h"
+
+#include <memory>
+#include <vector>
+
+class TSqlStatement;
+
+class TTable : public TDBDataSet
+{
+public:
+    explicit TTable(TComponent *AOwner);
+    ~TTable() override;
+
+    // With or without its file extension ("Kasse.DB").
+    const QString &TableName() const { return FTableName; }
+    void SetTableName(const QString &Value);
+    // Order by a secondary index of the table, by ";"-separated field names, or (both empty) by insertion.
+    const QString &IndexName() const { return FIndexName; }
+    void SetIndexName(const QString &Value);
+    const QString &IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString &Value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool CanModify() const override { return !FReadOnly; }
+
+    bool Exists();
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    int InternalRecordCount() const override { return int(FRowIds.size()); }
+    void InternalLoad(int Row, TRecordBuffer &Buffer) const override;
+    Int64 InternalRowKey(int Row) const override { return FRowIds[size_t(Row)]; }
+    int InternalFindKey(Int64 Key) const override;
+    int InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row) override;
+    void InternalDelete(int Row) override;
+    void InternalRefresh() override;
+    void FilterChanged() override;
+
+private:
+    struct OrderColumn
+    {
+        int Column;
+        bool Text;
+    };
+    void ReadStructure();
+    void LoadRowIds();
+    QString QuotedColumn(int Column) const;
+    // The stored values of a row's order columns.
+    QVariantList OrderValues(Int64 RowId) const;
+    int CompareOrder(const QVariantList &A, Int64 RowIdA, const QVariantList &B, Int64 RowIdB) const;
+    bool MatchesFilter(const TRecordBuffer &Stored) const;
+
+    QString FTableName;
+    QString FIndexName;
+    QString FIndexFieldNames;
+    bool FReadOnly = false;
+
+    QString FSqlName;
+    std::vector<TFieldDef> FColumns;
+    std::vector<OrderColumn> FOrder;
+    TFilterExpression FFilterExpr;
+    std::vector<Int64> FRowIds;
+    std::unique_ptr<TSqlStatement> FLoadRow;
+    std::unique_ptr<TSqlStatement> FLoadOrder;
+};
