@@ -244,6 +244,9 @@ enum : Cardinal {
     CM_CHANGED = CM_BASE + 55,
 };
 
+// The library's own messages $B050..$B053 live just above the control messages.
+static_assert(CM_CHANGED < 0xB050);
+
 // Notifications reflected back to the control that caused them.
 enum : Cardinal {
     CN_BASE = 0xBC00,
