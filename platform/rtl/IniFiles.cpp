@@ -1,61 +1,338 @@
-// Temporary bodies; the real ones follow.
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 in the range where it differs from Latin-1; older settings files were written in it.
+const char16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                  0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+QString decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+struct TLines
+{
+    QStringList Lines;
+    QString Eol = QStringLiteral("\n");
+};
+
+TLines load(const QString &fileName)
+{
+    TLines result;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    QString text = decode(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.contains(QStringLiteral("\r\n")))
+        result.Eol = QStringLiteral("\r\n");
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    result.Lines = text.split(u'\n');
+    // the final line break yields no line of its own
+    if (!result.Lines.isEmpty() && result.Lines.last().isEmpty())
+        result.Lines.removeLast();
+    return result;
+}
+
+void save(const QString &fileName, const TLines &lines)
+{
+    QString text;
+    for (const QString &line : lines.Lines)
+        text += line + lines.Eol;
+    // QSaveFile writes a temporary file and renames it over the old one only when everything was written.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw EIniFileException(QStringLiteral("Die Datei %1 kann nicht geschrieben werden").arg(fileName));
+}
+
+bool sectionName(const QString &line, QString &name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    int end = int(t.indexOf(u']'));
+    if (end < 0)
+        end = int(t.size());
+    name = t.mid(1, end - 1).trimmed();
+    return true;
+}
+
+// A key line: "key=value", or a bare word (a key without value); comments start with ";".
+bool keyLine(const QString &line, QString &key, QString &value)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
+        return false;
+    const int eq = int(t.indexOf(u'='));
+    if (eq < 0) {
+        key = t;
+        value.clear();
+    } else {
+        key = t.left(eq).trimmed();
+        value = t.mid(eq + 1).trimmed();
+    }
+    return !key.isEmpty();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Line range [Begin, End) of the section's body; Header is -1 when the section is missing.
+struct TSectionRange
+{
+    int Header = -1;
+    int Begin = 0;
+    int End = 0;
+};
+
+TSectionRange findSection(const QStringList &lines, const QString &section)
+{
+    TSectionRange range;
+    QString name;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!sectionName(lines[i], name))
+            continue;
+        if (range.Header >= 0) {
+            range.End = i;
+            return range;
+        }
+        if (sameName(name, section)) {
+            range.Header = i;
+            range.Begin = i + 1;
+        }
+    }
+    if (range.Header >= 0)
+        range.End = int(lines.size());
+    return range;
+}
+
+int findKey(const QStringList &lines, const TSectionRange &range, const QString &ident, QString *value = nullptr)
+{
+    QString key, v;
+    for (int i = range.Begin; i < range.End; ++i) {
+        if (keyLine(lines[i], key, v) && sameName(key, ident)) {
+            if (value)
+                *value = v;
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString unquoted(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A line break inside a value would turn the rest of it into keys or sections of their own.
+QString singleLine(QString value)
+{
+    value.replace(u'\r', u' ');
+    value.replace(u'\n', u' ');
+    return value;
+}
+
+} // namespace
+
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
-QString TIniFile::ReadString(const QString &, const QString &, const QString &d) const
+
+QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    return d;
+    const TLines lines = load(FFileName);
+    const TSectionRange range = findSection(lines.Lines, section);
+    QString value;
+    if (range.Header < 0 || findKey(lines.Lines, range, ident, &value) < 0)
+        return defaultValue;
+    return unquoted(value);
 }
-Integer TIniFile::ReadInteger(const QString &, const QString &, Integer d) const
+
+Integer TIniFile::ReadInteger(const QString &section, const QString &ident, Integer defaultValue) const
 {
-    return d;
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
 }
-bool TIniFile::ReadBool(const QString &, const QString &, bool d) const
+
+bool TIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
 {
-    return d;
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
-double TIniFile::ReadFloat(const QString &, const QString &, double d) const
+
+double TIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
 {
-    return d;
+    double value = defaultValue;
+    const QString text = ReadString(section, ident, QString());
+    return !text.isEmpty() && TryStrToFloat(text, value) ? value : defaultValue;
 }
-TDateTime TIniFile::ReadDate(const QString &, const QString &, TDateTime d) const
+
+TDateTime TIniFile::ReadDate(const QString &section, const QString &ident, TDateTime defaultValue) const
 {
-    return d;
+    TDateTime value = defaultValue;
+    const QString text = ReadString(section, ident, QString());
+    return !text.isEmpty() && TryStrToDate(text, value) ? value : defaultValue;
 }
-TDateTime TIniFile::ReadDateTime(const QString &, const QString &, TDateTime d) const
+
+TDateTime TIniFile::ReadDateTime(const QString &section, const QString &ident, TDateTime defaultValue) const
 {
-    return d;
+    TDateTime value = defaultValue;
+    const QString text = ReadString(section, ident, QString());
+    return !text.isEmpty() && TryStrToDateTime(text, value) ? value : defaultValue;
 }
-TDateTime TIniFile::ReadTime(const QString &, const QString &, TDateTime d) const
+
+TDateTime TIniFile::ReadTime(const QString &section, const QString &ident, TDateTime defaultValue) const
 {
-    return d;
+    TDateTime value = defaultValue;
+    const QString text = ReadString(section, ident, QString());
+    return !text.isEmpty() && TryStrToTime(text, value) ? value : defaultValue;
 }
-void TIniFile::WriteString(const QString &, const QString &, const QString &) {}
-void TIniFile::WriteInteger(const QString &, const QString &, Integer) {}
-void TIniFile::WriteBool(const QString &, const QString &, bool) {}
-void TIniFile::WriteFloat(const QString &, const QString &, double) {}
-void TIniFile::WriteDate(const QString &, const QString &, TDateTime) {}
-void TIniFile::WriteDateTime(const QString &, const QString &, TDateTime) {}
-void TIniFile::WriteTime(const QString &, const QString &, TDateTime) {}
-void TIniFile::ReadSection(const QString &, QStringList &strings) const
+
+void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    TLines lines = load(FFileName);
+    const QString clean = singleLine(value);
+    const TSectionRange range = findSection(lines.Lines, section);
+    if (range.Header < 0) {
+        lines.Lines << u'[' + section + u']' << ident + u'=' + clean;
+        save(FFileName, lines);
+        return;
+    }
+    QString key, old;
+    const int line = findKey(lines.Lines, range, ident);
+    if (line >= 0) {
+        // the key keeps its spelling in the file
+        keyLine(lines.Lines[line], key, old);
+        lines.Lines[line] = key + u'=' + clean;
+    } else {
+        // after the section's last non-blank line, before the blank lines that separate it from the next
+        int insertAt = range.End;
+        while (insertAt > range.Begin && lines.Lines[insertAt - 1].trimmed().isEmpty())
+            --insertAt;
+        lines.Lines.insert(insertAt, ident + u'=' + clean);
+    }
+    save(FFileName, lines);
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &ident, Integer value)
+{
+    WriteString(section, ident, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString &section, const QString &ident, double value)
+{
+    WriteString(section, ident, FloatToStr(value));
+}
+
+void TIniFile::WriteDate(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, DateToStr(value));
+}
+
+void TIniFile::WriteDateTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, DateTimeToStr(value));
+}
+
+void TIniFile::WriteTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteString(section, ident, TimeToStr(value));
+}
+
+void TIniFile::ReadSection(const QString &section, QStringList &strings) const
 {
     strings.clear();
+    const TLines lines = load(FFileName);
+    const TSectionRange range = findSection(lines.Lines, section);
+    if (range.Header < 0)
+        return;
+    QString key, value;
+    for (int i = range.Begin; i < range.End; ++i)
+        if (keyLine(lines.Lines[i], key, value) && !strings.contains(key, Qt::CaseInsensitive))
+            strings << key;
 }
+
 void TIniFile::ReadSections(QStringList &strings) const
 {
     strings.clear();
+    QString name;
+    for (const QString &line : load(FFileName).Lines)
+        if (sectionName(line, name) && !strings.contains(name, Qt::CaseInsensitive))
+            strings << name;
 }
-void TIniFile::ReadSectionValues(const QString &, QStringList &strings) const
+
+void TIniFile::ReadSectionValues(const QString &section, QStringList &strings) const
 {
+    QStringList keys;
+    ReadSection(section, keys);
     strings.clear();
+    for (const QString &key : keys)
+        strings << key + u'=' + ReadString(section, key, QString());
 }
-bool TIniFile::SectionExists(const QString &) const
+
+bool TIniFile::SectionExists(const QString &section) const
 {
-    return false;
+    QStringList keys;
+    ReadSection(section, keys);
+    return !keys.isEmpty();
 }
-bool TIniFile::ValueExists(const QString &, const QString &) const
+
+bool TIniFile::ValueExists(const QString &section, const QString &ident) const
 {
-    return false;
+    QStringList keys;
+    ReadSection(section, keys);
+    return keys.contains(ident, Qt::CaseInsensitive);
 }
-void TIniFile::EraseSection(const QString &) {}
-void TIniFile::DeleteKey(const QString &, const QString &) {}
+
+void TIniFile::EraseSection(const QString &section)
+{
+    TLines lines = load(FFileName);
+    bool changed = false;
+    for (;;) {
+        const TSectionRange range = findSection(lines.Lines, section);
+        if (range.Header < 0)
+            break;
+        lines.Lines.remove(range.Header, range.End - range.Header);
+        changed = true;
+    }
+    if (changed)
+        save(FFileName, lines);
+}
+
+void TIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    TLines lines = load(FFileName);
+    const TSectionRange range = findSection(lines.Lines, section);
+    if (range.Header < 0)
+        return;
+    const int line = findKey(lines.Lines, range, ident);
+    if (line < 0)
+        return;
+    lines.Lines.removeAt(line);
+    save(FFileName, lines);
+}

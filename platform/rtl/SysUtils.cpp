@@ -1,264 +1,428 @@
-// Temporary bodies; the real ones follow.
+// Format settings, integer conversions, text comparison and case, file-name helpers.
 #include "platform/rtl/SysUtils.h"
 
-QString Format(const QString &, const std::vector<TVarRec> &)
-{
-    return {};
-}
-QString FormatFloat(const QString &, Extended)
-{
-    return {};
-}
-QString FormatCurr(const QString &, Currency)
-{
-    return {};
-}
-QString FloatToStr(Extended)
-{
-    return {};
-}
-QString FloatToStrF(Extended, TFloatFormat, int, int)
-{
-    return {};
-}
-QString CurrToStr(Currency)
-{
-    return {};
-}
-QString CurrToStrF(Currency, TFloatFormat, int)
-{
-    return {};
-}
-bool TextToFloat(const QString &, Extended &)
-{
-    return false;
-}
-bool TryStrToFloat(const QString &, Extended &)
-{
-    return false;
-}
-bool TryStrToFloat(const QString &, double &)
-{
-    return false;
-}
-Extended StrToFloat(const QString &)
-{
-    return 0;
-}
-Extended StrToFloatDef(const QString &, Extended)
-{
-    return 0;
-}
-bool TryStrToCurr(const QString &, Currency &)
-{
-    return false;
-}
-Currency StrToCurr(const QString &)
-{
-    return {};
-}
-QString IntToStr(Int64)
-{
-    return {};
-}
-QString IntToHex(Int64, int)
-{
-    return {};
-}
-bool TryStrToInt(const QString &, Integer &)
-{
-    return false;
-}
-bool TryStrToInt64(const QString &, Int64 &)
-{
-    return false;
-}
-Integer StrToInt(const QString &)
-{
-    return 0;
-}
-Integer StrToIntDef(const QString &, Integer)
-{
-    return 0;
-}
-Int64 StrToInt64(const QString &)
-{
-    return 0;
-}
-Int64 StrToInt64Def(const QString &, Int64)
-{
-    return 0;
-}
-QString FormatDateTime(const QString &, TDateTime)
-{
-    return {};
-}
-QString DateToStr(TDateTime)
-{
-    return {};
-}
-QString TimeToStr(TDateTime)
-{
-    return {};
-}
-QString DateTimeToStr(TDateTime)
-{
-    return {};
-}
-bool TryStrToDate(const QString &, TDateTime &)
-{
-    return false;
-}
-TDateTime StrToDate(const QString &)
-{
-    return 0;
-}
-TDateTime StrToDateDef(const QString &, TDateTime)
-{
-    return 0;
-}
-bool TryStrToTime(const QString &, TDateTime &)
-{
-    return false;
-}
-TDateTime StrToTime(const QString &)
-{
-    return 0;
-}
-bool TryStrToDateTime(const QString &, TDateTime &)
-{
-    return false;
-}
-TDateTime StrToDateTime(const QString &)
-{
-    return 0;
-}
-int AnsiCompareText(const QString &, const QString &)
-{
-    return 0;
-}
-int AnsiCompareStr(const QString &, const QString &)
-{
-    return 0;
-}
-bool AnsiSameText(const QString &, const QString &)
-{
-    return false;
-}
-bool AnsiSameStr(const QString &, const QString &)
-{
-    return false;
-}
-QString AnsiUpperCase(const QString &)
-{
-    return {};
-}
-QString AnsiLowerCase(const QString &)
-{
-    return {};
-}
-int CompareText(const QString &, const QString &)
-{
-    return 0;
-}
-int CompareStr(const QString &, const QString &)
-{
-    return 0;
-}
-bool SameText(const QString &, const QString &)
-{
-    return false;
-}
-QString UpperCase(const QString &)
-{
-    return {};
-}
-QString LowerCase(const QString &)
-{
-    return {};
-}
-QString Trim(const QString &)
-{
-    return {};
-}
-QString TrimLeft(const QString &)
-{
-    return {};
-}
-QString TrimRight(const QString &)
-{
-    return {};
-}
-QString QuotedStr(const QString &)
-{
-    return {};
-}
-QString AnsiQuotedStr(const QString &, QChar)
-{
-    return {};
-}
-QString ExtractFilePath(const QString &)
-{
-    return {};
-}
-QString ExtractFileDir(const QString &)
-{
-    return {};
-}
-QString ExtractFileName(const QString &)
-{
-    return {};
-}
-QString ExtractFileExt(const QString &)
-{
-    return {};
-}
-QString ChangeFileExt(const QString &, const QString &)
-{
-    return {};
-}
-QString IncludeTrailingBackslash(const QString &)
-{
-    return {};
-}
-QString ExcludeTrailingBackslash(const QString &)
-{
-    return {};
-}
-QString IncludeTrailingPathDelimiter(const QString &)
-{
-    return {};
-}
-QString ExcludeTrailingPathDelimiter(const QString &)
-{
-    return {};
-}
-bool FileExists(const QString &)
-{
-    return false;
-}
-bool DirectoryExists(const QString &)
-{
-    return false;
-}
-bool ForceDirectories(const QString &)
-{
-    return false;
-}
-bool DeleteFile(const QString &)
-{
-    return false;
-}
-bool RenameFile(const QString &, const QString &)
-{
-    return false;
-}
-TFormatSettings FormatSettings;
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TFormatSettings FormatSettings = GermanFormatSettings();
+
 TFormatSettings GermanFormatSettings()
 {
-    return {};
+    TFormatSettings s;
+    s.DecimalSeparator = u',';
+    s.ThousandSeparator = u'.';
+    s.DateSeparator = u'.';
+    s.TimeSeparator = u':';
+    s.ListSeparator = u';';
+    // No symbol: amounts are shown in the month's currency, named by a label beside them.
+    s.CurrencyString = QString();
+    s.CurrencyFormat = 3;
+    s.NegCurrFormat = 8;
+    s.CurrencyDecimals = 2;
+    s.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    s.LongDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
+    s.ShortTimeFormat = QStringLiteral("hh:mm");
+    s.LongTimeFormat = QStringLiteral("hh:mm:ss");
+    s.TimeAMString = QString();
+    s.TimePMString = QString();
+    s.ShortMonthNames = {u"Jan"_qs, u"Feb"_qs, u"Mär"_qs, u"Apr"_qs, u"Mai"_qs, u"Jun"_qs,
+                         u"Jul"_qs, u"Aug"_qs, u"Sep"_qs, u"Okt"_qs, u"Nov"_qs, u"Dez"_qs};
+    s.LongMonthNames = {u"Januar"_qs, u"Februar"_qs, u"März"_qs,      u"April"_qs,   u"Mai"_qs,      u"Juni"_qs,
+                        u"Juli"_qs,   u"August"_qs,  u"September"_qs, u"Oktober"_qs, u"November"_qs, u"Dezember"_qs};
+    s.ShortDayNames = {u"So"_qs, u"Mo"_qs, u"Di"_qs, u"Mi"_qs, u"Do"_qs, u"Fr"_qs, u"Sa"_qs};
+    s.LongDayNames = {u"Sonntag"_qs,    u"Montag"_qs,  u"Dienstag"_qs, u"Mittwoch"_qs,
+                      u"Donnerstag"_qs, u"Freitag"_qs, u"Samstag"_qs};
+    s.TwoDigitYearCenturyWindow = 0;
+    return s;
 }
+
 void SetGermanFormatSettings()
 {
     FormatSettings = GermanFormatSettings();
+}
+
+// ---- integers ----
+
+QString IntToStr(Int64 value)
+{
+    return QString::number(value);
+}
+
+QString IntToHex(Int64 value, int digits)
+{
+    QString s = QString::number((unsigned long long)value, 16).toUpper();
+    while (s.size() < digits)
+        s.prepend(u'0');
+    return s;
+}
+
+namespace {
+
+// Leading blanks, a sign, then decimal digits or hexadecimal after "$" or "0x"; nothing may follow.
+bool parseInteger(const QString &text, Int64 &value, unsigned long long limitPositive, unsigned long long limitNegative,
+                  unsigned long long hexLimit)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    const unsigned long long limit = base == 16 ? hexLimit : (negative ? limitNegative : limitPositive);
+    unsigned long long magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return false;
+        if (magnitude > (limit - unsigned(digit)) / unsigned(base))
+            return false;
+        magnitude = magnitude * unsigned(base) + unsigned(digit);
+    }
+    value = negative ? Int64(0ull - magnitude) : Int64(magnitude);
+    return true;
+}
+
+[[noreturn]] void invalidInteger(const QString &text)
+{
+    throw EConvertError(QStringLiteral("''%1'' ist kein gültiger Integerwert").arg(text));
+}
+
+} // namespace
+
+bool TryStrToInt(const QString &text, Integer &value)
+{
+    Int64 v = 0;
+    // Hexadecimal runs over the full 32 bits: "$FFFFFFFF" is -1.
+    if (!parseInteger(text, v, 0x7FFFFFFFull, 0x80000000ull, 0xFFFFFFFFull))
+        return false;
+    value = Integer(Cardinal(std::uint64_t(v)));
+    return true;
+}
+
+bool TryStrToInt64(const QString &text, Int64 &value)
+{
+    return parseInteger(text, value, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull);
+}
+
+Integer StrToInt(const QString &text)
+{
+    Integer value = 0;
+    if (!TryStrToInt(text, value))
+        invalidInteger(text);
+    return value;
+}
+
+Integer StrToIntDef(const QString &text, Integer defaultValue)
+{
+    Integer value = 0;
+    return TryStrToInt(text, value) ? value : defaultValue;
+}
+
+Int64 StrToInt64(const QString &text)
+{
+    Int64 value = 0;
+    if (!TryStrToInt64(text, value))
+        invalidInteger(text);
+    return value;
+}
+
+Int64 StrToInt64Def(const QString &text, Int64 defaultValue)
+{
+    Int64 value = 0;
+    return TryStrToInt64(text, value) ? value : defaultValue;
+}
+
+// ---- text ----
+
+namespace {
+
+// Collation weights: letters compare by their base letter first (umlauts beside their vowels, "ß" as
+// "ss"), then by accent, then (only for case-sensitive comparison) lower case before upper case.
+struct TWeights
+{
+    QString Primary;
+    QString Secondary;
+    QString Tertiary;
+};
+
+int characterClass(QChar c)
+{
+    if (c.isLetter())
+        return 3;
+    if (c.isDigit())
+        return 2;
+    return 1;
+}
+
+TWeights weightsOf(const QString &s)
+{
+    TWeights w;
+    for (QChar c : s) {
+        QChar base = c;
+        if (c == u'ß') {
+            for (int k = 0; k < 2; ++k) {
+                w.Primary += QChar(char16_t(3));
+                w.Primary += QChar(u's');
+                w.Secondary += QChar(char16_t(1));
+                w.Tertiary += QChar(char16_t(1));
+            }
+            continue;
+        }
+        const QString decomposition = c.decomposition();
+        if (!decomposition.isEmpty() && c.decompositionTag() == QChar::Canonical)
+            base = decomposition[0];
+        w.Primary += QChar(char16_t(characterClass(c)));
+        w.Primary += base.toLower();
+        w.Secondary += QChar(char16_t(base == c ? 0 : c.toLower().unicode()));
+        w.Tertiary += QChar(char16_t(c.isUpper() ? 2 : 1));
+    }
+    return w;
+}
+
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int compareWeights(const QString &a, const QString &b, bool withCase)
+{
+    const TWeights wa = weightsOf(a);
+    const TWeights wb = weightsOf(b);
+    if (int r = QString::compare(wa.Primary, wb.Primary))
+        return sign(r);
+    if (int r = QString::compare(wa.Secondary, wb.Secondary))
+        return sign(r);
+    if (withCase)
+        return sign(QString::compare(wa.Tertiary, wb.Tertiary));
+    return 0;
+}
+
+QChar asciiUpper(QChar c)
+{
+    return c.unicode() >= 'a' && c.unicode() <= 'z' ? QChar(c.unicode() - 32) : c;
+}
+QChar asciiLower(QChar c)
+{
+    return c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+} // namespace
+
+int AnsiCompareText(const QString &a, const QString &b)
+{
+    return compareWeights(a, b, false);
+}
+int AnsiCompareStr(const QString &a, const QString &b)
+{
+    return compareWeights(a, b, true);
+}
+bool AnsiSameText(const QString &a, const QString &b)
+{
+    return AnsiCompareText(a, b) == 0;
+}
+bool AnsiSameStr(const QString &a, const QString &b)
+{
+    return a == b;
+}
+
+QString AnsiUpperCase(const QString &s)
+{
+    // Character by character, so that the length stays ("ß" has no single upper-case letter).
+    QString r = s;
+    for (QChar &c : r)
+        c = c.toUpper();
+    return r;
+}
+
+QString AnsiLowerCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = c.toLower();
+    return r;
+}
+
+int CompareText(const QString &a, const QString &b)
+{
+    const int n = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < n; ++i) {
+        const int d = int(asciiUpper(a[i]).unicode()) - int(asciiUpper(b[i]).unicode());
+        if (d != 0)
+            return d;
+    }
+    return int(a.size() - b.size());
+}
+
+int CompareStr(const QString &a, const QString &b)
+{
+    return QString::compare(a, b);
+}
+bool SameText(const QString &a, const QString &b)
+{
+    return CompareText(a, b) == 0;
+}
+
+QString UpperCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = asciiUpper(c);
+    return r;
+}
+
+QString LowerCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = asciiLower(c);
+    return r;
+}
+
+QString Trim(const QString &s)
+{
+    return TrimLeft(TrimRight(s));
+}
+
+QString TrimLeft(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i].unicode() <= ' ')
+        ++i;
+    return s.mid(i);
+}
+
+QString TrimRight(const QString &s)
+{
+    int end = int(s.size());
+    while (end > 0 && s[end - 1].unicode() <= ' ')
+        --end;
+    return s.left(end);
+}
+
+QString QuotedStr(const QString &s)
+{
+    return AnsiQuotedStr(s, u'\'');
+}
+
+QString AnsiQuotedStr(const QString &s, QChar quote)
+{
+    QString r = s;
+    r.replace(quote, QString(2, quote));
+    return quote + r + quote;
+}
+
+// ---- files ----
+
+namespace {
+
+bool isDelimiter(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+int lastDelimiter(const QString &fileName)
+{
+    for (int i = int(fileName.size()) - 1; i >= 0; --i)
+        if (isDelimiter(fileName[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString ExtractFilePath(const QString &fileName)
+{
+    return fileName.left(lastDelimiter(fileName) + 1);
+}
+
+QString ExtractFileDir(const QString &fileName)
+{
+    int i = lastDelimiter(fileName);
+    // the root keeps its delimiter
+    if (i > 0)
+        return fileName.left(i);
+    return fileName.left(i + 1);
+}
+
+QString ExtractFileName(const QString &fileName)
+{
+    return fileName.mid(lastDelimiter(fileName) + 1);
+}
+
+QString ExtractFileExt(const QString &fileName)
+{
+    const int dot = int(fileName.lastIndexOf(u'.'));
+    return dot > lastDelimiter(fileName) ? fileName.mid(dot) : QString();
+}
+
+QString ChangeFileExt(const QString &fileName, const QString &extension)
+{
+    const int dot = int(fileName.lastIndexOf(u'.'));
+    return (dot > lastDelimiter(fileName) ? fileName.left(dot) : fileName) + extension;
+}
+
+QString IncludeTrailingBackslash(const QString &path)
+{
+    return IncludeTrailingPathDelimiter(path);
+}
+QString ExcludeTrailingBackslash(const QString &path)
+{
+    return ExcludeTrailingPathDelimiter(path);
+}
+
+QString IncludeTrailingPathDelimiter(const QString &path)
+{
+    return !path.isEmpty() && isDelimiter(path.back()) ? path : path + PathDelim;
+}
+
+QString ExcludeTrailingPathDelimiter(const QString &path)
+{
+    return !path.isEmpty() && isDelimiter(path.back()) ? path.left(path.size() - 1) : path;
+}
+
+bool FileExists(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return !fileName.isEmpty() && info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const QString &directory)
+{
+    return !directory.isEmpty() && QFileInfo(directory).isDir();
+}
+
+bool ForceDirectories(const QString &directory)
+{
+    return !directory.isEmpty() && QDir().mkpath(ExcludeTrailingPathDelimiter(directory));
+}
+
+bool DeleteFile(const QString &fileName)
+{
+    return FileExists(fileName) && QFile::remove(fileName);
+}
+
+bool RenameFile(const QString &oldName, const QString &newName)
+{
+    return !QFileInfo::exists(newName) && QFile::rename(oldName, newName);
 }
