@@ -191,6 +191,21 @@ TPoint DropDownMenuPos(bool hasMenu, TExDropDownMenuPos position, MenuAlign alig
     return {width / 2, height};
 }
 
+bool IsAccelerator(QChar key, const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        const QChar next = text.at(i + 1);
+        if (next == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return next.toUpper() == key.toUpper();
+    }
+    return false;
+}
+
 } // namespace exbutton
 
 using namespace exbutton;

@@ -84,6 +84,9 @@ inline bool InsideButton(int x, int y, int clientWidth, int clientHeight)
     return x >= 0 && x < clientWidth && y >= 0 && y <= clientHeight;
 }
 
+// True when key is the accelerator ("&x") of text, compared without case; "&&" is a plain ampersand.
+bool IsAccelerator(QChar key, const QString &text);
+
 // The group message: a button that went down tells its siblings; the number keeps the library's value.
 constexpr Cardinal ButtonPressedMessage = 0xB051;
 
