@@ -72,6 +72,8 @@ struct MessageSystem
 {
     std::mutex Lock;
     std::condition_variable SentDone;
+    // Wakes a GUI thread in WaitProcessingSentMessages: a message was sent to it, or its condition may hold.
+    std::condition_variable GuiWake;
     std::unordered_map<HWND, TMessageTarget *> Targets;
     HWND NextHandle = 0x100;
     std::deque<PostedMessage> Posted;
@@ -262,6 +264,7 @@ LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam)
         return 0;
     system.Sent.push_back(&sent);
     system.Wake();
+    system.GuiWake.notify_all();
     system.SentDone.wait(lock, [&sent] { return sent.Done; });
     return sent.Message.Result;
 }
@@ -358,6 +361,31 @@ int ProcessPostedMessages()
     if (!system.Posted.empty() || !system.Sent.empty())
         system.Wake();
     return handled;
+}
+
+void WaitProcessingSentMessages(const std::function<bool()> &Done)
+{
+    auto &system = System();
+    if (!IsGuiThread()) {
+        // Messages sent to the GUI thread are not ours to handle here.
+        std::unique_lock lock(system.Lock);
+        system.GuiWake.wait(lock, Done);
+        return;
+    }
+    for (;;) {
+        ProcessSentMessages();
+        std::unique_lock lock(system.Lock);
+        system.GuiWake.wait(lock, [&] { return !system.Sent.empty() || Done(); });
+        if (system.Sent.empty())
+            return;
+    }
+}
+
+void WakeMessageWaiters()
+{
+    auto &system = System();
+    std::lock_guard lock(system.Lock);
+    system.GuiWake.notify_all();
 }
 
 void BroadcastMessage(std::span<TMessageTarget *const> Targets, TMessage &Message)

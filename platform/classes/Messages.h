@@ -311,6 +311,12 @@ int ProcessPostedMessages();
 // calls this in its waiting loop, or the worker could wait forever for it.
 int ProcessSentMessages();
 
+// Waits until Done() holds; on the GUI thread the messages other threads send meanwhile are handled (posted ones
+// stay queued). Whoever makes Done() true calls WakeMessageWaiters() afterwards. Done() is called with the
+// message system locked: it only reads flags.
+void WaitProcessingSentMessages(const std::function<bool()> &Done);
+void WakeMessageWaiters();
+
 // Performs the message on each target in turn and stops at the first that sets a non-zero Result.
 void BroadcastMessage(std::span<TMessageTarget *const> Targets, TMessage &Message);
 
