@@ -308,7 +308,7 @@ bool PeekMessage(TMsg &Msg, HWND Wnd, Cardinal MsgFilterMin, Cardinal MsgFilterM
 // modal loops may call it directly (GUI thread).
 int ProcessPostedMessages();
 // Handles only the messages other threads are blocked sending (GUI thread). A GUI thread that waits for a worker
-// calls this in its waiting loop, or the worker could wait forever for it.
+// must keep handling them (WaitProcessingSentMessages, TThread::WaitFor), or the two wait for each other.
 int ProcessSentMessages();
 
 // Waits until Done() holds; on the GUI thread the messages other threads send meanwhile are handled (posted ones
@@ -331,7 +331,8 @@ void ClearQuitRequest();
 HWND AllocateHWnd(std::function<void(TMessage &)> Method);
 void DeallocateHWnd(HWND Wnd);
 
-// An exception escaping a message handler delivered from the queue (or sent from another thread) is handed to
-// this handler inside the catch block (std::current_exception() is valid there); the application installs its
-// HandleException. Without one the message is written to the Qt log.
+// An exception escaping a message handler reached through the queue or SendMessage (not Perform, which lets it
+// through to its caller, as the class library does) is handed to this handler inside the catch block
+// (std::current_exception() is valid there); the application installs its HandleException. Without one the message is
+// written to the Qt log.
 void SetMessageExceptionHandler(std::function<void()> Handler);
