@@ -1,0 +1,286 @@
+// The tool panel that carries a window's command buttons: named sections of items, each item owning the
+// speed button it places on the bar, a grid for the buttons, orientation and a stored layout.
+#pragma once
+
+#include "controls/ExCtrls.h"
+#include "controls/SpeedBarGeometry.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <functional>
+#include <vector>
+
+class TSpeedBar;
+class TSpeedItem;
+class TFormPlacement;
+
+KB_DECLARE_EXCEPTION(ESpeedbarError, Exception)
+
+enum TBarPosition : Byte { bpAuto, bpCustom };
+
+enum TBarOrientation : Byte { boHorizontal, boVertical };
+
+enum TBoundLine { blTop, blBottom, blLeft, blRight };
+using TBoundLines = TEnumSet<TBoundLine>;
+
+enum TSpeedbarOption { sbAllowDrag, sbAllowResize, sbFlatBtns, sbGrayedBtns, sbTransparentBtns, sbStretchBitmap };
+using TSpeedbarOptions = TEnumSet<TSpeedbarOption>;
+
+using TApplyAlignEvent = std::function<void(TObject *Sender, TAlign Align, bool &Apply)>;
+
+// The button an item places on the bar.
+class TSpeedbarButton : public TExSpeedButton
+{
+public:
+    explicit TSpeedbarButton(TSpeedItem *AOwner);
+    TSpeedItem *Item() const { return FItem; }
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+protected:
+    void Dispatch(TMessage &Message) override;
+    void Paint() override;
+    void PaintGlyph(TCanvas *ACanvas, const TRect &ARect, bool DrawMark, TButtonState PaintState) override;
+
+private:
+    TSpeedItem *FItem;
+};
+
+class TSpeedbarSection : public TComponent
+{
+public:
+    explicit TSpeedbarSection(TComponent *AOwner);
+    ~TSpeedbarSection() override;
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &Value);
+    Integer Index() const;
+    void SetIndex(Integer Value);
+    Integer Count() const { return Integer(FItems.size()); }
+    TSpeedItem *Items(Integer Index) const { return FItems.at(std::size_t(Index)); }
+    TSpeedBar *SpeedBar() const { return FToolbar; }
+    // Joining a bar as it is built: the section takes its place in the bar's list.
+    void SetParentComponent(TSpeedBar *Value);
+
+private:
+    friend class TSpeedBar;
+    std::vector<TSpeedItem *> FItems;
+    QString FCaption;
+    TSpeedBar *FToolbar = nullptr;
+};
+
+class TSpeedItem : public TComponent
+{
+public:
+    explicit TSpeedItem(TComponent *AOwner);
+    ~TSpeedItem() override;
+
+    void SetName(const QString &NewName) override;
+
+    // The item's description (kept in step with the hint), not the button text.
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool Stored() const { return FStored; }
+    void SetStored(bool Value) { FStored = Value; }
+    Integer ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer Value);
+    Integer SectionIndex() const { return FSectionIndex; }
+    QString SectionName() const;
+    void SetSectionName(const QString &Value) { FSectionName = Value; }
+    TSpeedBar *SpeedBar() const { return FParent; }
+    TSpeedbarButton *Button() const { return FButton; }
+    bool Editing() const { return FEditing; }
+    void SetEditing(bool Value);
+
+    // Straight through to the button.
+    bool AllowAllUp() const { return FButton->AllowAllUp(); }
+    void SetAllowAllUp(bool Value) { FButton->SetAllowAllUp(Value); }
+    bool AllowTimer() const { return FButton->AllowTimer(); }
+    void SetAllowTimer(bool Value) { FButton->SetAllowTimer(Value); }
+    QString BtnCaption() const { return FButton->Caption(); }
+    void SetBtnCaption(const QString &Value) { FButton->SetCaption(Value); }
+    Integer GroupIndex() const { return FButton->GroupIndex(); }
+    void SetGroupIndex(Integer Value) { FButton->SetGroupIndex(Value); }
+    bool Down() const { return FButton->Down(); }
+    void SetDown(bool Value) { FButton->SetDown(Value); }
+    TPopupMenu *DropDownMenu() const { return FButton->DropDownMenu(); }
+    void SetDropDownMenu(TPopupMenu *Value) { FButton->SetDropDownMenu(Value); }
+    TFont *Font() { return FButton->Font(); }
+    void SetFont(const TFont &Value) { FButton->SetFont(Value); }
+    bool ParentFont() const { return FButton->ParentFont(); }
+    void SetParentFont(bool Value) { FButton->SetParentFont(Value); }
+    TCursor Cursor() const { return FButton->Cursor(); }
+    void SetCursor(TCursor Value) { FButton->SetCursor(Value); }
+    TBitmap *Glyph() { return FButton->Glyph(); }
+    void SetGlyph(const TBitmap *Value) { FButton->SetGlyph(Value); }
+    QString Hint() const { return FButton->Hint(); }
+    void SetHint(const QString &Value) { FButton->SetHint(Value); }
+    TButtonLayout Layout() const { return FButton->Layout(); }
+    void SetLayout(TButtonLayout Value) { FButton->SetLayout(Value); }
+    Integer Margin() const { return FButton->Margin(); }
+    void SetMargin(Integer Value) { FButton->SetMargin(Value); }
+    bool MarkDropDown() const { return FButton->MarkDropDown(); }
+    void SetMarkDropDown(bool Value) { FButton->SetMarkDropDown(Value); }
+    Integer NumGlyphs() const { return FButton->NumGlyphs(); }
+    void SetNumGlyphs(Integer Value) { FButton->SetNumGlyphs(Value); }
+    bool ParentShowHint() const { return FButton->ParentShowHint(); }
+    void SetParentShowHint(bool Value) { FButton->SetParentShowHint(Value); }
+    bool ShowHint() const { return FButton->ShowHint(); }
+    void SetShowHint(bool Value) { FButton->SetShowHint(Value); }
+    Integer Spacing() const { return FButton->Spacing(); }
+    void SetSpacing(Integer Value) { FButton->SetSpacing(Value); }
+    // The tag is kept by both, so handlers that look at the clicked button find it too.
+    void SetTag(Integer Value)
+    {
+        TComponent::SetTag(Value);
+        FButton->SetTag(Value);
+    }
+    Integer Left() const { return FButton->Left(); }
+    void SetLeft(Integer Value) { FButton->SetLeft(Value); }
+    Integer Top() const { return FButton->Top(); }
+    void SetTop(Integer Value) { FButton->SetTop(Value); }
+    bool WordWrap() const { return FButton->WordWrap(); }
+    void SetWordWrap(bool Value) { FButton->SetWordWrap(Value); }
+
+    // The events live in the button, so its click runs the application's handler directly.
+    void SetOnClick(TNotifyEvent Value) { FButton->OnClick = std::move(Value); }
+    void SetOnDblClick(TNotifyEvent Value) { FButton->OnDblClick = std::move(Value); }
+    void SetOnMouseDown(TMouseEvent Value) { FButton->OnMouseDown = std::move(Value); }
+    void SetOnMouseMove(TMouseMoveEvent Value) { FButton->OnMouseMove = std::move(Value); }
+    void SetOnMouseUp(TMouseEvent Value) { FButton->OnMouseUp = std::move(Value); }
+    void SetOnMouseEnter(TNotifyEvent Value) { FButton->OnMouseEnter = std::move(Value); }
+    void SetOnMouseLeave(TNotifyEvent Value) { FButton->OnMouseLeave = std::move(Value); }
+
+    void ClickButton() { FButton->Click(); }
+    // Joining a bar: while the form is being built the item goes to the section named by SectionName
+    // (or the first); afterwards it moves from its old bar to this one.
+    void SetParentComponent(TSpeedBar *Value);
+
+private:
+    friend class TSpeedBar;
+    friend class TSpeedbarSection;
+    void ButtonVisibleFromItem();
+
+    QString FCaption;
+    bool FEditing = false;
+    bool FEnabled = true;
+    TSpeedbarButton *FButton = nullptr;
+    bool FVisible = false;
+    bool FStored = true;
+    TSpeedBar *FParent = nullptr;
+    Integer FSectionIndex = -1;
+    QString FSectionName;
+    Integer FImageIndex = -1;
+};
+
+class TSpeedBar : public TCustomPanel
+{
+public:
+    explicit TSpeedBar(TComponent *AOwner);
+    ~TSpeedBar() override;
+
+    TBoundLines BoundLines() const { return FBoundLines; }
+    void SetBoundLines(TBoundLines Value);
+    TBarPosition Position() const { return FPosition; }
+    void SetPosition(TBarPosition Value) { FPosition = Value; }
+    TAlign Align() const { return TCustomPanel::Align(); }
+    void SetAlign(TAlign Value);
+    TBarOrientation Orientation() const;
+    TSpeedbarOptions Options() const { return FOptions; }
+    void SetOptions(TSpeedbarOptions Value);
+    Integer BtnOffsetHorz() const { return FOffset.X; }
+    void SetBtnOffsetHorz(Integer Value) { SetOffset(Value, FOffset.Y); }
+    Integer BtnOffsetVert() const { return FOffset.Y; }
+    void SetBtnOffsetVert(Integer Value) { SetOffset(FOffset.X, Value); }
+    Integer BtnWidth() const { return FButtonSize.X; }
+    void SetBtnWidth(Integer Value) { SetButtonSize(Value, FButtonSize.Y, 4); }
+    Integer BtnHeight() const { return FButtonSize.Y; }
+    void SetBtnHeight(Integer Value) { SetButtonSize(FButtonSize.X, Value, 8); }
+    Integer Version() const { return FVersion; }
+    void SetVersion(Integer Value) { FVersion = Value; }
+    TPicture *Wallpaper() { return FWallpaper.get(); }
+    void SetWallpaper(const TPicture &Value);
+    TImageList *Images() const { return FImages; }
+    void SetImages(TImageList *Value);
+    TPoint GridSize() const { return FGridSize; }
+    TButtonStyle ButtonStyle() const { return FButtonStyle; }
+    // The smallest offset that keeps buttons off the border and bevels.
+    Integer MinButtonsOffset() const;
+
+    // Sections.
+    Integer SectionCount() const { return Integer(FSections.size()); }
+    TSpeedbarSection *Sections(Integer Index) const { return FSections.at(std::size_t(Index)); }
+    virtual Integer AddSection(TSpeedbarSection *Section);
+    Integer SearchSection(const QString &Caption) const;
+    Integer NewSection(const QString &Caption);
+    void RemoveSection(Integer Index);
+    void DeleteSection(Integer Index);
+    void ClearSections();
+
+    // Items.
+    void AddItem(Integer Section, TSpeedItem *Item);
+    void RemoveItem(TSpeedItem *Item);
+    // (section, position in it), (-1, -1) when the item is not on the bar.
+    TPoint FindItemPos(TSpeedItem *Item) const;
+    TSpeedItem *FindItem(const QString &Name) const;
+    Integer ItemsCount() const;
+    virtual void ForEachItem(const std::function<void(TSpeedItem *)> &Proc) const;
+
+    // The layout in a settings file: section erased and written whole / read back.
+    void SaveLayout(TIniFile *Storage, const QString &Section);
+    void RestoreLayout(TIniFile *Storage, const QString &Section);
+    // Where the bar keeps its layout: the form class name followed by the bar's name, under the root.
+    QString LayoutSection(const QString &Root) const;
+    virtual void ApplyDefaultFont();
+
+    TApplyAlignEvent OnApplyAlign;
+    TNotifyEvent OnCustomize;
+    TNotifyEvent OnPosChanged;
+    TNotifyEvent OnVisibleChanged;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void AlignControls(TControl *AControl, TRect &Rect) override;
+    void Paint() override;
+    void Dispatch(TMessage &Message) override;
+    void ChangeScale(Integer M, Integer D) override;
+    virtual void PosChanged();
+
+private:
+    friend class TSpeedItem;
+    friend class TSpeedbarSection;
+    friend class TSpeedbarButton;
+
+    void SetOrientation(TBarOrientation Value);
+    void SetOffset(Integer Horz, Integer Vert);
+    void SetButtonSize(Integer Width, Integer Height, Byte ScaleFlag);
+    void UpdateGridSize();
+    void SetItemParams(TSpeedItem *Item, bool WithBounds);
+    void SnapItem(TSpeedItem *Item);
+    void ReindexSections();
+    void MoveButtons(Integer DeltaX, Integer DeltaY);
+    bool Loading() const { return ComponentState().Contains(csLoading); }
+    bool Reading() const { return ComponentState().Contains(csReading); }
+
+    std::vector<TSpeedbarSection *> FSections;
+    TBarPosition FPosition = bpAuto;
+    TBarOrientation FOrientation = boHorizontal;
+    TAlign FAlign = alTop;
+    TPoint FButtonSize{24, 23};
+    TButtonStyle FButtonStyle = bsNew;
+    TPoint FGridSize;
+    TPoint FOffset;
+    TSpeedbarOptions FOptions{sbAllowDrag, sbGrayedBtns};
+    bool FLockPaint = false;
+    Integer FVersion = 0;
+    std::unique_ptr<TPicture> FWallpaper;
+    TBoundLines FBoundLines;
+    Byte FScaleFlags = 0;
+    // Set when an alNone alignment came in while building a bpAuto bar; Loaded puts it on top.
+    bool FOldStreamAlign = false;
+    TImageList *FImages = nullptr;
+};
