@@ -13,6 +13,8 @@
 class QImage;
 class TStream;
 
+KB_DECLARE_EXCEPTION(EResNotFound, Exception)
+
 class TGraphic : public TPersistent
 {
 public:
@@ -37,8 +39,8 @@ public:
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
     // Stream forms read the rest of the stream / write at its position (TStream of the classes layer).
-    void LoadFromStream(TStream &stream);
-    void SaveToStream(TStream &stream) const;
+    virtual void LoadFromStream(TStream &stream);
+    virtual void SaveToStream(TStream &stream) const;
 
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 

@@ -267,6 +267,8 @@ public:
     // Copies source's sourceRect into dest with CopyMode.
     void CopyRect(const TRect &dest, TCanvas *source, const TRect &sourceRect);
     void BrushCopy(const TRect &dest, const TBitmap *bitmap, const TRect &source, TColor color);
+    // Alpha-composited copy of image's sourceRect into dest (transparent bitmaps, icons, image lists).
+    void DrawImage(const TRect &dest, const QImage &image, const TRect &sourceRect);
 
     void TextOut(Integer x, Integer y, const QString &text);
     // Text clipped to r; opaque background in the brush when the brush is solid.

@@ -1,0 +1,134 @@
+// Font mapping and text measuring shared by all devices.
+#include "platform/graphics/FontEngine.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <cmath>
+#include <mutex>
+
+QString MapFontFamily(const QString &name)
+{
+    static const QHash<QString, QString> kMap = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms shell dlg"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms shell dlg 2"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("system"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("small fonts"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("ms serif"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("lucida console"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("fixedsys"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("terminal"), QStringLiteral("Liberation Mono")},
+    };
+    const auto it = kMap.constFind(name.trimmed().toLower());
+    return it == kMap.constEnd() ? name : it.value();
+}
+
+namespace {
+
+// Ratio of the cell height (ascent + descent) to the em height, per family and style; fonts are asked once.
+double CellPerEm(const QFont &font)
+{
+    static std::mutex lock;
+    static QHash<QString, double> cache;
+    const QString key =
+        font.family() + QLatin1Char('|') + QString::number(font.bold()) + QString::number(font.italic());
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+    QFont probe(font);
+    probe.setPixelSize(1000);
+    const QFontMetricsF fm(probe);
+    const double ratio = fm.ascent() + fm.descent() > 0 ? (fm.ascent() + fm.descent()) / 1000.0 : 1.0;
+    cache.insert(key, ratio);
+    return ratio;
+}
+
+} // namespace
+
+QFont MakeQFont(const TFontData &data)
+{
+    QFont font(MapFontFamily(data.Name));
+    font.setBold(data.Style.Contains(fsBold));
+    font.setItalic(data.Style.Contains(fsItalic));
+    font.setUnderline(data.Style.Contains(fsUnderline));
+    font.setStrikeOut(data.Style.Contains(fsStrikeOut));
+    font.setKerning(false);
+    if (data.Pitch == fpFixed)
+        font.setStyleHint(QFont::Monospace);
+    Integer pixels = 0;
+    if (data.Height < 0)
+        pixels = -data.Height;
+    else if (data.Height > 0)
+        pixels = Integer(std::lround(data.Height / CellPerEm(font)));
+    else
+        pixels = 16; // a zero height asks for the default size
+    font.setPixelSize(pixels < 1 ? 1 : pixels);
+    return font;
+}
+
+TTextMetric FontTextMetrics(const TFontData &data)
+{
+    const QFont font = MakeQFont(data);
+    const QFontMetrics fm(font);
+    TTextMetric tm;
+    tm.Ascent = fm.ascent();
+    tm.Descent = fm.descent();
+    tm.Height = tm.Ascent + tm.Descent;
+    tm.InternalLeading = tm.Height - font.pixelSize();
+    if (tm.InternalLeading < 0)
+        tm.InternalLeading = 0;
+    tm.ExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
+    tm.AveCharWidth = fm.averageCharWidth();
+    tm.MaxCharWidth = fm.maxWidth();
+    return tm;
+}
+
+std::vector<Integer> FontCharAdvances(const TFontData &data, const QString &text)
+{
+    const QFontMetrics fm(MakeQFont(data));
+    std::vector<Integer> advances;
+    advances.reserve(std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character on the screen: its advance goes to the first unit.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            advances.push_back(fm.horizontalAdvance(text.mid(i, 2)));
+            advances.push_back(0);
+            ++i;
+            continue;
+        }
+        advances.push_back(fm.horizontalAdvance(text.at(i)));
+    }
+    return advances;
+}
+
+TSize FontTextExtent(const TFontData &data, const QString &text)
+{
+    Integer width = 0;
+    for (Integer a : FontCharAdvances(data, text))
+        width += a;
+    return {width, FontTextMetrics(data).Height};
+}
+
+QColor ColorToQColor(TColor color)
+{
+    const Integer rgb = ColorToRGB(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor QColorToColor(const QColor &color)
+{
+    return RGB(Byte(color.red()), Byte(color.green()), Byte(color.blue()));
+}
