@@ -5,6 +5,16 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TestServices.h"
 
+#include <QString>
+
+#include <ostream>
+
+// Failure messages show texts as texts, not as arrays of characters.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace kbtest {
 
 void InstallTestEnvironment();

@@ -1,6 +1,8 @@
 // The number formats under German settings, on the values where a naive formatter goes wrong.
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // Format's directives with widths, precisions and the German currency layout.
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
