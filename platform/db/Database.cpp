@@ -3,6 +3,8 @@
 
 #include "platform/db/DBDataSet.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace {
@@ -14,6 +16,23 @@ std::vector<TDatabase *> &Databases()
 }
 
 } // namespace
+
+void ExecuteOnTableFile(const QString &Directory, const QString &FileName, const QStringList &Statements)
+{
+    QString path = ResolveFileNameNoCase(Directory, FileName);
+    if (path.isEmpty())
+        path = QDir(Directory).filePath(FileName);
+    TSqlConnection connection(path);
+    connection.BeginTransaction();
+    try {
+        for (const QString &statement : Statements)
+            connection.Exec(statement);
+        connection.Commit();
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+}
 
 QString TableNameOfFile(const QString &TableName)
 {

@@ -77,5 +77,9 @@ private:
     std::vector<TDBDataSet *> FDataSets;
 };
 
+// Runs Statements in one transaction on the table file FileName of Directory, found ignoring case and created
+// (with the layer's journal settings) when missing. Used to set up the tables of a new directory.
+void ExecuteOnTableFile(const QString &Directory, const QString &FileName, const QStringList &Statements);
+
 // Table name without a file extension ("Kasse.DB" -> "Kasse").
 QString TableNameOfFile(const QString &TableName);

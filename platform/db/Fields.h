@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/classes/Classes.h"
+#include "platform/controls/Controls.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -35,8 +36,6 @@ enum TFieldType {
 };
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TFieldNotifyEvent = std::function<void(TField *Sender)>;
 using TFieldGetTextEvent = std::function<void(TField *Sender, QString &Text, bool DisplayText)>;

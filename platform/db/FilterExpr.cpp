@@ -305,19 +305,27 @@ QString OperandSql(const TFilterOperand &operand, QVariantList &binds,
 
 QString NodeSql(const TFilterNode *node, QVariantList &binds, const std::function<QString(const QString &)> &quote)
 {
+    // Each side is built in its own statement: the placeholders must be bound in reading order.
     switch (node->Op) {
     case TFilterOp::And:
-        return u'(' + NodeSql(node->Left.get(), binds, quote) + QStringLiteral(" AND ") +
-               NodeSql(node->Right.get(), binds, quote) + u')';
-    case TFilterOp::Or:
-        return u'(' + NodeSql(node->Left.get(), binds, quote) + QStringLiteral(" OR ") +
-               NodeSql(node->Right.get(), binds, quote) + u')';
-    case TFilterOp::Not:
-        return QStringLiteral("(NOT ") + NodeSql(node->Left.get(), binds, quote) + u')';
-    case TFilterOp::IsNull:
-        return u'(' + OperandSql(node->A, binds, quote) + QStringLiteral(" IS NULL)");
-    case TFilterOp::IsNotNull:
-        return u'(' + OperandSql(node->A, binds, quote) + QStringLiteral(" IS NOT NULL)");
+    case TFilterOp::Or: {
+        const QString left = NodeSql(node->Left.get(), binds, quote);
+        const QString right = NodeSql(node->Right.get(), binds, quote);
+        return u'(' + left + (node->Op == TFilterOp::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + right +
+               u')';
+    }
+    case TFilterOp::Not: {
+        const QString inner = NodeSql(node->Left.get(), binds, quote);
+        return QStringLiteral("(NOT ") + inner + u')';
+    }
+    case TFilterOp::IsNull: {
+        const QString operand = OperandSql(node->A, binds, quote);
+        return u'(' + operand + QStringLiteral(" IS NULL)");
+    }
+    case TFilterOp::IsNotNull: {
+        const QString operand = OperandSql(node->A, binds, quote);
+        return u'(' + operand + QStringLiteral(" IS NOT NULL)");
+    }
     default:
         break;
     }

@@ -252,20 +252,45 @@ TSqlConnection::TSqlConnection(const QString &Directory, const QString &MainFile
                 schema.compare(QStringLiteral("temp"), Qt::CaseInsensitive) == 0 ||
                 attached.contains(schema, Qt::CaseInsensitive))
                 continue;
-            auto attach = Prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QuoteIdent(schema));
-            attach->Bind(1, info.absoluteFilePath());
-            attach->Execute();
             // Other files with the same extension may lie in the directory: keep only real table files.
+            bool isAttached = false;
             try {
+                auto attach = Prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QuoteIdent(schema));
+                attach->Bind(1, info.absoluteFilePath());
+                attach->Execute();
+                isAttached = true;
                 Exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(QuoteIdent(schema)));
             } catch (const ESqlError &) {
-                Exec(QStringLiteral("DETACH DATABASE ") + QuoteIdent(schema));
+                if (isAttached)
+                    Exec(QStringLiteral("DETACH DATABASE ") + QuoteIdent(schema));
                 continue;
             }
             Exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(QuoteIdent(schema)));
             Exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(QuoteIdent(schema)));
             attached << schema;
         }
+    } catch (...) {
+        sqlite3_close(FDb);
+        FDb = nullptr;
+        throw;
+    }
+}
+
+TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(FilePath).absolutePath())
+{
+    const QByteArray path = QFile::encodeName(FilePath);
+    const int rc = sqlite3_open_v2(path.constData(), &FDb,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = ErrorText(FDb, rc);
+        sqlite3_close(FDb);
+        FDb = nullptr;
+        throw ESqlError(message + QStringLiteral(" (") + FilePath + u')');
+    }
+    Configure(FDb);
+    try {
+        Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        Exec(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {
         sqlite3_close(FDb);
         FDb = nullptr;

@@ -68,6 +68,8 @@ public:
     // Opens MainFile (a file in Directory, found ignoring case) and attaches every other table file of the
     // directory under its base name. A missing MainFile is not created: the connection then works without it.
     TSqlConnection(const QString &Directory, const QString &MainFile);
+    // Opens (creating it when missing) exactly one file, attaching nothing.
+    explicit TSqlConnection(const QString &FilePath);
     ~TSqlConnection();
     TSqlConnection(const TSqlConnection &) = delete;
     TSqlConnection &operator=(const TSqlConnection &) = delete;

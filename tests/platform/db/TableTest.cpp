@@ -1,0 +1,441 @@
+// Tables: order, filters, moves, edits written through, field rules and the table file handling.
+#include "tests/platform/db/DbTestSupport.h"
+
+#include "platform/db/SqlConnection.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+class TableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Two rows share a day: the row number decides between them.
+        Dir.AddRow(QStringLiteral("Miete"), QStringLiteral("1999-09-03"), 500, 9);
+        Dir.AddRow(QStringLiteral("Bank"), QStringLiteral("1999-09-01"), 20.5, 9);
+        Dir.AddRow(QStringLiteral("Öl"), QStringLiteral("1999-10-02"), 7, 10);
+        Dir.AddRow(QStringLiteral("apfel"), QStringLiteral("1999-09-03"), 3.25, 9);
+        Dir.AddRow(QStringLiteral("Zins"), QStringLiteral("1999-10-01"), 1, 10);
+        Database = Dir.Connect();
+    }
+
+    TShopDirectory Dir;
+    std::unique_ptr<TDatabase> Database;
+};
+
+TEST_F(TableTest, OrdersByIndexFieldsWithRowNumberAsTieBreak)
+{
+    struct Case
+    {
+        const char *name;
+        QString index;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"insertion order without index", {}, {"Miete", "Bank", "Öl", "apfel", "Zins"}},
+        {"date order, same day by row number", "Day", {"Bank", "Miete", "apfel", "Zins", "Öl"}},
+        // Case folded, umlauts beside their base letter.
+        {"text order of a German reader", "Name", {"apfel", "Bank", "Miete", "Öl", "Zins"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = OpenShop(c.index);
+        EXPECT_EQ(Names(*table), c.expected);
+    }
+}
+
+TEST_F(TableTest, SecondaryIndexGivesItsOrder)
+{
+    TTable table(nullptr);
+    table.SetDatabaseName(QStringLiteral("Shop"));
+    table.SetTableName(QStringLiteral("shop.db"));
+    table.SetIndexName(QStringLiteral("Ix_Day"));
+    table.Open();
+    EXPECT_EQ(Names(table), (QStringList{"Bank", "Miete", "apfel", "Zins", "Öl"}));
+    table.Close();
+    table.SetIndexName(QStringLiteral("Ix_Missing"));
+    EXPECT_THROW(table.Open(), EDatabaseError);
+}
+
+TEST_F(TableTest, FilterSelectsRowsAndFollowsChanges)
+{
+    struct Case
+    {
+        const char *name;
+        QString filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"month", "Month=9", {"Bank", "Miete", "apfel"}},
+        {"month and amount", "Month=9 and Amount>10", {"Bank", "Miete"}},
+        {"or with parentheses", "(Month=10 or Name='Bank') and not Amount<2", {"Bank", "Öl"}},
+        {"text compared exactly", "Name='bank'", {}},
+        {"date as stored text", "Day>='1999-10-01'", {"Zins", "Öl"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = OpenShop(QStringLiteral("Day"), c.filter);
+        EXPECT_EQ(Names(*table), c.expected);
+        EXPECT_EQ(table->RecordCount(), c.expected.size());
+    }
+
+    auto table = OpenShop(QStringLiteral("Day"), QStringLiteral("Month=9"));
+    table->SetFilter(QStringLiteral("Month=10"));
+    EXPECT_EQ(Names(*table), (QStringList{"Zins", "Öl"}));
+    table->SetFiltered(false);
+    EXPECT_EQ(table->RecordCount(), 5);
+}
+
+TEST_F(TableTest, BadFiltersAreRefused)
+{
+    for (const char *filter : {"Month=", "Month=9 and", "Nope=1", "Month=9)", "Name='open", "9=9"}) {
+        SCOPED_TRACE(filter);
+        EXPECT_THROW(OpenShop(QString(), QString::fromUtf8(filter)), EDatabaseError);
+    }
+}
+
+TEST_F(TableTest, MovesSetBeginningAndEndAsTheClassLibraryDoes)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    EXPECT_TRUE(table->Bof());
+    EXPECT_FALSE(table->Eof());
+    table->Prior();
+    EXPECT_TRUE(table->Bof());
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Bank"));
+    EXPECT_EQ(table->MoveBy(3), 3);
+    EXPECT_EQ(table->RecNo(), 4);
+    EXPECT_EQ(table->MoveBy(10), 1);
+    EXPECT_TRUE(table->Eof());
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Öl"));
+    table->Next();
+    EXPECT_EQ(table->RecNo(), 5);
+    table->Prior();
+    EXPECT_FALSE(table->Eof());
+    EXPECT_EQ(table->RecNo(), 4);
+
+    auto empty = OpenShop(QString(), QStringLiteral("Month=1"));
+    EXPECT_TRUE(empty->Bof());
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_TRUE(empty->IsEmpty());
+    empty->Last();
+    EXPECT_TRUE(empty->Bof() && empty->Eof());
+    EXPECT_TRUE(empty->FieldByName(QStringLiteral("Name"))->IsNull());
+    EXPECT_THROW(empty->Delete(), EDatabaseError);
+}
+
+TEST_F(TableTest, PostedRecordIsOnDiskAndInItsPlace)
+{
+    {
+        auto table = OpenShop(QStringLiteral("Day"), QStringLiteral("Month=9"));
+        table->Append();
+        EXPECT_EQ(table->State(), dsInsert);
+        table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Porto"));
+        table->FieldByName(QStringLiteral("Day"))->SetAsDateTime(EncodeDate(1999, 9, 2) + 0.75);
+        table->FieldByName(QStringLiteral("Amount"))->SetAsFloat(1.1);
+        table->FieldByName(QStringLiteral("Month"))->SetAsInteger(9);
+        table->Post();
+        EXPECT_EQ(table->State(), dsBrowse);
+        // Between Bank (1st) and Miete (3rd); the table numbered it.
+        EXPECT_EQ(table->RecNo(), 2);
+        EXPECT_EQ(table->FieldByName(QStringLiteral("Nr"))->AsInteger(), 6);
+        EXPECT_EQ(Names(*table), (QStringList{"Bank", "Porto", "Miete", "apfel"}));
+    }
+    // A second connection sees it at once, with the time of day dropped.
+    Database->Close();
+    auto again = Dir.Connect();
+    auto table = OpenShop(QStringLiteral("Day"), QStringLiteral("Name='Porto'"));
+    ASSERT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Day"))->AsDateTime(), EncodeDate(1999, 9, 2));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Day"))->AsString(), QStringLiteral("02.09.1999"));
+    EXPECT_DOUBLE_EQ(table->FieldByName(QStringLiteral("Amount"))->AsFloat(), 1.1);
+}
+
+TEST_F(TableTest, EditMovesRecordAndRecordLeavingTheFilterGoes)
+{
+    auto table = OpenShop(QStringLiteral("Day"), QStringLiteral("Month=9"));
+    ASSERT_TRUE(table->Locate(QStringLiteral("Name"), QStringLiteral("Bank"), 0));
+    table->Edit();
+    table->FieldByName(QStringLiteral("Day"))->SetAsString(QStringLiteral("30.09.1999"));
+    table->Post();
+    EXPECT_EQ(table->RecNo(), 3);
+    EXPECT_EQ(Names(*table), (QStringList{"Miete", "apfel", "Bank"}));
+
+    ASSERT_TRUE(table->Locate(QStringLiteral("Name"), QStringLiteral("Miete"), 0));
+    table->Edit();
+    table->FieldByName(QStringLiteral("Month"))->SetAsInteger(11);
+    table->Post();
+    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("apfel"));
+    table->Refresh();
+    EXPECT_EQ(Names(*table), (QStringList{"apfel", "Bank"}));
+}
+
+TEST_F(TableTest, CancelAndDeleteLeaveTheCursorOnANeighbour)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    table->Last();
+    table->Append();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Weg"));
+    table->Cancel();
+    EXPECT_EQ(table->RecordCount(), 5);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Öl"));
+
+    table->First();
+    table->Next();
+    table->Delete();
+    EXPECT_EQ(table->RecordCount(), 4);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("apfel"));
+    table->Last();
+    table->Delete();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Zins"));
+    table->Refresh();
+    EXPECT_EQ(Names(*table), (QStringList{"Bank", "apfel", "Zins"}));
+}
+
+TEST_F(TableTest, FieldRulesOnWrite)
+{
+    auto table = OpenShop();
+    TField *name = table->FieldByName(QStringLiteral("Name"));
+    TField *rate = table->FieldByName(QStringLiteral("Rate"));
+    TField *month = table->FieldByName(QStringLiteral("Month"));
+    EXPECT_THROW(name->SetAsString(QStringLiteral("x")), EDatabaseError) << "browse state";
+    EXPECT_THROW(table->FieldByName(QStringLiteral("Nope")), EDatabaseError);
+    EXPECT_EQ(table->FindField(QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(table->FindField(QStringLiteral("name")), name);
+
+    static_cast<TFloatField *>(rate)->SetMinValue(0);
+    static_cast<TFloatField *>(rate)->SetMaxValue(100);
+    table->Edit();
+    name->SetAsString(QStringLiteral("Zwölf Zeichen!"));
+    EXPECT_EQ(name->AsString(), QStringLiteral("Zwölf Zeic")) << "cut to the field's size";
+    name->SetAsString(QString());
+    EXPECT_TRUE(name->IsNull()) << "an empty text is null";
+
+    struct Case
+    {
+        const char *name;
+        TField *field;
+        QString text;
+    };
+    const Case refused[] = {
+        {"rate above its range", rate, "150"},
+        {"rate below its range", rate, "-0,01"},
+        {"not a number", rate, "abc"},
+        {"thousands separators", rate, "1.000,5"},
+        {"small integer overflow", month, "40000"},
+        {"not an integer", month, "9,5"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        c.field->SetAsFloat(0);
+        EXPECT_THROW(c.field->SetText(c.text), Exception);
+        EXPECT_EQ(c.field->AsFloat(), 0) << "a refused value leaves the old one";
+    }
+    rate->SetText(QStringLiteral("19,5"));
+    EXPECT_EQ(rate->AsFloat(), 19.5);
+    EXPECT_EQ(rate->AsCurrency(), Currency(19.5));
+    EXPECT_THROW(table->Post(), EDatabaseError) << "Name is required";
+    EXPECT_EQ(table->State(), dsEdit);
+    table->Cancel();
+}
+
+TEST_F(TableTest, TextEventsAndValidation)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    TField *amount = table->FieldByName(QStringLiteral("Amount"));
+    QString seen;
+    amount->OnSetText = [&](TField *field, const QString &text) {
+        seen = text;
+        field->SetAsFloat(42);
+    };
+    amount->OnGetText = [](TField *, QString &text, bool display) {
+        text = QString::fromUtf8(display ? "D:" : "E:") + text;
+    };
+    amount->OnValidate = [](TField *field) {
+        if (field->AsFloat() > 1000)
+            throw EDatabaseError(QStringLiteral("too much"));
+    };
+    table->Edit();
+    amount->SetText(QStringLiteral("7"));
+    EXPECT_EQ(seen, QStringLiteral("7"));
+    EXPECT_EQ(amount->AsFloat(), 42);
+    EXPECT_THROW(amount->SetAsFloat(5000), EDatabaseError);
+    EXPECT_EQ(amount->AsFloat(), 42);
+    EXPECT_EQ(amount->Text(), QStringLiteral("E:42,00"));
+    static_cast<TFloatField *>(amount)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    amount->SetAsFloat(999.5);
+    EXPECT_EQ(amount->DisplayText(), QStringLiteral("D:999,50"));
+    table->Cancel();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Amount"))->AsFloat(), 20.5);
+}
+
+TEST_F(TableTest, BeforePostAbortKeepsTheInsert)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    int afterPost = 0;
+    table->BeforePost = [](TDataSet *) { throw EAbort(); };
+    table->AfterPost = [&](TDataSet *) { ++afterPost; };
+    table->Append();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Neu"));
+    EXPECT_THROW(table->Post(), EAbort);
+    EXPECT_EQ(table->State(), dsInsert);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Neu"));
+    EXPECT_EQ(afterPost, 0);
+    table->BeforePost = nullptr;
+    table->Post();
+    EXPECT_EQ(afterPost, 1);
+    EXPECT_EQ(table->RecordCount(), 6);
+}
+
+TEST_F(TableTest, LocateLookupAndBookmarks)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    struct Case
+    {
+        const char *name;
+        QString fields;
+        QVariant values;
+        TLocateOptions options;
+        QString expected; // empty: not found
+    };
+    const Case cases[] = {
+        {"exact text", "Name", "Miete", 0, "Miete"},
+        {"case differs", "Name", "miete", 0, ""},
+        {"case ignored", "Name", "MIETE", loCaseInsensitive, "Miete"},
+        {"umlaut folded", "Name", "öL", loCaseInsensitive, "Öl"},
+        {"prefix", "Name", "Mi", loPartialKey, "Miete"},
+        {"number", "Amount", 3.25, 0, "apfel"},
+        {"two fields", "Month;Amount", QVariantList{10, 1}, 0, "Zins"},
+        {"date as text", "Day", "02.10.1999", 0, "Öl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        table->First();
+        const bool found = table->Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, !c.expected.isEmpty());
+        EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), found ? c.expected : QStringLiteral("Bank"));
+    }
+
+    table->First();
+    EXPECT_EQ(table->Lookup(QStringLiteral("Name"), QStringLiteral("Zins"), QStringLiteral("Amount")).toDouble(), 1.0);
+    EXPECT_TRUE(table->Lookup(QStringLiteral("Name"), QStringLiteral("Nix"), QStringLiteral("Amount")).isNull());
+    EXPECT_EQ(table->RecNo(), 1) << "Lookup does not move";
+
+    table->MoveBy(2);
+    const TBookmark mark = table->GetBookmark();
+    table->Last();
+    table->GotoBookmark(mark);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("apfel"));
+    EXPECT_TRUE(table->BookmarkValid(mark));
+    EXPECT_LT(table->CompareBookmarks(TBookmark(), mark), 0);
+    table->Delete();
+    EXPECT_FALSE(table->BookmarkValid(mark));
+    EXPECT_THROW(table->GotoBookmark(mark), EDatabaseError);
+}
+
+TEST_F(TableTest, NullsReadAsZeroFalseAndEmpty)
+{
+    auto table = OpenShop();
+    table->First();
+    struct Case
+    {
+        const char *field;
+    };
+    for (const char *field : {"Rate"}) {
+        SCOPED_TRACE(field);
+        TField *f = table->FieldByName(QString::fromUtf8(field));
+        EXPECT_TRUE(f->IsNull());
+        EXPECT_EQ(f->AsFloat(), 0);
+        EXPECT_EQ(f->AsInteger(), 0);
+        EXPECT_EQ(f->AsString(), QString());
+        EXPECT_EQ(f->AsCurrency(), Currency(0));
+    }
+    EXPECT_FALSE(table->FieldByName(QStringLiteral("Flag"))->AsBoolean());
+}
+
+TEST(TableFiles, NamesResolveIgnoringCaseAndStrangersAreIgnored)
+{
+    QTemporaryDir dir;
+    ExecuteOnTableFile(dir.path(), QStringLiteral("shop.db"),
+                       {QStringLiteral("CREATE TABLE Shop (Nr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+                        QStringLiteral("INSERT INTO Shop (Name) VALUES ('a')")});
+    ExecuteOnTableFile(dir.path(), QStringLiteral("NOTES.DB"),
+                       {QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY AUTOINCREMENT, Txt TEXT)"),
+                        QStringLiteral("INSERT INTO Notes (Txt) VALUES ('n')")});
+    // A file of another kind with the same extension must not break the connection.
+    QFile stranger(QDir(dir.path()).filePath(QStringLiteral("Thumbs.db")));
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    stranger.write("not a table file at all, just some bytes");
+    stranger.close();
+
+    TDatabase database(nullptr);
+    database.SetDatabaseName(QStringLiteral("Shop"));
+    database.SetParamValue(QStringLiteral("Path"), dir.path());
+    database.Open();
+    EXPECT_TRUE(database.TableExists(QStringLiteral("Shop.DB")));
+    EXPECT_TRUE(database.TableExists(QStringLiteral("notes.db")));
+    EXPECT_FALSE(database.TableExists(QStringLiteral("Thumbs.db")));
+
+    TTable notes(nullptr);
+    notes.SetDatabaseName(QStringLiteral("shop"));
+    notes.SetTableName(QStringLiteral("Notes.db"));
+    notes.Open();
+    EXPECT_EQ(dbtest::Names(notes, QStringLiteral("Txt")), QStringList{"n"});
+    // Both files keep a write-ahead journal.
+    notes.Append();
+    notes.FieldByName(QStringLiteral("Txt"))->SetAsString(QStringLiteral("m"));
+    notes.Post();
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("NOTES.DB-wal"))));
+
+    TTable missing(nullptr);
+    missing.SetDatabaseName(QStringLiteral("Shop"));
+    missing.SetTableName(QStringLiteral("Nothing.db"));
+    EXPECT_THROW(missing.Open(), EDatabaseError);
+
+    database.Close();
+    EXPECT_FALSE(notes.Active()) << "closing the database closes its data sets";
+}
+
+TEST(TableFiles, MissingMainFileIsNotCreated)
+{
+    QTemporaryDir dir;
+    TDatabase database(nullptr);
+    database.SetDatabaseName(QStringLiteral("Kasse"));
+    database.SetParamValue(QStringLiteral("PATH"), dir.path());
+    database.Open();
+    EXPECT_TRUE(database.Connected());
+    EXPECT_FALSE(database.TableExists(QStringLiteral("Kasse.DB")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(TextCollation, AgreesWithTheCaseInsensitiveComparison)
+{
+    struct Case
+    {
+        const char *a;
+        const char *b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"apfel", "Bank", -1}, {"Äpfel", "Apfel", 1}, {"Äpfel", "Bank", -1}, {"Öl", "Zins", -1},
+        {"bank", "Bank", 1},   {"Bank", "Bank", 0},   {"", "a", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(CompareCollatedText(a, b), c.expected);
+        if (AnsiCompareText(a, b) != 0) {
+            EXPECT_EQ(CompareCollatedText(a, b) < 0, AnsiCompareText(a, b) < 0);
+        }
+    }
+}
+
+} // namespace
