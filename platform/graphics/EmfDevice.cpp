@@ -144,6 +144,14 @@ void TEmfDevice::SyncClip(const TCanvasState &state)
         FWriter.SelectClipRects(state.ClipRects, emf::RGN_COPY);
     FHasClip = state.HasClip;
     FClip = state.ClipRects;
+    TRect box{0, 0, 0, 0};
+    for (size_t i = 0; i < FClip.size(); ++i) {
+        const TRect &r = FClip[i];
+        box = i == 0 ? r
+                     : TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                             std::max(box.Bottom, r.Bottom)};
+    }
+    FWriter.SetClipBounds(FHasClip ? &box : nullptr);
 }
 
 void TEmfDevice::Sync(const TCanvasState &state, unsigned parts)
@@ -170,6 +178,7 @@ void TEmfDevice::Sync(const TCanvasState &state, unsigned parts)
 void TEmfDevice::MoveTo(const TCanvasState &state, TPoint p)
 {
     FPosition = state.LPtoDP(p);
+    FPositionKnown = true;
     FWriter.MoveTo(FPosition);
 }
 
@@ -177,8 +186,10 @@ void TEmfDevice::LineTo(const TCanvasState &state, TPoint p)
 {
     Sync(state, Pen | Background);
     const TPoint from = state.LPtoDP(state.PenPos);
-    if (from != FPosition)
+    // The first line always states where it starts: a player's canvas may stand anywhere.
+    if (!FPositionKnown || from != FPosition)
         FWriter.MoveTo(from);
+    FPositionKnown = true;
     FPosition = state.LPtoDP(p);
     FWriter.LineTo(FPosition);
 }

@@ -55,6 +55,7 @@ private:
     TEmfWriter FWriter;
     TSize FSize;
     TPoint FPosition;
+    bool FPositionKnown = false;
     // What the metafile's device context holds so far; a fresh context has the stock objects selected.
     Cardinal FPenHandle = emf::StockObjectFlag | emf::BLACK_PEN;
     Cardinal FBrushHandle = emf::StockObjectFlag | emf::WHITE_BRUSH;

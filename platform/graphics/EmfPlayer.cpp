@@ -75,8 +75,12 @@ public:
         const double pxPerUnitY = h.Reference.Pixels.cy / (h.Reference.Millimeters.cy * 100.0);
         double width = (double(f.Right) - f.Left) * pxPerUnitX;
         double height = (double(f.Bottom) - f.Top) * pxPerUnitY;
-        FOriginX = f.Left * pxPerUnitX;
-        FOriginY = f.Top * pxPerUnitY;
+        // Pictures are drawn in whole pixels; rounding undoes the blur of the frame's 0.01 mm units, so that a
+        // picture played at its own size lands on the same pixels.
+        FOriginX = std::round(f.Left * pxPerUnitX);
+        FOriginY = std::round(f.Top * pxPerUnitY);
+        width = std::round(width);
+        height = std::round(height);
         if (width <= 0 || height <= 0) {
             // No frame: the drawn bounds (inclusive) are the picture.
             FOriginX = h.Bounds.Left;
@@ -141,7 +145,6 @@ private:
         FCanvas.SetTextAlign(TA_LEFT | TA_TOP);
         FCanvas.SetPolyFillMode(ALTERNATE);
         FCanvas.SetStretchBltMode(BLACKONWHITE);
-        FCanvas.MoveTo(MapX(0), MapY(0));
     }
 
     // Selecting a font or brush on the canvas sets text and background colours the way the class library's
@@ -304,7 +307,12 @@ private:
         const TEmfBitmapRecord b = emf::ReadBitmap(r);
         const TRect dest = Map(b.Dest);
         if (b.Image.isNull()) {
-            FCanvas.PatBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), b.Rop);
+            // A brush fill is how a filled rectangle is recorded; it plays back as one.
+            if (b.Rop == emf::PATCOPY)
+                FCanvas.FillRect({std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom),
+                                  std::max(dest.Left, dest.Right), std::max(dest.Top, dest.Bottom)});
+            else
+                FCanvas.PatBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), b.Rop);
             return;
         }
         const TRect all{0, 0, b.Image.width(), b.Image.height()};

@@ -129,8 +129,22 @@ void TEmfWriter::RectL(const TRect &r)
     PutRect(FBody, r);
 }
 
-void TEmfWriter::IncludeBounds(const TRect &inclusive)
+void TEmfWriter::SetClipBounds(const TRect *box)
 {
+    FHasClipBounds = box != nullptr;
+    if (box)
+        FClipBounds = *box;
+}
+
+void TEmfWriter::IncludeBounds(const TRect &given)
+{
+    TRect inclusive = given;
+    if (FHasClipBounds) {
+        inclusive = {std::max(given.Left, FClipBounds.Left), std::max(given.Top, FClipBounds.Top),
+                     std::min(given.Right, FClipBounds.Right - 1), std::min(given.Bottom, FClipBounds.Bottom - 1)};
+        if (inclusive.Left > inclusive.Right || inclusive.Top > inclusive.Bottom)
+            return;
+    }
     if (!FHasBounds) {
         FBounds = inclusive;
         FHasBounds = true;

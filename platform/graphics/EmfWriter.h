@@ -97,6 +97,9 @@ public:
     // A fill with the selected brush (or a raster operation without source): a source-less BITBLT.
     void PatBlt(const TRect &r, Cardinal rop);
 
+    // Drawing outside the clipping adds nothing to the bounds; nullptr when nothing is clipped.
+    void SetClipBounds(const TRect *box);
+
     Cardinal RecordCount() const { return FRecordCount + 2; }
     // The whole file: header, the records so far and the end record. The writer stays usable.
     QByteArray Finish() const;
@@ -124,5 +127,7 @@ private:
     std::vector<bool> FHandlesInUse{true}; // index 0 is the metafile itself
     TRect FBounds{0, 0, -1, -1};
     bool FHasBounds = false;
+    TRect FClipBounds;
+    bool FHasClipBounds = false;
     TPoint FCurrent;
 };
