@@ -1,0 +1,381 @@
+// Library cursors, the icon clipboard format and icon handles from icon data.
+#include "controls/ExIcons.h"
+
+#include "platform/controls/Forms.h"
+
+#include <QMimeData>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString OutOfResources = QStringLiteral("Systemressourcen erschöpft.");
+
+Cardinal VestaIconFormat = 0;
+
+// Reads little-endian values and refuses to run past the end of the data.
+class TIconReader
+{
+public:
+    explicit TIconReader(const QByteArray &data) : FData(data) {}
+    qsizetype Position() const { return FPos; }
+    void Seek(qsizetype pos)
+    {
+        if (pos < 0 || pos > FData.size())
+            throw EOutOfResources(OutOfResources);
+        FPos = pos;
+    }
+    Byte ReadByte()
+    {
+        Need(1);
+        return Byte(FData.at(FPos++));
+    }
+    Word ReadWord()
+    {
+        const Word low = ReadByte();
+        return Word(low | (Word(ReadByte()) << 8));
+    }
+    Cardinal ReadDWord()
+    {
+        const Cardinal low = ReadWord();
+        return low | (Cardinal(ReadWord()) << 16);
+    }
+    Integer ReadLong() { return Integer(ReadDWord()); }
+    const uchar *Take(qsizetype count)
+    {
+        Need(count);
+        const uchar *at = reinterpret_cast<const uchar *>(FData.constData()) + FPos;
+        FPos += count;
+        return at;
+    }
+
+private:
+    void Need(qsizetype count) const
+    {
+        if (count < 0 || FData.size() - FPos < count)
+            throw EOutOfResources(OutOfResources);
+    }
+    const QByteArray &FData;
+    qsizetype FPos = 0;
+};
+
+// The bitmap stretched to the system icon size.
+std::unique_ptr<TBitmap> CreateStretchedBitmap(TBitmap &bitmap, Integer size, Integer height)
+{
+    auto result = std::make_unique<TBitmap>(size, height);
+    result->Canvas()->SetStretchBltMode(COLORONCOLOR);
+    result->Canvas()->StretchDraw(Rect(0, 0, size, height), &bitmap);
+    return result;
+}
+
+HICON StandardApplicationIcon()
+{
+    auto icon = std::make_unique<TIconHandle>();
+    icon->Color = std::make_unique<TBitmap>(SystemIconSize, SystemIconSize);
+    icon->Mask = std::make_unique<TBitmap>(SystemIconSize, SystemIconSize);
+    TCanvas *color = icon->Color->Canvas();
+    TCanvas *mask = icon->Mask->Canvas();
+    mask->Brush().SetColor(clWhite);
+    mask->FillRect(Rect(0, 0, SystemIconSize, SystemIconSize));
+    mask->Brush().SetColor(clBlack);
+    mask->FillRect(Rect(2, 4, 30, 28));
+    color->Brush().SetColor(clBlack);
+    color->FillRect(Rect(0, 0, SystemIconSize, SystemIconSize));
+    color->Brush().SetColor(clWhite);
+    color->FillRect(Rect(2, 4, 30, 28));
+    color->Brush().SetColor(clNavy);
+    color->FillRect(Rect(2, 4, 30, 9));
+    color->Brush().SetColor(clBlack);
+    color->FrameRect(Rect(2, 4, 30, 28));
+    return icon;
+}
+
+// The icon as it is, split into colour and mask by drawing it on black and on white.
+HICON CopyOfIcon(const TIcon &source)
+{
+    const Integer width = std::max(1, source.Width());
+    const Integer height = std::max(1, source.Height());
+    auto icon = std::make_unique<TIconHandle>();
+    icon->Color = std::make_unique<TBitmap>(width, height);
+    icon->Mask = std::make_unique<TBitmap>(width, height);
+    TBitmap onWhite(width, height);
+    TCanvas *black = icon->Color->Canvas();
+    black->Brush().SetColor(clBlack);
+    black->FillRect(Rect(0, 0, width, height));
+    black->Draw(0, 0, &source);
+    onWhite.Canvas()->Brush().SetColor(clWhite);
+    onWhite.Canvas()->FillRect(Rect(0, 0, width, height));
+    onWhite.Canvas()->Draw(0, 0, &source);
+    TCanvas *mask = icon->Mask->Canvas();
+    for (Integer y = 0; y < height; ++y)
+        for (Integer x = 0; x < width; ++x) {
+            const bool transparent =
+                black->Pixel(x, y) == clBlack && (onWhite.Canvas()->Pixel(x, y) & 0xFFFFFF) == clWhite;
+            mask->SetPixel(x, y, transparent ? clWhite : clBlack);
+        }
+    return icon;
+}
+
+HICON ReadIconImage(TIconReader &reader)
+{
+    const Cardinal headerSize = reader.ReadDWord();
+    const Integer width = reader.ReadLong();
+    const Integer doubleHeight = reader.ReadLong();
+    reader.ReadWord(); // planes
+    const Integer bitCount = reader.ReadWord();
+    if (headerSize < 40 || width <= 0 || width > 256 || doubleHeight <= 0 || doubleHeight > 512)
+        throw EOutOfResources(OutOfResources);
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        throw EOutOfResources(OutOfResources);
+    reader.Seek(reader.Position() - 16 + qsizetype(headerSize));
+    // The header's height counts the image and its mask.
+    const Integer height = doubleHeight / 2;
+    if (height <= 0)
+        throw EOutOfResources(OutOfResources);
+
+    std::vector<TColor> palette(std::size_t(ColorsOf(bitCount)));
+    for (TColor &entry : palette) {
+        const Byte b = reader.ReadByte();
+        const Byte g = reader.ReadByte();
+        const Byte r = reader.ReadByte();
+        reader.ReadByte();
+        entry = RGB(r, g, b);
+    }
+    const Integer xorStride = BytesPerScanline(width * bitCount);
+    const uchar *xorBits = reader.Take(qsizetype(xorStride) * height);
+    const Integer andStride = BytesPerScanline(width);
+    const uchar *andBits = reader.Take(qsizetype(andStride) * height);
+
+    TBitmap image(width, height);
+    TBitmap mask(width, height);
+    TCanvas *canvas = image.Canvas();
+    TCanvas *maskCanvas = mask.Canvas();
+    for (Integer row = 0; row < height; ++row) {
+        // Rows are stored bottom-up.
+        const Integer y = height - 1 - row;
+        const uchar *line = xorBits + qsizetype(row) * xorStride;
+        const uchar *maskLine = andBits + qsizetype(row) * andStride;
+        for (Integer x = 0; x < width; ++x) {
+            TColor color = clBlack;
+            switch (bitCount) {
+            case 1:
+                color = palette[(line[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                color = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F];
+                break;
+            case 8:
+                color = palette[line[x]];
+                break;
+            case 24:
+                color = RGB(line[x * 3 + 2], line[x * 3 + 1], line[x * 3]);
+                break;
+            case 32:
+                color = RGB(line[x * 4 + 2], line[x * 4 + 1], line[x * 4]);
+                break;
+            }
+            canvas->SetPixel(x, y, color);
+            const bool transparent = ((maskLine[x / 8] >> (7 - x % 8)) & 1) != 0;
+            maskCanvas->SetPixel(x, y, transparent ? clWhite : clBlack);
+        }
+    }
+
+    auto icon = std::make_unique<TIconHandle>();
+    if (bitCount == 1) {
+        // A monochrome icon keeps image and mask in one bitmap of double height.
+        auto stretchedImage = CreateStretchedBitmap(image, SystemIconSize, SystemIconSize);
+        auto stretchedMask = CreateStretchedBitmap(mask, SystemIconSize, SystemIconSize);
+        icon->Mask = std::make_unique<TBitmap>(SystemIconSize, 2 * SystemIconSize);
+        icon->Mask->Canvas()->Draw(0, 0, stretchedImage.get());
+        icon->Mask->Canvas()->Draw(0, SystemIconSize, stretchedMask.get());
+        icon->Mask->SetMonochrome(true);
+    } else {
+        icon->Color = CreateStretchedBitmap(image, SystemIconSize, SystemIconSize);
+        icon->Mask = CreateStretchedBitmap(mask, SystemIconSize, SystemIconSize);
+        icon->Mask->SetMonochrome(true);
+    }
+    return icon;
+}
+
+} // namespace
+
+// ---- cursors and clipboard ----
+
+const std::vector<TLibraryCursor> &LibraryCursors()
+{
+    static const std::vector<TLibraryCursor> cursors = {
+        {crHand, QStringLiteral(":/cursors/EX_HANDCUR.png"), {6, 0}},
+        {crDragHand, QStringLiteral(":/cursors/EX_DRAGCUR.png"), {8, 8}},
+    };
+    return cursors;
+}
+
+Cardinal RegisterClipboardFormat(const QString &name)
+{
+    static std::map<QString, Cardinal> formats;
+    const QString key = name.toLower();
+    const auto it = formats.find(key);
+    if (it != formats.end())
+        return it->second;
+    // Registered formats of the window system start at $C000.
+    const Cardinal number = 0xC000 + Cardinal(formats.size());
+    formats.emplace(key, number);
+    return number;
+}
+
+Cardinal CF_VESTAICON()
+{
+    return VestaIconFormat;
+}
+
+QString VestaIconMimeType()
+{
+    return QStringLiteral("application/x-kassenbuch-vesta-icon");
+}
+
+void IconToMimeData(const TIcon &icon, QMimeData &data)
+{
+    data.setData(VestaIconMimeType(), icon.SaveToBytes());
+}
+
+bool IconFromMimeData(const QMimeData &data, TIcon &icon)
+{
+    if (!data.hasFormat(VestaIconMimeType()))
+        return false;
+    try {
+        icon.LoadFromBytes(data.data(VestaIconMimeType()));
+    } catch (const Exception &) {
+        return false;
+    }
+    return true;
+}
+
+void RegisterLibraryGraphics()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Q_INIT_RESOURCE(ControlsResources);
+    if (Screen != nullptr) {
+        // The table takes opaque handles; the number itself finds the image in LibraryCursors().
+        for (const TLibraryCursor &cursor : LibraryCursors())
+            Screen->SetCursors(cursor.Number, cursor.Number);
+    }
+    VestaIconFormat = RegisterClipboardFormat(QStringLiteral("Vesta Icon"));
+}
+
+// ---- icon handles ----
+
+Integer BytesPerScanline(Integer bits)
+{
+    return ((bits + 31) / 32) * 4;
+}
+
+Integer ColorsOf(Integer bitCount)
+{
+    if (bitCount == 1 || bitCount == 4 || bitCount == 8)
+        return 1 << bitCount;
+    return 0;
+}
+
+Word DisplayColorCount(Integer bitsPerPixel, Integer planes)
+{
+    const Integer bits = bitsPerPixel * planes;
+    if (bits >= 16)
+        return 0;
+    return Word(1u << bits);
+}
+
+Integer ChooseIconImage(const std::vector<TIconDirEntry> &entries, Word displayColors)
+{
+    Integer chosen = -1;
+    Word firstColors = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Word colors = entries[i].Colors();
+        if (colors == displayColors)
+            return Integer(i);
+        if (chosen < 0) {
+            if (colors <= displayColors) {
+                chosen = Integer(i);
+                firstColors = colors;
+            }
+        } else if (colors > firstColors) {
+            chosen = Integer(i);
+        }
+    }
+    return chosen < 0 ? 0 : chosen;
+}
+
+HICON CreateRealSizeIconFromBytes(const QByteArray &data, Word displayColors)
+{
+    TIconReader reader(data);
+    reader.ReadWord(); // reserved
+    const Word type = reader.ReadWord();
+    const Word count = reader.ReadWord();
+    if (type == 0)
+        return StandardApplicationIcon();
+    if (type != 1 || count == 0)
+        throw EOutOfResources(OutOfResources);
+    std::vector<TIconDirEntry> entries(count);
+    for (TIconDirEntry &e : entries) {
+        e.Width = reader.ReadByte();
+        e.Height = reader.ReadByte();
+        e.ColorCount = reader.ReadByte();
+        e.Reserved = reader.ReadByte();
+        e.Planes = reader.ReadWord();
+        e.BitCount = reader.ReadWord();
+        e.BytesInRes = reader.ReadDWord();
+        e.ImageOffset = reader.ReadDWord();
+    }
+    const TIconDirEntry &chosen = entries[std::size_t(ChooseIconImage(entries, displayColors))];
+    reader.Seek(qsizetype(chosen.ImageOffset));
+    return ReadIconImage(reader);
+}
+
+HICON CreateRealSizeIcon(const TIcon &icon)
+{
+    const QByteArray data = icon.SaveToBytes();
+    if (data.size() >= 4) {
+        const Word type = Word(Byte(data.at(2)) | (Byte(data.at(3)) << 8));
+        const Word reserved = Word(Byte(data.at(0)) | (Byte(data.at(1)) << 8));
+        if (reserved == 0 && (type == 0 || type == 1))
+            return CreateRealSizeIconFromBytes(data, DisplayColorCount(32, 1));
+    }
+    return CopyOfIcon(icon);
+}
+
+void GetIconSize(const TIconHandle *icon, Integer &width, Integer &height)
+{
+    width = SystemIconSize;
+    height = SystemIconSize;
+    if (icon == nullptr)
+        return;
+    if (icon->Color) {
+        width = icon->Color->Width();
+        height = icon->Color->Height();
+    } else if (icon->Mask) {
+        width = icon->Mask->Width();
+        height = icon->Mask->Height() / 2;
+    }
+}
+
+void DrawIconHandle(TCanvas *canvas, Integer x, Integer y, const TIconHandle &icon)
+{
+    Integer width = 0;
+    Integer height = 0;
+    GetIconSize(&icon, width, height);
+    if (!icon.Mask)
+        return;
+    TCanvas *mask = icon.Mask->Canvas();
+    const Integer maskTop = icon.Color ? 0 : height;
+    for (Integer py = 0; py < height; ++py)
+        for (Integer px = 0; px < width; ++px) {
+            if ((mask->Pixel(px, py + maskTop) & 0xFFFFFF) != 0)
+                continue;
+            const TColor color = icon.Color ? icon.Color->Canvas()->Pixel(px, py) : mask->Pixel(px, py);
+            canvas->SetPixel(x + px, y + py, color);
+        }
+}
