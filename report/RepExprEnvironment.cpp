@@ -1,10 +1,9 @@
 // Variables of report expressions and the global environment.
 #include "report/RepExprEnvironment.h"
 
+#include "platform/controls/Forms.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
-
-#include <QCoreApplication>
 
 // ---- Variables ----
 
@@ -210,6 +209,7 @@ QString quoted(const QString &text)
 // Evaluators may outlive the environment at program end; they must then leave it alone.
 TRepEvEnvironment *GGlobalEnvironment = nullptr;
 
+// Made on first use rather than at program start, so the application's title is already set.
 struct GlobalEnvironmentHolder
 {
     GlobalEnvironmentHolder()
@@ -218,8 +218,7 @@ struct GlobalEnvironmentHolder
                                 quoted(FormatDateTime(FormatSettings.LongTimeFormat, Now())));
         Environment.AddFunction(QStringLiteral("AppStartDate"),
                                 quoted(FormatDateTime(FormatSettings.ShortDateFormat, Date())));
-        Environment.AddFunction(QStringLiteral("AppName"),
-                                quoted(QCoreApplication::instance() ? QCoreApplication::applicationName() : QString()));
+        Environment.AddFunction(QStringLiteral("AppName"), quoted(Application ? Application->Title() : QString()));
         GGlobalEnvironment = &Environment;
     }
     ~GlobalEnvironmentHolder() { GGlobalEnvironment = nullptr; }
