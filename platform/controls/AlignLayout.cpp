@@ -73,7 +73,7 @@ TRect AlignItems(std::vector<TAlignItem> &Items, TRect ClientRect, int Moving)
         for (int i = 0; i < int(Items.size()); ++i) {
             if (i == Moving || Items[i].Align != align || !Items[i].Visible)
                 continue;
-            size_t j = 0;
+            std::size_t j = 0;
             while (j < order.size() && !InsertBefore(Items[i].Bounds, Items[order[j]].Bounds, align))
                 ++j;
             order.insert(order.begin() + j, i);

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Types.h"
 
+#include <cstddef>
 #include <vector>
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };

@@ -535,7 +535,8 @@ void SetCaptureControl(TControl *Control);
 // The windowed control that holds the focus, as Windows' GetFocus reports it, and its handle.
 TWinControl *FocusedControl();
 HWND GetFocus();
-// Sends WM_CANCELMODE to the control that holds the capture (what closing a popup does first).
+// The window that holds the mouse capture, or 0; ReleaseCapture ends the capture (WM_CAPTURECHANGED).
+HWND GetCapture();
 void ReleaseCapture();
 
 // ---- TWinControl ----
@@ -543,9 +544,6 @@ void ReleaseCapture();
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;
-
-// What the bridge hands the control while a Qt paint event is being answered.
-struct TPaintContext;
 
 class TWinControl : public TControl, public TMessageTarget
 {
@@ -634,7 +632,9 @@ protected:
     virtual void AdjustClientRect(TRect &Rect) { Rect = GetClientRect(); }
     virtual void AdjustSize() {}
     // The size of the frame that the client area lies inside (left, top, right, bottom).
-    virtual TRect FrameWidths() const { return {}; }
+    virtual TRect FrameWidths() const;
+    // Where the client area lies inside the control's widget (forms: Qt draws their frame outside the widget).
+    virtual TPoint WidgetClientOffset() const;
     virtual void KeyDown(Word &Key, TShiftState Shift);
     virtual void KeyUp(Word &Key, TShiftState Shift);
     virtual void KeyPress(QChar &Key);
@@ -648,10 +648,13 @@ protected:
     void UpdateShowing();
     virtual void VisibleChanged();
     virtual void EnabledChanged();
-    virtual bool IsTopLevelWindow() const { return false; }
+    // Popup windows (WS_POPUP) and forms are top-level: their position is in screen co-ordinates.
+    virtual bool IsTopLevelWindow() const;
 
-    void WMSetFocus(TMessage &Message);
-    void WMKillFocus(TMessage &Message);
+    // Qt reports what the user did to a top-level window: closed it, moved or sized it, activated it.
+    virtual void QtCloseRequested() {}
+    virtual void QtGeometryChanged() {}
+    virtual void QtActivated() {}
     virtual void CMEnter(TMessage &Message) { (void)Message, DoEnter(); }
     virtual void CMExit(TMessage &Message) { (void)Message, DoExit(); }
     virtual void CMDialogKey(TMessage &Message) { Broadcast(Message); }
@@ -673,6 +676,8 @@ protected:
     bool FParentCtl3D = true;
     bool FShowing = false;
     Integer FAlignLevel = 0;
+    Cardinal FStyle = 0;
+    Cardinal FExStyle = 0;
     TBrush FBrush;
     // Keeps the pixels of a painted window between paints, as the screen does for a window.
     std::unique_ptr<TBitmap> FPaintBuffer;
@@ -680,7 +685,8 @@ protected:
     friend class TControl;
     friend class TControlBridge;
     friend class TCustomForm;
-    friend struct TPaintContext;
+    friend class TControlCanvas;
+    friend void LayerSetFocus(TWinControl *Control);
 
 private:
     void InsertWinTab(TWinControl *Control);

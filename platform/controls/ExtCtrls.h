@@ -59,6 +59,7 @@ protected:
     void AdjustClientRect(TRect &Rect) override;
     void Paint() override;
     void Dispatch(TMessage &Message) override;
+    void CreateParams(TCreateParams &Params) override;
 
 private:
     TAlignment FAlignment = taCenter;
@@ -175,7 +176,7 @@ private:
     void ItemsChanged();
     void ArrangeButtons();
     void ButtonClick(TObject *Sender);
-    std::unique_ptr<TStrings> FItems;
+    std::unique_ptr<TStringList> FItems;
     std::vector<TRadioButton *> FButtons;
     Integer FItemIndex = -1;
     Integer FColumns = 1;

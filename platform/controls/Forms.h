@@ -25,6 +25,30 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = TEnumSet<TFormStateItem>;
 
+// The record of WM_GETMINMAXINFO (LParam points to it): sizes of the outer window.
+struct TMinMaxInfo
+{
+    TPoint ptReserved;
+    TPoint ptMaxSize;
+    TPoint ptMaxPosition;
+    TPoint ptMinTrackSize;
+    TPoint ptMaxTrackSize;
+};
+
+// A window's placement as Windows keeps it: the normal (restored) rectangle and the show command.
+struct TWindowPlacement
+{
+    Cardinal flags = 0;
+    Cardinal showCmd = 1;
+    TPoint ptMinPosition{-1, -1};
+    TPoint ptMaxPosition{-1, -1};
+    TRect rcNormalPosition;
+};
+constexpr Cardinal WPF_SETMINPOSITION = 1;
+constexpr Cardinal WPF_RESTORETOMAXIMIZED = 2;
+constexpr Cardinal WA_INACTIVE = 0;
+constexpr Cardinal WA_ACTIVE = 1;
+
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 
@@ -77,9 +101,10 @@ public:
     QString HelpFile() const { return FHelpFile; }
     void SetHelpFile(const QString &Value) { FHelpFile = Value; }
 
-    // The outer window rectangle of the normal (restored) state, and that of the maximized and minimized states,
-    // as the window placement stores them.
-    TRect NormalBounds() const;
+    // The window's placement (normal rectangle in outer window co-ordinates, show command), as Windows'
+    // GetWindowPlacement and SetWindowPlacement handle it.
+    TWindowPlacement GetWindowPlacement() const;
+    void SetWindowPlacement(const TWindowPlacement &Placement);
     // The size of the window frame around the client area (known exactly once the window has been shown).
     TRect FrameWidths() const override;
     void SetFrameWidths(const TRect &Value);
@@ -94,9 +119,13 @@ public:
     TNotifyEvent OnDestroy;
     TNotifyEvent OnPaint;
 
-    // The application's window procedure helpers need these.
-    void Activate();
-    void Deactivate();
+    // The form's window becomes the active one (as Windows' activation does), without moving the focus;
+    // ActivateWindow also gives the focus to the active control.
+    void BecomeActiveWindow();
+    void ActivateWindow();
+    void SendCancelMode(TControl *Sender);
+    // Applies the tracking limits the window procedure answers to WM_GETMINMAXINFO.
+    void UpdateTrackingLimits();
 
 protected:
     void Dispatch(TMessage &Message) override;
@@ -109,8 +138,15 @@ protected:
     TPoint ClientOrigin() const override;
     TRect GetClientRect() const override;
     void PaintWindow(TCanvas *DC) override;
+    virtual void Activate();
+    virtual void Deactivate();
     virtual void DoShow();
     virtual void DoHide();
+    void QtCloseRequested() override;
+    void QtGeometryChanged() override;
+    void QtActivated() override;
+    TPoint WidgetClientOffset() const override { return {}; }
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     virtual void DoClose(TCloseAction &Action);
     virtual void Paint();
     void CMDialogKey(TMessage &Message) override;
@@ -121,6 +157,10 @@ protected:
 private:
     void SetWindowFocus();
     void PlaceOnShow();
+    void CloseModal();
+    void LoseActivation();
+    TSize ClampToTracking(Integer AWidth, Integer AHeight);
+    bool FSettingGeometry = false;
 
     TWinControl *FActiveControl = nullptr;
     TWinControl *FFocusedControl = nullptr;
@@ -141,6 +181,8 @@ private:
     TRect FFrame;
     bool FFrameKnown = false;
     TRect FNormalBounds;
+    TPoint FMaxPosition{-1, -1};
+    TPoint FMinPosition{-1, -1};
 
     friend class TApplication;
     friend class TScreen;
@@ -269,10 +311,14 @@ public:
     void UnhookMainWindow(const void *Id);
     void BringToFront();
 
-    // For the layer: a control under the mouse changed, the active form changed, idle time came.
-    void DoMouseMove(TControl *Control, TPoint ScreenPos);
-    void SetActiveForm(TCustomForm *Form);
+    // For the layer: the mouse moved or left a window, a control went away, idle time came.
+    void UpdateMouseControl(TPoint ScreenPos);
+    void MouseLeftWindow(TWinControl *Window);
+    void HintMouseMessage(TControl *Control, const TMessage &Message);
+    void ControlDestroyed(TControl *Control);
     void Idle();
+    // The application became active (its first window was activated).
+    void ActivateApplication();
     void ModalStarted() { ++FModalLevel; }
     void ModalFinished() { --FModalLevel; }
     Integer ModalLevel() const { return FModalLevel; }
@@ -325,6 +371,7 @@ private:
         const void *Id;
     };
     std::vector<HookEntry> FWindowHooks;
+    bool ProcessQueuedMessage();
 };
 
 extern TApplication *Application;
@@ -361,15 +408,25 @@ public:
     // For the layer.
     void AddForm(TCustomForm *Form);
     void RemoveForm(TCustomForm *Form);
-    void SetFocusedForm(TCustomForm *Form);
-    void UpdateActiveControl(TWinControl *Control);
+    void UpdateLastActive();
+    void ControlDestroyed(TControl *Control);
+    // The form that holds the focus as the class library tracks it (a modal form while it runs).
+    TCustomForm *FocusedForm() const { return FFocusedForm; }
+    void SetFocusedForm(TCustomForm *Form) { FFocusedForm = Form; }
+    void SetActive(TCustomForm *Form, TWinControl *Control);
+    // Tests stand in other monitor layouts; an empty list returns to Qt's screens.
+    void OverrideMonitorRects(const std::vector<TRect> &Rects) { FMonitorOverride = Rects; }
 
 private:
     TCursor FCursor = crDefault;
     std::map<TCursor, Integer> FCursors;
     TCustomForm *FActiveForm = nullptr;
     TWinControl *FActiveControl = nullptr;
+    TCustomForm *FLastActiveForm = nullptr;
+    TWinControl *FLastActiveControl = nullptr;
+    TCustomForm *FFocusedForm = nullptr;
     std::vector<TCustomForm *> FForms;
+    std::vector<TRect> FMonitorOverride;
 };
 
 extern TScreen *Screen;

@@ -10,6 +10,19 @@
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
+// Edit window styles.
+enum : Cardinal {
+    ES_LEFT = 0x0000,
+    ES_CENTER = 0x0001,
+    ES_RIGHT = 0x0002,
+    ES_MULTILINE = 0x0004,
+    ES_UPPERCASE = 0x0008,
+    ES_LOWERCASE = 0x0010,
+    ES_PASSWORD = 0x0020,
+    ES_AUTOHSCROLL = 0x0080,
+    ES_READONLY = 0x0800,
+};
+
 class TCustomLabel : public TGraphicControl
 {
 public:
@@ -93,6 +106,7 @@ public:
 
 protected:
     void Dispatch(TMessage &Message) override;
+    void DefaultHandler(TMessage &Message) override;
     QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params) override;
     void UpdateWidget() override;
     QString GetText() const override;
@@ -101,8 +115,6 @@ protected:
     virtual void Change();
     virtual void DoTextEdited();
     void CMEnter(TMessage &Message) override;
-    virtual void WMPaste(TMessage &Message);
-    virtual void WMCut(TMessage &Message);
     void CreateParams(TCreateParams &Params) override;
 
     bool FAutoSelect = true;

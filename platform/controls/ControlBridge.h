@@ -1,0 +1,100 @@
+// The one place where Qt's events enter the control layer (internal to the layer). Each windowed control's
+// widget carries the bridge as event filter; the bridge turns the event into the class library's messages
+// and lets Qt's own handling run only where a message reached the control's default handler.
+#pragma once
+
+#include "platform/controls/Controls.h"
+
+#include <QHash>
+#include <QObject>
+#include <QWidget>
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class TCanvas;
+
+// The plain widget of a windowed control that the layer paints itself. It handles no event of its own.
+class TControlWidget : public QWidget
+{
+public:
+    TControlWidget(TWinControl *Control, QWidget *Parent, Qt::WindowFlags Flags = {});
+    TWinControl *Control() const { return FControl; }
+
+private:
+    TWinControl *FControl;
+};
+
+class TControlBridge : public QObject
+{
+public:
+    static TControlBridge &Instance();
+
+    // Puts the bridge on the widget (and on the widgets Qt builds inside it) for Control.
+    void Attach(TWinControl *Control, QWidget *Widget);
+    void Detach(QWidget *Widget);
+    // The control a widget belongs to (walking up to the nearest attached widget), or null.
+    TWinControl *ControlOf(const QObject *Object) const;
+
+    // The default handler of a control reached a message that came from a Qt event: Qt's own handling runs.
+    // Returns false when the message did not come from the event being bridged (the caller acts itself).
+    bool PassToQt(TWinControl *Control, const TMessage &Message);
+    // The paint canvas of the window being painted now, or null outside a paint.
+    TCanvas *PaintCanvas(const TWinControl *Control) const;
+    // While true, focus changes of Qt come from the layer itself and are not reported back.
+    bool MirroringFocus() const { return FMirroringFocus; }
+    void MirrorFocus(TWinControl *Control);
+    // Sends a key event to the widget past the bridge (the default handling of a key message sent by code).
+    void SendKeyToQt(TWinControl *Control, const TMessage &Message);
+
+    // Virtual key and characters of a Qt key event, as Windows would report them.
+    static Word VirtualKey(const QKeyEvent *Event);
+    static QString Characters(const QKeyEvent *Event);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    TControlBridge() = default;
+    bool Key(TWinControl *Control, QObject *Watched, QKeyEvent *Event);
+    // Hands a copy of the event to the widget; its ancestors do not see the copy.
+    void Forward(QObject *Watched, QEvent *Event);
+    bool Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *Event);
+    bool Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event);
+    bool Focus(TWinControl *Control, QEvent *Event);
+    bool Geometry(TWinControl *Control, QWidget *Widget, QEvent *Event);
+
+    // The Qt event being translated now, and whether its messages reached the default handler.
+    struct Pending
+    {
+        TWinControl *Control;
+        Cardinal Msg;
+        WPARAM WParam;
+        bool Passed;
+    };
+    Pending *FPending = nullptr;
+    struct PaintState
+    {
+        const TWinControl *Control;
+        TCanvas *Canvas;
+        TRect Update;
+    };
+    PaintState *FPaint = nullptr;
+    bool FMirroringFocus = false;
+    bool FPassing = false;
+    QObject *FPassTarget = nullptr;
+    bool FInFocusEvent = false;
+    QHash<const QObject *, TWinControl *> FControls;
+};
+
+// Layer focus (Windows' SetFocus): WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one, then Qt's focus
+// follows. An exception from a handler puts the focus back where it was and propagates.
+void LayerSetFocus(TWinControl *Control);
+// The focus leaves the layer's windows (another application or a window of Qt's took it).
+void LayerKillFocus();
+// The top-level windows shown, the topmost last.
+std::vector<TWinControl *> &TopLevelWindows();
+void BringTopLevelToFront(TWinControl *Window);
+void EnableWindow(TWinControl *Control, bool Enable);
+bool IsWindowEnabled(const TWinControl *Control);

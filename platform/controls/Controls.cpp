@@ -1,0 +1,1029 @@
+// The control base classes: properties, messages, mouse handling, focus and alignment.
+#include "platform/controls/Controls.h"
+
+#include "platform/controls/ControlBridge.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+TWinControl *gFocused = nullptr;
+TWinControl *gCaptureWnd = nullptr;
+TControl *gCaptureControl = nullptr;
+Word gShiftKeys = 0;
+
+} // namespace
+
+TMouse *Mouse = new TMouse;
+
+// ---- Keyboard state ----
+
+namespace LayerInput {
+// Called by the bridge for every input event: the modifier keys and mouse buttons now down.
+void SetKeyboardState(bool shift, bool ctrl, bool alt, bool left, bool right, bool middle)
+{
+    gShiftKeys =
+        Word((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (left ? 8 : 0) | (right ? 16 : 0) | (middle ? 32 : 0));
+}
+} // namespace LayerInput
+
+SmallInt GetKeyState(Integer VirtualKey)
+{
+    Word bit = 0;
+    switch (VirtualKey) {
+    case VK_SHIFT:
+        bit = 1;
+        break;
+    case VK_CONTROL:
+        bit = 2;
+        break;
+    case VK_MENU:
+        bit = 4;
+        break;
+    case VK_LBUTTON:
+        bit = 8;
+        break;
+    case VK_RBUTTON:
+        bit = 16;
+        break;
+    case VK_MBUTTON:
+        bit = 32;
+        break;
+    default:
+        return 0;
+    }
+    return (gShiftKeys & bit) ? SmallInt(-128) : SmallInt(0);
+}
+
+TShiftState KeyboardStateToShiftState()
+{
+    TShiftState s;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s.Include(ssShift);
+    if (GetKeyState(VK_CONTROL) < 0)
+        s.Include(ssCtrl);
+    if (GetKeyState(VK_MENU) < 0)
+        s.Include(ssAlt);
+    if (GetKeyState(VK_LBUTTON) < 0)
+        s.Include(ssLeft);
+    if (GetKeyState(VK_RBUTTON) < 0)
+        s.Include(ssRight);
+    if (GetKeyState(VK_MBUTTON) < 0)
+        s.Include(ssMiddle);
+    return s;
+}
+
+TShiftState KeyDataToShiftState(LPARAM KeyData)
+{
+    TShiftState s;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s.Include(ssShift);
+    if (GetKeyState(VK_CONTROL) < 0)
+        s.Include(ssCtrl);
+    if (KeyData & AltMask)
+        s.Include(ssAlt);
+    return s;
+}
+
+TShiftState KeysToShiftState(WPARAM Keys)
+{
+    TShiftState s;
+    if (Keys & MK_SHIFT)
+        s.Include(ssShift);
+    if (Keys & MK_CONTROL)
+        s.Include(ssCtrl);
+    if (Keys & MK_LBUTTON)
+        s.Include(ssLeft);
+    if (Keys & MK_RBUTTON)
+        s.Include(ssRight);
+    if (Keys & MK_MBUTTON)
+        s.Include(ssMiddle);
+    if (GetKeyState(VK_MENU) < 0)
+        s.Include(ssAlt);
+    return s;
+}
+
+// ---- Free routines ----
+
+TCustomForm *GetParentForm(const TControl *Control)
+{
+    while (Control && Control->Parent())
+        Control = Control->Parent();
+    return dynamic_cast<TCustomForm *>(const_cast<TControl *>(Control));
+}
+
+QString GetShortHint(const QString &Hint)
+{
+    int i = Hint.indexOf(QLatin1Char('|'));
+    return i < 0 ? Hint : Hint.left(i);
+}
+
+QString GetLongHint(const QString &Hint)
+{
+    int i = Hint.indexOf(QLatin1Char('|'));
+    return i < 0 ? Hint : Hint.mid(i + 1);
+}
+
+TWinControl *FindControl(HWND Handle)
+{
+    if (Handle == 0)
+        return nullptr;
+    return dynamic_cast<TWinControl *>(FindMessageTarget(Handle));
+}
+
+namespace {
+
+TWinControl *WindowAt(TWinControl *window, TPoint screenPos)
+{
+    TPoint p = window->ScreenToClient(screenPos);
+    for (Integer i = window->ControlCount() - 1; i >= 0; --i) {
+        auto *child = dynamic_cast<TWinControl *>(window->Controls(i));
+        if (!child || !child->HandleAllocated() || !child->Showing() || !IsWindowEnabled(child))
+            continue;
+        if (PtInRect(child->BoundsRect(), p))
+            return WindowAt(child, screenPos);
+    }
+    return window;
+}
+
+} // namespace
+
+TWinControl *FindVCLWindow(TPoint Pos)
+{
+    auto &tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        TWinControl *top = *it;
+        if (!top->Showing())
+            continue;
+        TPoint origin = top->ClientOrigin();
+        TRect r = Bounds(origin.X, origin.Y, top->ClientWidth(), top->ClientHeight());
+        if (PtInRect(r, Pos))
+            return WindowAt(top, Pos);
+    }
+    return nullptr;
+}
+
+TControl *FindDragTarget(TPoint Pos, bool AllowDisabled)
+{
+    TWinControl *window = FindVCLWindow(Pos);
+    if (!window)
+        return nullptr;
+    TControl *control = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled);
+    return control ? control : window;
+}
+
+TControl *GetCaptureControl()
+{
+    if (gCaptureControl && gCaptureControl->Parent() == gCaptureWnd)
+        return gCaptureControl;
+    return gCaptureWnd;
+}
+
+HWND GetCapture()
+{
+    return gCaptureWnd ? gCaptureWnd->Handle() : 0;
+}
+
+void ReleaseCapture()
+{
+    TWinControl *old = gCaptureWnd;
+    gCaptureWnd = nullptr;
+    if (old && old->HandleAllocated())
+        SendMessage(old->Handle(), WM_CAPTURECHANGED, 0, 0);
+}
+
+void SetCaptureControl(TControl *Control)
+{
+    ReleaseCapture();
+    gCaptureControl = nullptr;
+    if (!Control)
+        return;
+    auto *window = dynamic_cast<TWinControl *>(Control);
+    if (!window) {
+        if (!Control->Parent())
+            return;
+        gCaptureControl = Control;
+        window = Control->Parent();
+    }
+    window->HandleNeeded();
+    gCaptureWnd = window;
+}
+
+TWinControl *FocusedControl()
+{
+    return gFocused;
+}
+HWND GetFocus()
+{
+    return gFocused ? gFocused->Handle() : 0;
+}
+
+namespace LayerFocus {
+TWinControl *&Focused()
+{
+    return gFocused;
+}
+} // namespace LayerFocus
+
+HWND TMouse::Capture() const
+{
+    return GetCapture();
+}
+void TMouse::SetCapture(HWND Value)
+{
+    TWinControl *c = FindControl(Value);
+    if (c)
+        SetCaptureControl(c);
+    else
+        ReleaseCapture();
+}
+
+// ---- TControl ----
+
+TControl::TControl(TComponent *AOwner) : TComponent(AOwner)
+{
+    WindowProc = TWndMethod([this](TMessage &m) { WndProc(m); }, this);
+    FFont.OnChange = [this](TObject *) {
+        if (FInFontChange)
+            return;
+        FParentFont = false;
+        Perform(CM_FONTCHANGED);
+    };
+}
+
+TControl::~TControl()
+{
+    if (Application)
+        Application->ControlDestroyed(this);
+    if (gCaptureControl == this)
+        gCaptureControl = nullptr;
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    if (FParent && FAlign != alNone)
+        RequestAlign();
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+void TControl::SetParent(TWinControl *AParent)
+{
+    if (FParent == AParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent) {
+        AParent->InsertControl(this);
+        if (FParentFont)
+            Perform(CM_PARENTFONTCHANGED);
+        if (FParentColor)
+            Perform(CM_PARENTCOLORCHANGED);
+        if (FParentShowHint)
+            Perform(CM_PARENTSHOWHINTCHANGED);
+    }
+}
+
+void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    InvalidateControl(FVisible, false);
+    bool resized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    BoundsChanged();
+    InvalidateControl(FVisible, false);
+    if (!ComponentState().Contains(csLoading)) {
+        RequestAlign();
+        if (resized)
+            Resize();
+    }
+}
+
+TRect TControl::GetClientRect() const
+{
+    return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientWidth(Integer Value)
+{
+    SetClientSize(Value, ClientHeight());
+}
+void TControl::SetClientHeight(Integer Value)
+{
+    SetClientSize(ClientWidth(), Value);
+}
+void TControl::SetClientSize(Integer AWidth, Integer AHeight)
+{
+    TRect client = GetClientRect();
+    SetBounds(FLeft, FTop, FWidth - client.Width() + AWidth, FHeight - client.Height() + AHeight);
+}
+
+TPoint TControl::ClientOrigin() const
+{
+    if (!FParent)
+        return {FLeft, FTop};
+    TPoint p = FParent->ClientOrigin();
+    return {p.X + FLeft, p.Y + FTop};
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const
+{
+    TPoint o = ClientOrigin();
+    return {p.X + o.X, p.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const
+{
+    TPoint o = ClientOrigin();
+    return {p.X - o.X, p.Y - o.Y};
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (FAlign == Value)
+        return;
+    TAlign old = FAlign;
+    FAlign = Value;
+    if (!ComponentState().Contains(csLoading)) {
+        if (old != alNone && Value == alNone)
+            return;
+        RequestAlign();
+    }
+}
+
+void TControl::RequestAlign()
+{
+    if (FParent)
+        FParent->DoAlignControls(this);
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    VisibleChanging();
+    FVisible = Value;
+    Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
+    if (!ComponentState().Contains(csLoading))
+        RequestAlign();
+}
+
+void TControl::Show()
+{
+    if (FParent)
+        FParent->Show();
+    SetVisible(true);
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (FEnabled == Value)
+        return;
+    FEnabled = Value;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetText(const QString &Value)
+{
+    if (GetText() == Value)
+        return;
+    SetTextValue(Value);
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    if (FParentFont == Value)
+        return;
+    FParentFont = Value;
+    if (Value && FParent)
+        Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::SetColor(TColor Value)
+{
+    if (FColor == Value && !FParentColor)
+        return;
+    FColor = Value;
+    FParentColor = false;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    if (Value && FParent)
+        Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetShowHint(bool Value)
+{
+    if (FShowHint == Value && !FParentShowHint)
+        return;
+    FShowHint = Value;
+    FParentShowHint = false;
+    Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool Value)
+{
+    if (FParentShowHint == Value)
+        return;
+    FParentShowHint = Value;
+    if (Value && FParent)
+        Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetCursor(TCursor Value)
+{
+    if (FCursor == Value)
+        return;
+    FCursor = Value;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetPopupMenu(TPopupMenu *Value)
+{
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::InvalidateControl(bool IsVisible, bool IsOpaque)
+{
+    (void)IsOpaque;
+    if (!IsVisible || !FParent || dynamic_cast<TWinControl *>(this))
+        return;
+    QWidget *w = FParent->Widget();
+    if (w)
+        w->update(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::Invalidate()
+{
+    InvalidateControl(FVisible, FControlStyle.Contains(csOpaque));
+}
+
+void TControl::Update()
+{
+    if (FParent)
+        FParent->Update();
+}
+
+void TControl::Repaint()
+{
+    if (!FVisible || !FParent || !FParent->Widget())
+        return;
+    FParent->Widget()->repaint(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::BringToFront()
+{
+    if (!FParent)
+        return;
+    auto move = [this](auto &list) {
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it != list.end()) {
+            list.erase(it);
+            list.push_back(static_cast<typename std::decay_t<decltype(list)>::value_type>(this));
+        }
+    };
+    if (auto *w = dynamic_cast<TWinControl *>(this)) {
+        move(FParent->FWinControls);
+        if (w->Widget())
+            w->Widget()->raise();
+    } else {
+        move(FParent->FControls);
+    }
+    Invalidate();
+}
+
+void TControl::SendToBack()
+{
+    if (!FParent)
+        return;
+    auto move = [this](auto &list) {
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it != list.end()) {
+            list.erase(it);
+            list.insert(list.begin(), static_cast<typename std::decay_t<decltype(list)>::value_type>(this));
+        }
+    };
+    if (auto *w = dynamic_cast<TWinControl *>(this)) {
+        move(FParent->FWinControls);
+        if (w->Widget())
+            w->Widget()->lower();
+    } else {
+        move(FParent->FControls);
+    }
+    Invalidate();
+}
+
+bool TControl::MouseCapture() const
+{
+    return GetCaptureControl() == this;
+}
+
+void TControl::SetMouseCapture(bool Value)
+{
+    if (MouseCapture() == Value)
+        return;
+    SetCaptureControl(Value ? this : nullptr);
+}
+
+bool TControl::Showing() const
+{
+    return FVisible && FParent && FParent->Showing();
+}
+
+TTextMetric TControl::FontMetrics() const
+{
+    TCanvas canvas;
+    canvas.SetFont(FFont);
+    return canvas.TextMetrics();
+}
+
+LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage m;
+    m.Msg = Msg;
+    m.WParam = WParam;
+    m.LParam = LParam;
+    WindowProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage &Message)
+{
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+        if (!FControlStyle.Contains(csDoubleClicks)) {
+            switch (Message.Msg) {
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK:
+            case WM_MBUTTONDBLCLK:
+                Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+                break;
+            }
+        }
+        switch (Message.Msg) {
+        case WM_MOUSEMOVE:
+            if (Application)
+                Application->HintMouseMessage(this, Message);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            FControlState.Include(csLButtonDown);
+            break;
+        case WM_LBUTTONUP:
+            FControlState.Exclude(csLButtonDown);
+            break;
+        }
+    }
+    Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        WMMouseButton(Message);
+        break;
+    case WM_MOUSEMOVE:
+        WMMouseMove(Message);
+        break;
+    case WM_CANCELMODE:
+        TObject::Dispatch(Message);
+        if (MouseCapture()) {
+            SetMouseCapture(false);
+            if (FControlState.Contains(csLButtonDown))
+                Perform(WM_LBUTTONUP, 0, LPARAM(-1));
+        } else {
+            FControlState.Exclude(csLButtonDown);
+        }
+        break;
+    case CM_PARENTFONTCHANGED:
+        CMParentFontChanged(Message);
+        break;
+    case CM_PARENTCOLORCHANGED:
+        CMParentColorChanged(Message);
+        break;
+    case CM_PARENTSHOWHINTCHANGED:
+        CMParentShowHintChanged(Message);
+        break;
+    case CM_HITTEST:
+        CMHitTest(Message);
+        break;
+    case CM_VISIBLECHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+    case CM_TEXTCHANGED:
+        Invalidate();
+        TObject::Dispatch(Message);
+        break;
+    default:
+        TObject::Dispatch(Message);
+    }
+}
+
+void TControl::CMParentFontChanged(TMessage &)
+{
+    if (!FParentFont || !FParent)
+        return;
+    FInFontChange = true;
+    FFont.Assign(*FParent->Font());
+    FInFontChange = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::CMParentColorChanged(TMessage &)
+{
+    if (!FParentColor || !FParent)
+        return;
+    FColor = FParent->Color();
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::CMParentShowHintChanged(TMessage &)
+{
+    if (!FParentShowHint || !FParent)
+        return;
+    FShowHint = FParent->ShowHint();
+}
+
+void TControl::SendCancelMode(TControl *Sender)
+{
+    for (TControl *c = this; c; c = c->Parent())
+        if (auto *form = dynamic_cast<TCustomForm *>(c))
+            form->SendCancelMode(Sender);
+}
+
+void TControl::WMMouseButton(TMessage &Message)
+{
+    TPoint p = LParamToPoint(Message.LParam);
+    TShiftState shift = KeysToShiftState(Message.WParam);
+    auto down = [&](TMouseButton button, TShiftState extra) {
+        if (!FControlStyle.Contains(csNoStdEvents))
+            MouseDown(button, shift + extra, p.X, p.Y);
+    };
+    auto up = [&](TMouseButton button) {
+        if (!FControlStyle.Contains(csNoStdEvents))
+            MouseUp(button, shift, p.X, p.Y);
+    };
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        SendCancelMode(this);
+        TObject::Dispatch(Message);
+        if (FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(true);
+        if (FControlStyle.Contains(csClickEvents))
+            FControlState.Include(csClicked);
+        down(mbLeft, {});
+        break;
+    case WM_LBUTTONDBLCLK:
+        SendCancelMode(this);
+        TObject::Dispatch(Message);
+        if (FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(true);
+        if (FControlStyle.Contains(csClickEvents))
+            DblClick();
+        down(mbLeft, {ssDouble});
+        break;
+    case WM_LBUTTONUP:
+        TObject::Dispatch(Message);
+        if (FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(false);
+        if (FControlState.Contains(csClicked)) {
+            FControlState.Exclude(csClicked);
+            if (Message.LParam != LPARAM(-1) && PtInRect(GetClientRect(), p))
+                Click();
+        }
+        up(mbLeft);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        SendCancelMode(this);
+        TObject::Dispatch(Message);
+        down(mbRight, Message.Msg == WM_RBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{});
+        break;
+    case WM_RBUTTONUP:
+        TObject::Dispatch(Message);
+        up(mbRight);
+        if (FPopupMenu && FPopupMenu->AutoPopup()) {
+            SendCancelMode(nullptr);
+            FPopupMenu->SetPopupComponent(this);
+            TPoint s = ClientToScreen(p);
+            FPopupMenu->Popup(s.X, s.Y);
+            Message.Result = 1;
+        }
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        SendCancelMode(this);
+        TObject::Dispatch(Message);
+        down(mbMiddle, Message.Msg == WM_MBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{});
+        break;
+    case WM_MBUTTONUP:
+        TObject::Dispatch(Message);
+        up(mbMiddle);
+        break;
+    }
+}
+
+void TControl::WMMouseMove(TMessage &Message)
+{
+    TObject::Dispatch(Message);
+    if (!FControlStyle.Contains(csNoStdEvents)) {
+        TPoint p = LParamToPoint(Message.LParam);
+        MouseMove(KeysToShiftState(Message.WParam), p.X, p.Y);
+    }
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+// ---- TControlCanvas ----
+
+namespace {
+
+// Draws on another device at an offset, clipped to a rectangle of that device: a graphic control draws on its
+// parent's window this way, as the class library hands it the parent's device context.
+class TWindowDevice : public TCanvasDevice
+{
+public:
+    TCanvasDevice *Target = nullptr;
+    TPoint Offset;
+    std::vector<TRect> Clip;
+    bool Clipped = false;
+    TSize Extent;
+
+    TSize Size() const override { return Extent; }
+
+    TCanvasState Map(const TCanvasState &state) const
+    {
+        TCanvasState s = state;
+        s.ViewportOrg.X += Offset.X;
+        s.ViewportOrg.Y += Offset.Y;
+        std::vector<TRect> rects;
+        if (state.HasClip) {
+            for (TRect r : state.ClipRects) {
+                r = Rect(r.Left + Offset.X, r.Top + Offset.Y, r.Right + Offset.X, r.Bottom + Offset.Y);
+                if (!Clipped) {
+                    rects.push_back(r);
+                    continue;
+                }
+                for (const TRect &c : Clip) {
+                    TRect x = Rect(std::max(r.Left, c.Left), std::max(r.Top, c.Top), std::min(r.Right, c.Right),
+                                   std::min(r.Bottom, c.Bottom));
+                    if (!IsRectEmpty(x))
+                        rects.push_back(x);
+                }
+            }
+            s.HasClip = true;
+        } else if (Clipped) {
+            rects = Clip;
+            s.HasClip = true;
+        }
+        s.ClipRects = rects;
+        return s;
+    }
+
+    void LineTo(const TCanvasState &state, TPoint p) override
+    {
+        if (Target)
+            Target->LineTo(Map(state), p);
+    }
+    void Polyline(const TCanvasState &state, const std::vector<TPoint> &points) override
+    {
+        if (Target)
+            Target->Polyline(Map(state), points);
+    }
+    void Polygon(const TCanvasState &state, const std::vector<TPoint> &points) override
+    {
+        if (Target)
+            Target->Polygon(Map(state), points);
+    }
+    void PolyBezier(const TCanvasState &state, const std::vector<TPoint> &points) override
+    {
+        if (Target)
+            Target->PolyBezier(Map(state), points);
+    }
+    void Rectangle(const TCanvasState &state, const TRect &r) override
+    {
+        if (Target)
+            Target->Rectangle(Map(state), r);
+    }
+    void RoundRect(const TCanvasState &state, const TRect &r, TSize corner) override
+    {
+        if (Target)
+            Target->RoundRect(Map(state), r, corner);
+    }
+    void Ellipse(const TCanvasState &state, const TRect &r) override
+    {
+        if (Target)
+            Target->Ellipse(Map(state), r);
+    }
+    void Arc(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
+    {
+        if (Target)
+            Target->Arc(Map(state), r, start, end);
+    }
+    void Pie(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
+    {
+        if (Target)
+            Target->Pie(Map(state), r, start, end);
+    }
+    void Chord(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
+    {
+        if (Target)
+            Target->Chord(Map(state), r, start, end);
+    }
+    void FillRect(const TCanvasState &state, const TRect &r) override
+    {
+        if (Target)
+            Target->FillRect(Map(state), r);
+    }
+    void FrameRect(const TCanvasState &state, const TRect &r) override
+    {
+        if (Target)
+            Target->FrameRect(Map(state), r);
+    }
+    void DrawFocusRect(const TCanvasState &state, const TRect &r) override
+    {
+        if (Target)
+            Target->DrawFocusRect(Map(state), r);
+    }
+    void ExtTextOut(const TCanvasState &state, TPoint p, Integer options, const TRect *rect,
+                    const QString &text) override
+    {
+        if (Target)
+            Target->ExtTextOut(Map(state), p, options, rect, text);
+    }
+    void SetPixel(const TCanvasState &state, TPoint p, TColor color) override
+    {
+        if (Target)
+            Target->SetPixel(Map(state), p, color);
+    }
+    TColor GetPixel(const TCanvasState &state, TPoint p) const override
+    {
+        return Target ? Target->GetPixel(Map(state), p) : clNone;
+    }
+    void StretchBlt(const TCanvasState &state, const TRect &dest, const TBlitSource *source, const TRect &sourceRect,
+                    Cardinal rop) override
+    {
+        if (Target)
+            Target->StretchBlt(Map(state), dest, source, sourceRect, rop);
+    }
+    void DrawImage(const TCanvasState &state, const TRect &dest, const QImage &image, const TRect &sourceRect) override
+    {
+        if (Target)
+            Target->DrawImage(Map(state), dest, image, sourceRect);
+    }
+    TSize TextExtent(const TCanvasState &state, const QString &text) const override
+    {
+        return Target ? Target->TextExtent(state, text) : TCanvasDevice::TextExtent(state, text);
+    }
+    TTextMetric TextMetrics(const TCanvasState &state) const override
+    {
+        return Target ? Target->TextMetrics(state) : TCanvasDevice::TextMetrics(state);
+    }
+};
+
+} // namespace
+
+TControlCanvas::TControlCanvas(TControl *Control) : TCanvas(std::make_unique<TWindowDevice>()), FControl(Control) {}
+
+bool TControlCanvas::Bind()
+{
+    auto *device = static_cast<TWindowDevice *>(Device());
+    // The window whose pixels we draw on, and where the control lies in it.
+    TWinControl *window = dynamic_cast<TWinControl *>(FControl);
+    TPoint offset;
+    if (!window) {
+        window = FControl->Parent();
+        offset = {FControl->Left(), FControl->Top()};
+    }
+    device->Target = nullptr;
+    if (!window)
+        return false;
+    TCanvas *dc = TControlBridge::Instance().PaintCanvas(window);
+    if (!dc) {
+        if (!window->FPaintBuffer)
+            return false;
+        dc = window->FPaintBuffer->Canvas();
+    }
+    device->Target = dc->Device();
+    device->Offset = offset;
+    device->Extent = {FControl->Width(), FControl->Height()};
+    TRect bounds = Bounds(offset.X, offset.Y, FControl->Width(), FControl->Height());
+    device->Clip.clear();
+    if (dc->HasClip()) {
+        for (const TRect &c : dc->State().ClipRects) {
+            TRect x = Rect(std::max(bounds.Left, c.Left), std::max(bounds.Top, c.Top), std::min(bounds.Right, c.Right),
+                           std::min(bounds.Bottom, c.Bottom));
+            if (!IsRectEmpty(x))
+                device->Clip.push_back(x);
+        }
+    } else {
+        device->Clip.push_back(bounds);
+    }
+    device->Clipped = true;
+    return true;
+}
+
+// ---- TGraphicControl, TCustomControl ----
+
+TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Dispatch(TMessage &Message)
+{
+    if (Message.Msg == WM_PAINT) {
+        if (FCanvas->Bind()) {
+            FCanvas->RemoveClip();
+            Paint();
+        }
+        return;
+    }
+    TControl::Dispatch(Message);
+}
+
+TCustomControl::TCustomControl(TComponent *AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(TCanvas *)
+{
+    if (FCanvas->Bind()) {
+        FCanvas->RemoveClip();
+        Paint();
+    }
+}

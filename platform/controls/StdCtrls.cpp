@@ -1,0 +1,561 @@
+// Label, edit and memo: the text controls.
+#include "platform/controls/StdCtrls.h"
+
+#include "platform/controls/ControlBridge.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// ---- TCustomLabel ----
+
+TCustomLabel::TCustomLabel(TComponent *AOwner) : TGraphicControl(AOwner)
+{
+    FControlStyle.Include(csOpaque);
+    FControlStyle.Include(csReplicatable);
+    FWidth = 65;
+    FHeight = 17;
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool Value)
+{
+    if (FAutoSize == Value)
+        return;
+    FAutoSize = Value;
+    AdjustBounds();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl *Value)
+{
+    FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value)
+{
+    if (FLayout == Value)
+        return;
+    FLayout = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value)
+{
+    if (FShowAccelChar == Value)
+        return;
+    FShowAccelChar = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value)
+{
+    if (FTransparent == Value)
+        return;
+    FTransparent = Value;
+    if (Value)
+        FControlStyle.Exclude(csOpaque);
+    else
+        FControlStyle.Include(csOpaque);
+    Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value)
+{
+    if (FWordWrap == Value)
+        return;
+    FWordWrap = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
+}
+
+void TCustomLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TCustomLabel::DoDrawText(TRect &Rect, Cardinal Flags)
+{
+    QString text = GetLabelText();
+    if ((Flags & DT_CALCRECT) && (text.isEmpty() || (FShowAccelChar && text == QStringLiteral("&"))))
+        text += QLatin1Char(' ');
+    if (!FShowAccelChar)
+        Flags |= DT_NOPREFIX;
+    TCanvas *c = Canvas();
+    c->SetFont(FFont);
+    if (!FEnabled) {
+        TRect shifted = ::Rect(Rect.Left + 1, Rect.Top + 1, Rect.Right + 1, Rect.Bottom + 1);
+        c->Font().SetColor(clBtnHighlight);
+        c->DrawText(text, shifted, Flags);
+        c->Font().SetColor(clBtnShadow);
+    }
+    c->DrawText(text, Rect, Flags);
+}
+
+void TCustomLabel::Paint()
+{
+    static const Cardinal alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    TCanvas *c = Canvas();
+    if (!FTransparent) {
+        c->Brush().SetColor(FColor);
+        c->Brush().SetStyle(bsSolid);
+        c->FillRect(ClientRect());
+    }
+    c->Brush().SetStyle(bsClear);
+    TRect r = ClientRect();
+    Cardinal style = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | alignments[FAlignment];
+    if (FLayout != tlTop) {
+        TRect calc = r;
+        DoDrawText(calc, style | DT_CALCRECT);
+        Integer shift = FLayout == tlBottom ? FHeight - calc.Bottom : (FHeight - calc.Bottom) / 2;
+        r.Top += shift;
+        r.Bottom += shift;
+    }
+    DoDrawText(r, style);
+}
+
+void TCustomLabel::AdjustBounds()
+{
+    if (!FAutoSize || ComponentState().Contains(csLoading))
+        return;
+    // Measured on a scratch surface: the label may not be on a window yet.
+    TBitmap scratch(1, 1);
+    TCanvas *c = scratch.Canvas();
+    c->SetFont(FFont);
+    TRect r = ClientRect();
+    QString text = GetLabelText();
+    if (text.isEmpty())
+        text = QStringLiteral(" ");
+    Cardinal flags = DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0) | (FShowAccelChar ? 0 : DT_NOPREFIX);
+    c->DrawText(text, r, flags);
+    Integer x = FLeft;
+    if (FAlignment == taRightJustify)
+        x += FWidth - r.Right;
+    SetBounds(x, FTop, r.Right, r.Bottom);
+}
+
+void TCustomLabel::Dispatch(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+        TGraphicControl::Dispatch(Message);
+        AdjustBounds();
+        Invalidate();
+        break;
+    case CM_DIALOGCHAR:
+        if (FFocusControl && FEnabled && FShowAccelChar && IsAccel(Word(Message.WParam), Caption()) &&
+            FFocusControl->CanFocus()) {
+            FFocusControl->SetFocus();
+            Message.Result = 1;
+        }
+        break;
+    default:
+        TGraphicControl::Dispatch(Message);
+    }
+}
+
+// ---- TCustomEdit ----
+
+TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner)
+{
+    FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
+    FWidth = 121;
+    FHeight = 25;
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    FBrush.SetColor(FColor);
+}
+
+void TCustomEdit::CreateParams(TCreateParams &Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.Style |= ES_AUTOHSCROLL;
+    if (FReadOnly)
+        Params.Style |= ES_READONLY;
+    if (FCharCase == ecUpperCase)
+        Params.Style |= ES_UPPERCASE;
+    else if (FCharCase == ecLowerCase)
+        Params.Style |= ES_LOWERCASE;
+    if (FBorderStyle == bsSingle)
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+namespace {
+
+QLineEdit *LineEdit(QWidget *w)
+{
+    return qobject_cast<QLineEdit *>(w);
+}
+
+} // namespace
+
+QWidget *TCustomEdit::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+{
+    auto *edit = new QLineEdit(ParentWidget);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setText(FText);
+    QObject::connect(edit, &QLineEdit::textChanged, [this](const QString &) {
+        if (!FSettingText)
+            Change();
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, [this](const QString &) { DoTextEdited(); });
+    return edit;
+}
+
+void TCustomEdit::UpdateWidget()
+{
+    QLineEdit *edit = LineEdit(FWidget);
+    if (!edit)
+        return;
+    edit->setFrame(FBorderStyle == bsSingle);
+    edit->setReadOnly(FReadOnly || (FStyle & ES_READONLY));
+    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    Qt::Alignment align = Qt::AlignLeft;
+    if (FStyle & ES_RIGHT)
+        align = Qt::AlignRight;
+    else if (FStyle & ES_CENTER)
+        align = Qt::AlignHCenter;
+    edit->setAlignment(align | Qt::AlignVCenter);
+    QFont font(FFont.Name());
+    font.setPixelSize(FFont.Height() < 0 ? -FFont.Height() : std::max(1, FFont.Height() * 3 / 4));
+    font.setBold(FFont.Style().Contains(fsBold));
+    font.setItalic(FFont.Style().Contains(fsItalic));
+    edit->setFont(font);
+}
+
+QString TCustomEdit::GetText() const
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        return edit->text();
+    return FText;
+}
+
+void TCustomEdit::SetTextValue(const QString &Value)
+{
+    FText = Value;
+    FModified = false;
+    if (QLineEdit *edit = LineEdit(FWidget)) {
+        // Text set by code is reported (OnChange) through the edit's change notification, as typing is.
+        edit->setText(Value);
+    }
+}
+
+void TCustomEdit::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomEdit::DoTextEdited()
+{
+    FModified = true;
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value)
+        return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value)
+{
+    if (FCharCase == Value)
+        return;
+    FCharCase = Value;
+    if (Value == ecUpperCase)
+        SetText(Text().toUpper());
+    else if (Value == ecLowerCase)
+        SetText(Text().toLower());
+}
+
+void TCustomEdit::SetMaxLength(Integer Value)
+{
+    FMaxLength = Value;
+    UpdateWidget();
+}
+
+void TCustomEdit::SetPasswordChar(QChar Value)
+{
+    FPasswordChar = Value;
+    UpdateWidget();
+}
+
+void TCustomEdit::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    if (FHandle) {
+        if (Value)
+            FStyle |= ES_READONLY;
+        else
+            FStyle &= ~Cardinal(ES_READONLY);
+    }
+    UpdateWidget();
+}
+
+Integer TCustomEdit::SelStart() const
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    return FSelStart;
+}
+
+void TCustomEdit::SetSelStart(Integer Value)
+{
+    FSelStart = Value;
+    FSelLength = 0;
+    if (QLineEdit *edit = LineEdit(FWidget)) {
+        edit->deselect();
+        edit->setCursorPosition(Value);
+    }
+}
+
+Integer TCustomEdit::SelLength() const
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        return edit->selectedText().size();
+    return FSelLength;
+}
+
+void TCustomEdit::SetSelLength(Integer Value)
+{
+    FSelLength = Value;
+    if (QLineEdit *edit = LineEdit(FWidget))
+        edit->setSelection(SelStart(), Value);
+}
+
+QString TCustomEdit::SelText() const
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        return edit->selectedText();
+    return FText.mid(FSelStart, FSelLength);
+}
+
+void TCustomEdit::SetSelText(const QString &Value)
+{
+    if (QLineEdit *edit = LineEdit(FWidget)) {
+        edit->insert(Value);
+        return;
+    }
+    FText = FText.left(FSelStart) + Value + FText.mid(FSelStart + FSelLength);
+    FSelLength = 0;
+}
+
+void TCustomEdit::SelectAll()
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        edit->selectAll();
+    FSelStart = 0;
+    FSelLength = FText.size();
+}
+
+void TCustomEdit::ClearSelection()
+{
+    if (QLineEdit *edit = LineEdit(FWidget))
+        edit->del();
+}
+
+void TCustomEdit::CopyToClipboard()
+{
+    Perform(WM_COPY);
+}
+void TCustomEdit::CutToClipboard()
+{
+    Perform(WM_CUT);
+}
+void TCustomEdit::PasteFromClipboard()
+{
+    Perform(WM_PASTE);
+}
+void TCustomEdit::SetCaretVisible(bool Value)
+{
+    (void)Value;
+}
+
+void TCustomEdit::CMEnter(TMessage &Message)
+{
+    if (FAutoSelect && !FControlState.Contains(csLButtonDown) && !(FStyle & ES_MULTILINE))
+        SelectAll();
+    TWinControl::CMEnter(Message);
+}
+
+void TCustomEdit::Dispatch(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        if (FStyle & ES_MULTILINE)
+            Message.Result |= DLGC_WANTALLKEYS;
+        break;
+    case CM_TEXTCHANGED:
+        TWinControl::Dispatch(Message);
+        // Without a window the edit's change notification cannot report it.
+        if (!FWidget)
+            Change();
+        break;
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+void TCustomEdit::DefaultHandler(TMessage &Message)
+{
+    QLineEdit *edit = LineEdit(FWidget);
+    switch (Message.Msg) {
+    case WM_CHAR:
+        // The edit turns the clipboard keys into clipboard messages, so a control can refuse them.
+        switch (Message.WParam) {
+        case 0x16:
+            Perform(WM_PASTE);
+            return;
+        case 0x18:
+            Perform(WM_CUT);
+            return;
+        case 0x03:
+            Perform(WM_COPY);
+            return;
+        case 0x1A:
+            Perform(WM_UNDO);
+            return;
+        }
+        if (FCharCase != ecNormal && Message.WParam >= 0x20) {
+            QChar c(char16_t(Message.WParam));
+            Message.WParam = (FCharCase == ecUpperCase ? c.toUpper() : c.toLower()).unicode();
+        }
+        break;
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+            Perform(WM_PASTE);
+            return;
+        }
+        if (Message.WParam == VK_INSERT && GetKeyState(VK_CONTROL) < 0) {
+            Perform(WM_COPY);
+            return;
+        }
+        if (Message.WParam == VK_DELETE && GetKeyState(VK_SHIFT) < 0) {
+            Perform(WM_CUT);
+            return;
+        }
+        break;
+    case WM_PASTE:
+        if (edit && !edit->isReadOnly())
+            edit->paste();
+        return;
+    case WM_CUT:
+        if (edit && !edit->isReadOnly())
+            edit->cut();
+        return;
+    case WM_COPY:
+        if (edit)
+            edit->copy();
+        return;
+    case WM_UNDO:
+        if (edit && !edit->isReadOnly())
+            edit->undo();
+        return;
+    case WM_CLEAR:
+        if (edit && !edit->isReadOnly())
+            edit->del();
+        return;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---- TCustomMemo ----
+
+TCustomMemo::TCustomMemo(TComponent *AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>())
+{
+    FWidth = 185;
+    FHeight = 89;
+    FAutoSelect = false;
+    FControlStyle.Exclude(csFixedHeight);
+    FLines->OnChange = [this](TObject *) {
+        if (!FSettingText)
+            SetText(FLines->Text().chopped(FLines->Text().endsWith(QLatin1Char('\n')) ? 1 : 0));
+    };
+}
+
+TCustomMemo::~TCustomMemo()
+{
+    FLines->OnChange = nullptr;
+}
+
+TStrings *TCustomMemo::Lines()
+{
+    FSettingText = true;
+    FLines->SetText(GetText());
+    FSettingText = false;
+    return FLines.get();
+}
+
+QWidget *TCustomMemo::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+{
+    auto *edit = new QPlainTextEdit(ParentWidget);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setPlainText(FText);
+    edit->setTabChangesFocus(true);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
+        if (!FSettingText) {
+            FModified = true;
+            Change();
+        }
+    });
+    return edit;
+}
+
+void TCustomMemo::UpdateWidget()
+{
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(FWidget)) {
+        edit->setReadOnly(FReadOnly);
+        edit->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    }
+}
+
+QString TCustomMemo::GetText() const
+{
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(FWidget))
+        return edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return FText;
+}
+
+void TCustomMemo::SetTextValue(const QString &Value)
+{
+    FText = Value;
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(FWidget)) {
+        QString plain = Value;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        edit->setPlainText(plain);
+    }
+}
+
+void TCustomMemo::Dispatch(TMessage &Message)
+{
+    if (Message.Msg == WM_GETDLGCODE) {
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
+        return;
+    }
+    TCustomEdit::Dispatch(Message);
+}

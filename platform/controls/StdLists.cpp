@@ -1,0 +1,454 @@
+// Combo box, list box and scroll bar. Their change events follow what the user does; values set by code are
+// put into the Qt widgets with the widgets' signals blocked.
+#include "platform/controls/StdCtrls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+// ---- TCustomComboBox ----
+
+TCustomComboBox::TCustomComboBox(TComponent *AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+{
+    FControlStyle = {csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight};
+    FWidth = 145;
+    FHeight = 25;
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    FBrush.SetColor(FColor);
+    FItems->OnChange = [this](TObject *) { ItemsChanged(); };
+}
+
+TCustomComboBox::~TCustomComboBox()
+{
+    FItems->OnChange = nullptr;
+}
+
+QWidget *TCustomComboBox::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+{
+    auto *combo = new QComboBox(ParentWidget);
+    combo->setFocusPolicy(Qt::ClickFocus);
+    combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(combo, &QComboBox::activated, [this](int index) {
+        if (FUpdating)
+            return;
+        FItemIndex = index;
+        Change();
+    });
+    if (QLineEdit *edit = combo->lineEdit()) {
+        edit->setText(FText);
+        QObject::connect(edit, &QLineEdit::textEdited, [this](const QString &text) {
+            FText = text;
+            FItemIndex = FItems->IndexOf(text);
+            Change();
+        });
+    }
+    return combo;
+}
+
+void TCustomComboBox::UpdateWidget()
+{
+    auto *combo = qobject_cast<QComboBox *>(FWidget);
+    if (!combo)
+        return;
+    FUpdating = true;
+    QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(FItems->ToStringList());
+    combo->setMaxVisibleItems(std::max(1, FDropDownCount));
+    combo->setCurrentIndex(FItemIndex);
+    if (combo->lineEdit()) {
+        QSignalBlocker blockEdit(combo->lineEdit());
+        combo->lineEdit()->setText(FText);
+        combo->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    }
+    FUpdating = false;
+}
+
+void TCustomComboBox::ItemsChanged()
+{
+    if (FSorted && !FItems->Sorted())
+        FItems->SetSorted(true);
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
+    UpdateWidget();
+}
+
+Integer TCustomComboBox::ItemIndex() const
+{
+    return FItemIndex;
+}
+
+void TCustomComboBox::SetItemIndex(Integer Value)
+{
+    if (Value < -1 || Value >= FItems->Count())
+        Value = -1;
+    FItemIndex = Value;
+    FText = Value >= 0 ? FItems->Strings(Value) : (FStyle == csDropDownList ? QString() : FText);
+    UpdateWidget();
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value)
+{
+    if (FStyle == Value)
+        return;
+    FStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomComboBox::SetSorted(bool Value)
+{
+    FSorted = Value;
+    FItems->SetSorted(Value);
+}
+
+bool TCustomComboBox::DroppedDown() const
+{
+    auto *combo = qobject_cast<QComboBox *>(FWidget);
+    return combo && combo->view() && combo->view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value)
+{
+    auto *combo = qobject_cast<QComboBox *>(FWidget);
+    if (!combo || Value == DroppedDown())
+        return;
+    if (Value) {
+        DropDown();
+        combo->showPopup();
+    } else {
+        combo->hidePopup();
+    }
+}
+
+void TCustomComboBox::Clear()
+{
+    FItems->Clear();
+    FText.clear();
+    FItemIndex = -1;
+    UpdateWidget();
+}
+
+QString TCustomComboBox::GetText() const
+{
+    if (FStyle == csDropDownList)
+        return FItemIndex >= 0 ? FItems->Strings(FItemIndex) : QString();
+    return FText;
+}
+
+void TCustomComboBox::SetTextValue(const QString &Value)
+{
+    FText = Value;
+    Integer index = FItems->IndexOf(Value);
+    if (FStyle == csDropDownList) {
+        if (index >= 0)
+            FItemIndex = index;
+    } else {
+        FItemIndex = index;
+    }
+    UpdateWidget();
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomComboBox::DropDown()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TCustomComboBox::Dispatch(TMessage &Message)
+{
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
+        break;
+    case WM_LBUTTONDOWN:
+        // A press on a closed drop-down list opens it.
+        if (!DroppedDown() && FStyle == csDropDownList)
+            DropDown();
+        TWinControl::Dispatch(Message);
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (!DroppedDown() && (Message.WParam == VK_F4 || (Message.WParam == VK_DOWN && GetKeyState(VK_MENU) < 0)))
+            DropDown();
+        TWinControl::Dispatch(Message);
+        break;
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+// ---- TCustomListBox ----
+
+TCustomListBox::TCustomListBox(TComponent *AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+{
+    FControlStyle = {csSetCaption, csDoubleClicks, csOpaque};
+    FWidth = 121;
+    FHeight = 97;
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    FBrush.SetColor(FColor);
+    FItems->OnChange = [this](TObject *) { ItemsChanged(); };
+}
+
+TCustomListBox::~TCustomListBox()
+{
+    FItems->OnChange = nullptr;
+}
+
+QWidget *TCustomListBox::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+{
+    auto *list = new QListWidget(ParentWidget);
+    list->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(list, &QListWidget::currentRowChanged, [this](int row) {
+        if (FUpdating)
+            return;
+        FItemIndex = row;
+        Click();
+    });
+    return list;
+}
+
+void TCustomListBox::UpdateWidget()
+{
+    auto *list = qobject_cast<QListWidget *>(FWidget);
+    if (!list)
+        return;
+    FUpdating = true;
+    list->clear();
+    list->addItems(FItems->ToStringList());
+    list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    list->setCurrentRow(FItemIndex);
+    if (FMultiSelect)
+        for (int i = 0; i < list->count() && size_t(i) < FSelected.size(); ++i)
+            list->item(i)->setSelected(FSelected[size_t(i)]);
+    FUpdating = false;
+}
+
+void TCustomListBox::ItemsChanged()
+{
+    if (FSorted && !FItems->Sorted())
+        FItems->SetSorted(true);
+    FSelected.assign(size_t(FItems->Count()), false);
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
+    UpdateWidget();
+}
+
+Integer TCustomListBox::ItemIndex() const
+{
+    return FItemIndex;
+}
+
+void TCustomListBox::SetItemIndex(Integer Value)
+{
+    if (Value < -1 || Value >= FItems->Count())
+        Value = -1;
+    FItemIndex = Value;
+    if (auto *list = qobject_cast<QListWidget *>(FWidget)) {
+        FUpdating = true;
+        list->setCurrentRow(Value);
+        FUpdating = false;
+    }
+}
+
+void TCustomListBox::SetMultiSelect(bool Value)
+{
+    FMultiSelect = Value;
+    UpdateWidget();
+}
+
+bool TCustomListBox::Selected(Integer Index) const
+{
+    if (Index < 0 || Index >= FItems->Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (auto *list = qobject_cast<QListWidget *>(FWidget))
+        return list->item(Index)->isSelected();
+    return FMultiSelect ? FSelected[size_t(Index)] : Index == FItemIndex;
+}
+
+void TCustomListBox::SetSelected(Integer Index, bool Value)
+{
+    if (Index < 0 || Index >= FItems->Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (FMultiSelect)
+        FSelected[size_t(Index)] = Value;
+    else if (Value)
+        FItemIndex = Index;
+    else if (FItemIndex == Index)
+        FItemIndex = -1;
+    UpdateWidget();
+}
+
+Integer TCustomListBox::SelCount() const
+{
+    if (!FMultiSelect)
+        return -1;
+    Integer count = 0;
+    for (Integer i = 0; i < FItems->Count(); ++i)
+        if (Selected(i))
+            ++count;
+    return count;
+}
+
+void TCustomListBox::SetSorted(bool Value)
+{
+    FSorted = Value;
+    FItems->SetSorted(Value);
+}
+
+Integer TCustomListBox::TopIndex() const
+{
+    if (auto *list = qobject_cast<QListWidget *>(FWidget)) {
+        QListWidgetItem *item = list->itemAt(2, 2);
+        return item ? list->row(item) : 0;
+    }
+    return 0;
+}
+
+void TCustomListBox::SetTopIndex(Integer Value)
+{
+    if (auto *list = qobject_cast<QListWidget *>(FWidget))
+        if (QListWidgetItem *item = list->item(Value))
+            list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void TCustomListBox::Clear()
+{
+    FItems->Clear();
+}
+
+Integer TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const
+{
+    if (auto *list = qobject_cast<QListWidget *>(FWidget)) {
+        QListWidgetItem *item = list->itemAt(Pos.X, Pos.Y);
+        if (item)
+            return list->row(item);
+        return Existing ? -1 : FItems->Count();
+    }
+    return -1;
+}
+
+void TCustomListBox::Dispatch(TMessage &Message)
+{
+    if (Message.Msg == WM_GETDLGCODE) {
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TScrollBar ----
+
+TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner)
+{
+    FControlStyle = {csFramed, csDoubleClicks, csOpaque};
+    FWidth = 121;
+    FHeight = 17;
+    FTabStop = true;
+}
+
+QWidget *TScrollBar::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+{
+    auto *bar = new QScrollBar(FKind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, ParentWidget);
+    bar->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(bar, &QScrollBar::actionTriggered, [this, bar](int action) {
+        if (FUpdating)
+            return;
+        TScrollCode code = scPosition;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = scLineDown;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = scLineUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = scPageDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = scPageUp;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = scTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = scBottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = scTrack;
+            break;
+        default:
+            break;
+        }
+        Integer pos = bar->sliderPosition();
+        Scroll(code, pos);
+        if (pos != FPosition) {
+            FPosition = std::clamp(pos, FMin, FMax);
+            Change();
+        }
+        FUpdating = true;
+        bar->setSliderPosition(FPosition);
+        FUpdating = false;
+    });
+    return bar;
+}
+
+void TScrollBar::UpdateWidget()
+{
+    auto *bar = qobject_cast<QScrollBar *>(FWidget);
+    if (!bar)
+        return;
+    FUpdating = true;
+    QSignalBlocker block(bar);
+    bar->setRange(FMin, FMax);
+    bar->setSingleStep(FSmallChange);
+    bar->setPageStep(FLargeChange);
+    bar->setValue(FPosition);
+    FUpdating = false;
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+    if (FKind == Value)
+        return;
+    FKind = Value;
+    SetBounds(FLeft, FTop, FHeight, FWidth);
+    RecreateWnd();
+}
+
+void TScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax)
+{
+    if (AMax < AMin)
+        throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
+    APosition = std::clamp(APosition, AMin, AMax);
+    bool changed = APosition != FPosition;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = APosition;
+    UpdateWidget();
+    if (changed)
+        Change();
+}
+
+void TScrollBar::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, Integer &ScrollPos)
+{
+    if (OnScroll)
+        OnScroll(this, ScrollCode, ScrollPos);
+}
