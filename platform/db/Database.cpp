@@ -65,10 +65,16 @@ TDatabase::~TDatabase()
 
 TDatabase *TDatabase::FindDatabase(const QString &Name)
 {
+    // The connected one of that name wins; only one may be connected at a time.
+    TDatabase *found = nullptr;
     for (TDatabase *database : Databases())
-        if (!Name.isEmpty() && database->FDatabaseName.compare(Name, Qt::CaseInsensitive) == 0)
-            return database;
-    return nullptr;
+        if (!Name.isEmpty() && database->FDatabaseName.compare(Name, Qt::CaseInsensitive) == 0) {
+            if (database->Connected())
+                return database;
+            if (!found)
+                found = database;
+        }
+    return found;
 }
 
 void TDatabase::SetDatabaseName(const QString &Value)
@@ -112,6 +118,8 @@ void TDatabase::Open()
 {
     if (Connected())
         return;
+    if (TDatabase *other = FindDatabase(FDatabaseName); other && other != this && other->Connected())
+        throw EDatabaseError(QStringLiteral("Duplicate database name '%1'").arg(FDatabaseName));
     FConnection = std::make_unique<TSqlConnection>(Directory(), FDatabaseName + QStringLiteral(".DB"));
 }
 

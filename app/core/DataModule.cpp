@@ -1,0 +1,358 @@
+// The bookings data module: components, creation from the settings file and the rules of the month view.
+#include "app/core/DataModule.h"
+
+#include "app/core/KasseGlobal.h"
+
+#include "platform/db/SqlConnection.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Rounding.h"
+#include "platform/rtl/Services.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TDataModule2 *DataModule2 = nullptr;
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("Orvia Kontoria Kassenbuch");
+
+// An error that the application's exception handler would show: a stop box titled with the program's name.
+void ShowError(const Exception &error)
+{
+    QString text = error.Message();
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    MessageBox(text, kApplicationTitle, MB_OK | MB_ICONSTOP);
+}
+
+// old raw values plus the amounts scaled to 1/10000, in extended precision, rounded once (halves to even).
+Currency Advance(Currency balance, Currency old, Extended in, Extended out)
+{
+    const Extended raw = Extended(balance.Raw()) - Extended(old.Raw()) + in * 10000.0L - out * 10000.0L;
+    return Currency::FromRaw(Round(raw));
+}
+
+} // namespace
+
+TDataModule2::TDataModule2(TComponent *AOwner, const QString &ApplicationDirectory)
+    : TComponent(AOwner), FApplicationDirectory(ApplicationDirectory)
+{
+    DataModule2 = this;
+    CreateComponents();
+    DataModule2Create();
+}
+
+TDataModule2::~TDataModule2()
+{
+    FMainWindow = nullptr;
+    if (DataModule2 == this)
+        DataModule2 = nullptr;
+}
+
+void TDataModule2::CreateComponents()
+{
+    const QString kasse = QStringLiteral("Kasse");
+
+    Database1 = new TDatabase(this);
+    Database1->SetName(QStringLiteral("Database1"));
+    Database1->SetDatabaseName(kasse);
+    Database1->SetDriverName(QStringLiteral("STANDARD"));
+    Database1->SetSessionName(QStringLiteral("Default"));
+    Database1->SetLoginPrompt(false);
+    Database1->Params() << QStringLiteral("DEFAULT DRIVER=PARADOX") << QStringLiteral("ENABLE BCD=FALSE");
+
+    dsKasse = new TTable(this);
+    dsKasse->SetName(QStringLiteral("dsKasse"));
+    dsKasse->SetDatabaseName(kasse);
+    dsKasse->SetTableName(QStringLiteral("Kasse.DB"));
+    dsKasse->SetIndexName(QStringLiteral("Ix_Datum"));
+    dsKasse->AfterOpen = [this](TDataSet *dataSet) { dsKasseAfterOpen(dataSet); };
+    dsKasse->BeforePost = [this](TDataSet *dataSet) { dsKasseBeforePost(dataSet); };
+    dsKasse->BeforeDelete = [this](TDataSet *dataSet) { dsKasseBeforeDelete(dataSet); };
+    dsKasseFields = CreateKasseFields(dsKasse, this, TMoneyDisplay::CurrencyFormat);
+    auto numericText = [this](TField *field, const QString &text) { SetNumericText(field, text); };
+    // The handlers of the amount and rate fields: every typed text goes through SetNumericText.
+    dsKasseFields.KS_Eingang->OnSetText = numericText;
+    dsKasseFields.KS_Ausgang->OnSetText = numericText;
+    dsKasseFields.KS_MwstProz->OnSetText = numericText;
+
+    tKasse = new TDataSource(this);
+    tKasse->SetName(QStringLiteral("tKasse"));
+    tKasse->SetDataSet(dsKasse);
+    tKasse->OnDataChange = [this](TObject *sender, TField *field) { tKasseDataChange(sender, field); };
+
+    dsKasseG = new TTable(this);
+    dsKasseG->SetName(QStringLiteral("dsKasseG"));
+    dsKasseG->SetDatabaseName(kasse);
+    dsKasseG->SetTableName(QStringLiteral("Kasse.DB"));
+    dsKasseG->SetIndexName(QStringLiteral("Ix_Datum"));
+
+    gKasse = new TDataSource(this);
+    gKasse->SetName(QStringLiteral("gKasse"));
+    gKasse->SetDataSet(dsKasseG);
+
+    quKasseDr = new TQuery(this);
+    quKasseDr->SetName(QStringLiteral("quKasseDr"));
+    quKasseDr->SetDatabaseName(kasse);
+    quKasseDr->SetDataSource(gKasse);
+    quKasseDr->SetSQL({QStringLiteral("Select  * "), QStringLiteral("From Kasse a"),
+                       QStringLiteral("WHERE KS_Jahr = :KSJ  and  KS_Monat = :KSM"),
+                       QStringLiteral("order by KS_BlattNr,KS_BlattNrErg,KS_Datum, KS_BelegNr")});
+    quKasseDrFields = CreateKasseFields(quKasseDr, this, TMoneyDisplay::PlainNumber);
+    dsKasseDr = new TDataSource(this);
+    dsKasseDr->SetName(QStringLiteral("dsKasseDr"));
+    dsKasseDr->SetDataSet(quKasseDr);
+
+    quKasseBtDr = new TQuery(this);
+    quKasseBtDr->SetName(QStringLiteral("quKasseBtDr"));
+    quKasseBtDr->SetDatabaseName(kasse);
+    quKasseBtDr->SetSQL({QStringLiteral("Select KS_Buchungstext,"), QStringLiteral("       Sum(KS_Eingang) as SumEin,"),
+                         QStringLiteral("       Sum(KS_Ausgang) as SumAus,"),
+                         QStringLiteral("       sum(KS_MwstBetrag) as SumMwst"), QStringLiteral("From Kasse"),
+                         QStringLiteral("WHERE KS_Jahr = :KSJ  and KS_Monat = :KSM"),
+                         QStringLiteral("group by KS_Buchungstext"), QStringLiteral("order by KS_Buchungstext")});
+    dsKasseBtDr = new TDataSource(this);
+    dsKasseBtDr->SetName(QStringLiteral("dsKasseBtDr"));
+    dsKasseBtDr->SetDataSet(quKasseBtDr);
+
+    quMWSTSatz = new TQuery(this);
+    quMWSTSatz->SetName(QStringLiteral("quMWSTSatz"));
+    quMWSTSatz->SetDatabaseName(kasse);
+    quMWSTSatz->SetSQL({QStringLiteral("Select Distinct KS_MwstProz, KS_Whrg, "),
+                        QStringLiteral("       Sum(KS_Eingang) As SumEingang, "
+                                       "Sum(KS_Eingang)-Sum(KS_Eingang/(1+KS_MwStProz/100)) As MwStEingang,"),
+                        QStringLiteral("       Sum(KS_Ausgang) As SumAusgang, "
+                                       "Sum(KS_Ausgang)-Sum(KS_Ausgang/(1+KS_MwStProz/100)) As MwStAusgang"),
+                        QStringLiteral("From Kasse"), QStringLiteral("WHERE KS_Jahr = :KSJ  and KS_Monat = :KSM"),
+                        QStringLiteral("group by KS_MwstProz, KS_Whrg"), QStringLiteral("order by KS_MwstProz")});
+    quMWSTSatzKS_MwstProz = new TFloatField(this);
+    quMWSTSatzKS_MwstProz->SetFieldName(QStringLiteral("KS_MwstProz"));
+    quMWSTSatzKS_MwstProz->SetDataSet(quMWSTSatz);
+    quMWSTSatzKS_Whrg = new TStringField(this);
+    quMWSTSatzKS_Whrg->SetFieldName(QStringLiteral("KS_Whrg"));
+    quMWSTSatzKS_Whrg->SetSize(3);
+    quMWSTSatzKS_Whrg->SetDataSet(quMWSTSatz);
+    auto sum = [this](const char *name) {
+        auto *field = new TCurrencyField(this);
+        field->SetFieldName(QString::fromLatin1(name));
+        field->SetCurrency(false);
+        field->SetDisplayFormat(QStringLiteral("#,0.00"));
+        field->SetDataSet(quMWSTSatz);
+        return field;
+    };
+    quMWSTSatzSumEingang = sum("SumEingang");
+    quMWSTSatzMwStEingang = sum("MwStEingang");
+    quMWSTSatzSumAusgang = sum("SumAusgang");
+    quMWSTSatzMwStAusgang = sum("MwStAusgang");
+    dsMWSTSatz = new TDataSource(this);
+    dsMWSTSatz->SetName(QStringLiteral("dsMWSTSatz"));
+    dsMWSTSatz->SetDataSet(quMWSTSatz);
+
+    // The report queries start with the design values of their parameters.
+    for (TQuery *query : {quKasseDr, quKasseBtDr, quMWSTSatz}) {
+        query->ParamByName(QStringLiteral("KSJ"))->SetAsSmallInt(1999);
+        query->ParamByName(QStringLiteral("KSM"))->SetAsSmallInt(9);
+    }
+
+    // Its parameters KS_Jahr and KS_Monat are never set: they come from the month view's current record.
+    qyBelegNr = new TQuery(this);
+    qyBelegNr->SetName(QStringLiteral("qyBelegNr"));
+    qyBelegNr->SetDatabaseName(kasse);
+    qyBelegNr->SetDataSource(tKasse);
+    qyBelegNr->SetSQL({QStringLiteral("select Max(KS_BelegNr) As BelegNr"), QStringLiteral("from Kasse"),
+                       QStringLiteral("where (KS_Jahr = :KS_Jahr) and (KS_Monat = :KS_Monat)")});
+
+    tblBText = new TTable(this);
+    tblBText->SetName(QStringLiteral("tblBText"));
+    tblBText->SetDatabaseName(kasse);
+    tblBText->SetTableName(QStringLiteral("BText.db"));
+    tblBText->SetIndexFieldNames(QStringLiteral("BT_Text"));
+    tblBTextFields = CreateBTextFields(tblBText, this);
+    tblBTextFields.BT_MwSt->OnSetText = numericText;
+    dsBText = new TDataSource(this);
+    dsBText->SetName(QStringLiteral("dsBText"));
+    dsBText->SetDataSet(tblBText);
+}
+
+void TDataModule2::DataModule2Create()
+{
+    FDatabaseFound = false;
+    QString directory = FApplicationDirectory;
+    if (directory.isEmpty())
+        directory = QCoreApplication::applicationDirPath();
+    {
+        const TIniFile ini(QDir(directory).filePath(QStringLiteral("Tresoria.ini")));
+        FTableDirectory = ini.ReadString(QStringLiteral("DBEngine"), QStringLiteral("Kasse"), QString());
+        const QString rate = ini.ReadString(QStringLiteral("Kassenbuch"), QStringLiteral("MwSt"), QStringLiteral("  "));
+        try {
+            MwStSatz = float(StrToFloat(rate));
+        } catch (const EConvertError &error) {
+            // A missing or unreadable rate is reported; the program then goes on with no default rate rather
+            // than without its table directory.
+            ShowError(error);
+            MwStSatz = 0;
+        }
+        FStdWaehrung = ini.ReadString(QStringLiteral("Kassenbuch"), QStringLiteral("Waehrung"), QStringLiteral("DM"));
+        Testmodus = ini.ReadBool(QStringLiteral("Kassenbuch"), QStringLiteral("Betatest"), false);
+    }
+
+    FormatSettings.CurrencyString.clear();
+
+    try {
+        Database1->Close();
+        Database1->SetParamValue(QStringLiteral("PATH"), FTableDirectory);
+        // An empty directory would mean the working directory, which is never the user's table directory.
+        if (!FTableDirectory.trimmed().isEmpty())
+            Database1->Open();
+    } catch (const Exception &error) {
+        ShowError(error);
+        return;
+    }
+
+    const bool tableThere =
+        Database1->Connected() &&
+        !ResolveFileNameNoCase(FTableDirectory, Database1->DatabaseName() + QStringLiteral(".DB")).isEmpty() &&
+        Database1->TableExists(QStringLiteral("Kasse.DB"));
+    if (tableThere) {
+        FDatabaseFound = true;
+        return;
+    }
+    MessageDlg(SDatenbankNichtGefunden, mtError, {mbOK}, 0);
+    Database1->Close();
+}
+
+void TDataModule2::dsKasseBeforePost(TDataSet *)
+{
+    const TKasseFields &f = dsKasseFields;
+    if (f.KS_Eingang->AsString().isEmpty())
+        f.KS_Eingang->SetAsFloat(0);
+    if (f.KS_Ausgang->AsString().isEmpty())
+        f.KS_Ausgang->SetAsFloat(0);
+    const Extended in = f.KS_Eingang->AsFloat();
+    if (in != 0)
+        f.KS_Ausgang->SetAsFloat(0);
+    const Extended out = f.KS_Ausgang->AsFloat();
+
+    const QString caption = FMainWindow ? FMainWindow->CurrencyLabelCaption() : QString();
+    FBestand = caption == u"EUR" ? KasseEUBestand : KasseDMBestand;
+    if (FBestand.ToExtended() + in - out - AltBetrag.ToExtended() < 0) {
+        if (MessageDlg(SNegativBestandSpeichern, mtInformation, {mbYes, mbNo}, 0) != mrYes)
+            throw EAbort();
+    }
+
+    // Without a main window there is no edit to take the text from; the record keeps its own.
+    if (FMainWindow)
+        f.KS_Buchungstext->SetAsString(FMainWindow->BookingText());
+
+    if (AktWaehrung == u"DM") {
+        FDMBestand = Advance(FDMBestand, AltBetragDM, in, out);
+        f.KS_DMBestand->SetAsFloat(FDMBestand.ToDouble());
+        FEUBestand = Advance(FEUBestand, AltBetragEU, in * KurseEuroJeDM, out * KurseEuroJeDM);
+        f.KS_EUBestand->SetAsFloat(FEUBestand.ToDouble());
+        FBestand = FDMBestand;
+    } else if (AktWaehrung == u"EUR") {
+        FDMBestand = Advance(FDMBestand, AltBetragDM, in * KurseDMJeEuro, out * KurseDMJeEuro);
+        f.KS_DMBestand->SetAsFloat(FDMBestand.ToDouble());
+        FEUBestand = Advance(FEUBestand, AltBetragEU, in, out);
+        f.KS_EUBestand->SetAsFloat(FEUBestand.ToDouble());
+        FBestand = FEUBestand;
+    }
+
+    // VAT contained in the gross amount, stored unrounded.
+    const Extended rate = f.KS_MwstProz->AsFloat();
+    if (in != 0)
+        f.KS_MwstBetrag->SetAsFloat(double(rate * (in / (rate + 100))));
+    else if (out != 0)
+        f.KS_MwstBetrag->SetAsFloat(double(rate * (out / (rate + 100))));
+
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(f.KS_Datum->AsDateTime(), year, month, day);
+    f.KS_Monat->SetAsInteger(month);
+    f.KS_Jahr->SetAsInteger(year);
+    f.KS_Tag->SetAsInteger(day);
+    f.KS_MonFlag->SetAsBoolean(MonFlag);
+
+    FEingabeModus = FMainWindow ? FMainWindow->InputMode() : 0;
+    if (FEingabeModus == 1) {
+        qyBelegNr->Open();
+        const int highest = qyBelegNr->FieldByName(QStringLiteral("BelegNr"))->AsInteger();
+        qyBelegNr->Close();
+        f.KS_BelegNr->SetAsInteger(highest + 1);
+    }
+
+    // The opening balance (receipt 0) keeps the currency and sheet its window wrote.
+    if (f.KS_BelegNr->AsInteger() != 0) {
+        f.KS_Whrg->SetAsString(AktWaehrung);
+        f.KS_BlattNr->SetAsInteger(AktBlattNr);
+    }
+}
+
+void TDataModule2::dsKasseBeforeDelete(TDataSet *)
+{
+    const TKasseFields &f = dsKasseFields;
+    FBestand = f.KS_Whrg->AsString() == u"EUR" ? KasseEUBestand : KasseDMBestand;
+    if (FBestand.ToExtended() - Extended(f.KS_Eingang->AsFloat()) + Extended(f.KS_Ausgang->AsFloat()) < 0) {
+        if (MessageDlg(SNegativBestandLoeschen, mtInformation, {mbYes, mbNo}, 0) != mrYes)
+            throw EAbort();
+    }
+}
+
+void TDataModule2::dsKasseAfterOpen(TDataSet *)
+{
+    const TKasseFields &f = dsKasseFields;
+    if (dsKasse->IsEmpty()) {
+        FBestand = FDMBestand = FEUBestand = Currency();
+    } else {
+        dsKasse->Last();
+        FBestand = f.KS_Bestand->AsCurrency();
+        FDMBestand = f.KS_DMBestand->AsCurrency();
+        FEUBestand = f.KS_EUBestand->AsCurrency();
+    }
+    if (KasseBestand != Currency())
+        FBestand = KasseBestand;
+    if (KasseDMBestand != Currency())
+        FDMBestand = KasseDMBestand;
+    if (KasseEUBestand != Currency())
+        FEUBestand = KasseEUBestand;
+    if (FMainWindow) {
+        const QString currency = f.KS_Whrg->AsString();
+        if (currency == u"DM")
+            FMainWindow->SetBalanceCaption(Format(QStringLiteral("%m"), {FDMBestand}));
+        else if (currency == u"EUR")
+            FMainWindow->SetBalanceCaption(Format(QStringLiteral("%m"), {FEUBestand}));
+    }
+}
+
+void TDataModule2::tKasseDataChange(TObject *, TField *)
+{
+    if (dsKasse->Active() && FMainWindow)
+        FMainWindow->SetBookingText(dsKasseFields.KS_Buchungstext->AsString());
+}
+
+bool TDataModule2::SetNumericText(TField *Sender, const QString &Text)
+{
+    TextGueltig = true;
+    try {
+        if (Text.isEmpty()) {
+            Sender->SetAsFloat(0);
+        } else {
+            const double value = double(StrToFloat(Text));
+            // An amount is never negative: a pasted "-5" is as wrong as "abc".
+            if (value < 0 && (Sender == dsKasseFields.KS_Eingang || Sender == dsKasseFields.KS_Ausgang))
+                throw EConvertError(QStringLiteral("'%1' is not a valid amount").arg(Text));
+            Sender->SetAsFloat(value);
+        }
+    } catch (const Exception &) {
+        MessageDlg(SUngueltigerBetrag, mtInformation, {mbOK}, 0);
+        TextGueltig = false;
+        try {
+            Sender->SetAsFloat(0);
+        } catch (const Exception &) {
+            // Outside an edit there is nothing to reset; the caller sees TextGueltig.
+        }
+    }
+    return TextGueltig;
+}

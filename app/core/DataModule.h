@@ -1,0 +1,107 @@
+// The bookings data module: the database connection, the tables, data sources and queries that live as long as
+// the program, and the rules that run around every write of a booking through the month view.
+#pragma once
+
+#include "app/core/DataModuleContext.h"
+#include "app/core/KasseTables.h"
+
+#include "platform/classes/Classes.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Currency.h"
+
+#include <QString>
+
+// DM per EUR, and its reciprocal as the program writes it.
+inline constexpr Extended KurseDMJeEuro = 1.95583L;
+inline constexpr Extended KurseEuroJeDM = 0.5112918811962185L;
+
+class TDataModule2 : public TComponent
+{
+public:
+    // Reads "Tresoria.ini" from ApplicationDirectory (the executable's directory when empty) and connects.
+    explicit TDataModule2(TComponent *AOwner, const QString &ApplicationDirectory = QString());
+    ~TDataModule2() override;
+
+    TDatabase *Database1 = nullptr;
+    TTable *dsKasse = nullptr;
+    TDataSource *tKasse = nullptr;
+    TTable *dsKasseG = nullptr;
+    TDataSource *gKasse = nullptr;
+    TQuery *quKasseDr = nullptr;
+    TDataSource *dsKasseDr = nullptr;
+    TQuery *quKasseBtDr = nullptr;
+    TDataSource *dsKasseBtDr = nullptr;
+    TQuery *quMWSTSatz = nullptr;
+    TDataSource *dsMWSTSatz = nullptr;
+    TQuery *qyBelegNr = nullptr;
+    TTable *tblBText = nullptr;
+    TDataSource *dsBText = nullptr;
+
+    // The persistent fields of the month view, of the sheet report query and of the booking texts.
+    TKasseFields dsKasseFields;
+    TKasseFields quKasseDrFields;
+    TBTextFields tblBTextFields;
+    TFloatField *quMWSTSatzKS_MwstProz = nullptr;
+    TStringField *quMWSTSatzKS_Whrg = nullptr;
+    TCurrencyField *quMWSTSatzSumEingang = nullptr;
+    TCurrencyField *quMWSTSatzMwStEingang = nullptr;
+    TCurrencyField *quMWSTSatzSumAusgang = nullptr;
+    TCurrencyField *quMWSTSatzMwStAusgang = nullptr;
+
+    // Set by the main window when an input starts: the net amount of the booking before a change.
+    Currency AltBetrag;
+    Currency AltBetragDM;
+    Currency AltBetragEU;
+    float MwStSatz = 0;
+    bool TextGueltig = false;
+
+    // False after "Datenbank nicht gefunden!" or a failed connection: start-up then ends the program.
+    bool DatabaseFound() const { return FDatabaseFound; }
+
+    // The main window while it exists; null before it is created and after it is gone.
+    TDataModuleContext *MainWindow() const { return FMainWindow; }
+    void SetMainWindow(TDataModuleContext *Value) { FMainWindow = Value; }
+
+    void DataModule2Create();
+    void dsKasseBeforePost(TDataSet *DataSet);
+    void dsKasseBeforeDelete(TDataSet *DataSet);
+    void dsKasseAfterOpen(TDataSet *DataSet);
+    void tKasseDataChange(TObject *Sender, TField *Field);
+    // Stores a typed amount or rate in Sender; a bad text is reported, leaves 0 and clears TextGueltig.
+    bool SetNumericText(TField *Sender, const QString &Text);
+
+    // The running balances of the rules, for the windows and tests that show them.
+    Currency Bestand() const { return FBestand; }
+    Currency DMBestand() const { return FDMBestand; }
+    Currency EUBestand() const { return FEUBestand; }
+    const QString &StdWaehrung() const { return FStdWaehrung; }
+    int EingabeModus() const { return FEingabeModus; }
+    const QString &TableDirectory() const { return FTableDirectory; }
+
+private:
+    void CreateComponents();
+
+    TDataModuleContext *FMainWindow = nullptr;
+    QString FApplicationDirectory;
+    QString FTableDirectory;
+    Currency FBestand;
+    Currency FDMBestand;
+    Currency FEUBestand;
+    QString FStdWaehrung;
+    int FEingabeModus = 0;
+    bool FDatabaseFound = false;
+};
+
+extern TDataModule2 *DataModule2;
+
+// The messages of the rules.
+inline const QString SNegativBestandSpeichern =
+    QStringLiteral("Der Bestand wird negativ!\r\rWollen Sie trotzdem speichern?");
+inline const QString SNegativBestandLoeschen =
+    QStringLiteral("Der Bestand wird negativ!\r\rWollen Sie trotzdem löschen?");
+inline const QString SUngueltigerBetrag =
+    QStringLiteral("Sie haben einen ungültigen Betrag eingegeben!\r\rDer Betrag wird gelöscht.");
+inline const QString SDatenbankNichtGefunden = QStringLiteral("Datenbank nicht gefunden!");

@@ -1,0 +1,108 @@
+// Table definitions of the cash book.
+#include "app/core/KasseTables.h"
+
+#include "platform/db/Database.h"
+
+void CreateKasseTables(const QString &Directory)
+{
+    // Texts sort with the layer's collation; money columns keep floating values (REAL), as the program
+    // stores amounts and balances unrounded.
+    ExecuteOnTableFile(Directory, QStringLiteral("Kasse.DB"),
+                       {QStringLiteral("CREATE TABLE IF NOT EXISTS Kasse ("
+                                       "KS_LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "KS_Datum DATE NOT NULL, "
+                                       "KS_Buchungstext VARCHAR(255) NOT NULL COLLATE KBTEXT, "
+                                       "KS_Eingang MONEY REAL, "
+                                       "KS_Ausgang MONEY REAL, "
+                                       "KS_MwstProz FLOAT, "
+                                       "KS_MwstBetrag MONEY REAL, "
+                                       "KS_Bestand MONEY REAL, "
+                                       "KS_MonFlag BOOLEAN, "
+                                       "KS_Monat SMALLINT, "
+                                       "KS_Jahr SMALLINT, "
+                                       "KS_BelegNr INTEGER, "
+                                       "KS_BlattNr SMALLINT, "
+                                       "KS_Whrg VARCHAR(3) COLLATE KBTEXT, "
+                                       "KS_Tag SMALLINT, "
+                                       "KS_BlattNrErg VARCHAR(2) COLLATE KBTEXT, "
+                                       "KS_DMBestand MONEY REAL, "
+                                       "KS_EUBestand MONEY REAL)"),
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Datum ON Kasse (KS_Datum)"),
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_JahrMonat ON Kasse (KS_Jahr, KS_Monat)")});
+    ExecuteOnTableFile(Directory, QStringLiteral("BText.db"),
+                       {QStringLiteral("CREATE TABLE IF NOT EXISTS BText ("
+                                       "BT_LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "BT_Text VARCHAR(120) COLLATE KBTEXT, "
+                                       "BT_MwSt FLOAT, "
+                                       "BT_EAFlag VARCHAR(1) COLLATE KBTEXT)"),
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")});
+}
+
+namespace {
+
+template <class T> T *MakeField(TDataSet *dataSet, TComponent *owner, const char *name)
+{
+    auto *field = new T(owner);
+    field->SetFieldName(QString::fromLatin1(name));
+    field->SetDataSet(dataSet);
+    return field;
+}
+
+TCurrencyField *Money(TDataSet *dataSet, TComponent *owner, const char *name, TMoneyDisplay money)
+{
+    auto *field = MakeField<TCurrencyField>(dataSet, owner, name);
+    field->SetCurrency(money == TMoneyDisplay::CurrencyFormat);
+    return field;
+}
+
+TStringField *Text(TDataSet *dataSet, TComponent *owner, const char *name, int size)
+{
+    auto *field = MakeField<TStringField>(dataSet, owner, name);
+    field->SetSize(size);
+    return field;
+}
+
+} // namespace
+
+TKasseFields CreateKasseFields(TDataSet *DataSet, TComponent *Owner, TMoneyDisplay Money_)
+{
+    TKasseFields f;
+    f.KS_LfdNr = MakeField<TAutoIncField>(DataSet, Owner, "KS_LfdNr");
+    f.KS_Datum = MakeField<TDateField>(DataSet, Owner, "KS_Datum");
+    f.KS_Datum->SetRequired(true);
+    f.KS_Buchungstext = Text(DataSet, Owner, "KS_Buchungstext", 255);
+    f.KS_Buchungstext->SetRequired(true);
+    f.KS_Eingang = Money(DataSet, Owner, "KS_Eingang", Money_);
+    f.KS_Ausgang = Money(DataSet, Owner, "KS_Ausgang", Money_);
+    f.KS_MwstProz = MakeField<TFloatField>(DataSet, Owner, "KS_MwstProz");
+    f.KS_MwstProz->SetDisplayLabel(QStringLiteral("Mehrwertsteuer"));
+    f.KS_MwstProz->SetDisplayFormat(QStringLiteral("0.00"));
+    f.KS_MwstProz->SetMinValue(0);
+    f.KS_MwstProz->SetMaxValue(100);
+    f.KS_MwstBetrag = Money(DataSet, Owner, "KS_MwstBetrag", Money_);
+    f.KS_Bestand = Money(DataSet, Owner, "KS_Bestand", Money_);
+    f.KS_MonFlag = MakeField<TBooleanField>(DataSet, Owner, "KS_MonFlag");
+    f.KS_Monat = MakeField<TSmallintField>(DataSet, Owner, "KS_Monat");
+    f.KS_Jahr = MakeField<TSmallintField>(DataSet, Owner, "KS_Jahr");
+    f.KS_BelegNr = MakeField<TIntegerField>(DataSet, Owner, "KS_BelegNr");
+    f.KS_BlattNr = MakeField<TSmallintField>(DataSet, Owner, "KS_BlattNr");
+    f.KS_Whrg = Text(DataSet, Owner, "KS_Whrg", 3);
+    f.KS_Tag = MakeField<TSmallintField>(DataSet, Owner, "KS_Tag");
+    f.KS_BlattNrErg = Text(DataSet, Owner, "KS_BlattNrErg", 2);
+    f.KS_DMBestand = Money(DataSet, Owner, "KS_DMBestand", Money_);
+    f.KS_EUBestand = Money(DataSet, Owner, "KS_EUBestand", Money_);
+    return f;
+}
+
+TBTextFields CreateBTextFields(TDataSet *DataSet, TComponent *Owner)
+{
+    TBTextFields f;
+    f.BT_LfdNr = MakeField<TAutoIncField>(DataSet, Owner, "BT_LfdNr");
+    f.BT_Text = Text(DataSet, Owner, "BT_Text", 120);
+    f.BT_MwSt = MakeField<TFloatField>(DataSet, Owner, "BT_MwSt");
+    f.BT_MwSt->SetDisplayFormat(QStringLiteral("0.00"));
+    f.BT_MwSt->SetMinValue(0);
+    f.BT_MwSt->SetMaxValue(100);
+    f.BT_EAFlag = Text(DataSet, Owner, "BT_EAFlag", 1);
+    return f;
+}

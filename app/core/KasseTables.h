@@ -1,0 +1,51 @@
+// The two tables of the cash book, "Kasse.DB" (bookings) and "BText.db" (booking texts): their creation with
+// indexes, and the field objects with the display rules the program gives them.
+#pragma once
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+
+#include <QString>
+
+// Creates whichever of the two table files is missing in Directory, with its table and indexes; existing
+// files are left as they are.
+void CreateKasseTables(const QString &Directory);
+
+// The fields of one booking, in table order.
+struct TKasseFields
+{
+    TAutoIncField *KS_LfdNr = nullptr;
+    TDateField *KS_Datum = nullptr;
+    TStringField *KS_Buchungstext = nullptr;
+    TCurrencyField *KS_Eingang = nullptr;
+    TCurrencyField *KS_Ausgang = nullptr;
+    TFloatField *KS_MwstProz = nullptr;
+    TCurrencyField *KS_MwstBetrag = nullptr;
+    TCurrencyField *KS_Bestand = nullptr;
+    TBooleanField *KS_MonFlag = nullptr;
+    TSmallintField *KS_Monat = nullptr;
+    TSmallintField *KS_Jahr = nullptr;
+    TIntegerField *KS_BelegNr = nullptr;
+    TSmallintField *KS_BlattNr = nullptr;
+    TStringField *KS_Whrg = nullptr;
+    TSmallintField *KS_Tag = nullptr;
+    TStringField *KS_BlattNrErg = nullptr;
+    TCurrencyField *KS_DMBestand = nullptr;
+    TCurrencyField *KS_EUBestand = nullptr;
+};
+
+enum class TMoneyDisplay { CurrencyFormat, PlainNumber };
+
+// Persistent fields of a booking data set (table or "select *" query), owned by Owner. The VAT rate accepts
+// 0 to 100 and shows two decimals.
+TKasseFields CreateKasseFields(TDataSet *DataSet, TComponent *Owner, TMoneyDisplay Money);
+
+struct TBTextFields
+{
+    TAutoIncField *BT_LfdNr = nullptr;
+    TStringField *BT_Text = nullptr;
+    TFloatField *BT_MwSt = nullptr;
+    TStringField *BT_EAFlag = nullptr;
+};
+
+TBTextFields CreateBTextFields(TDataSet *DataSet, TComponent *Owner);

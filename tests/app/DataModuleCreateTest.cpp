@@ -1,0 +1,124 @@
+// Creation of the data module from "Tresoria.ini": settings, connection and the check for the bookings table.
+#include "tests/app/CashBookFixture.h"
+
+#include "app/core/KasseGlobal.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/rtl/Services.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+QString ConversionMessage(const QString &text)
+{
+    try {
+        StrToFloat(text);
+    } catch (const EConvertError &error) {
+        QString message = error.Message();
+        if (!message.endsWith(u'.'))
+            message += u'.';
+        return message;
+    }
+    return {};
+}
+
+const QString kTitle = QStringLiteral("Orvia Kontoria Kassenbuch");
+
+TEST(DataModuleCreate, FromTheSettingsFile)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList settings; // empty: no settings file
+        bool tables;
+        const char *badRate; // the rate text whose conversion error is shown, or null
+        bool notFound;       // "Datenbank nicht gefunden!" expected
+        float rate;
+        bool testmode;
+        const char *currency;
+    };
+    const Case cases[] = {
+        {"complete settings",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=16,5", "Waehrung=EUR", "Betatest=1"},
+         true,
+         nullptr,
+         false,
+         16.5f,
+         true,
+         "EUR"},
+        {"no settings file", {}, true, "  ", true, 0, false, "DM"},
+        {"rate that is no number: reported, the rest still read",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=abc", "Betatest=1"},
+         true,
+         "abc",
+         false,
+         0,
+         true,
+         "DM"},
+        {"bookings table missing",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
+         false,
+         nullptr,
+         true,
+         7,
+         false,
+         "DM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCashBook book(c.settings, c.tables);
+        Testmodus = !c.testmode;
+        FormatSettings.CurrencyString = QStringLiteral("DM");
+        if (c.badRate)
+            kbtest::Dialogs().ExpectMessageBox(ConversionMessage(QString::fromLatin1(c.badRate)), kTitle,
+                                               MB_OK | MB_ICONSTOP, IDOK);
+        if (c.notFound)
+            kbtest::Dialogs().ExpectMessageDlg(SDatenbankNichtGefunden, mtError, {mbOK}, mrOk);
+        auto module = book.CreateModule();
+        EXPECT_EQ(module->DatabaseFound(), !c.notFound);
+        EXPECT_EQ(module->Database1->Connected(), !c.notFound);
+        EXPECT_EQ(module->MwStSatz, c.rate);
+        EXPECT_EQ(Testmodus, c.testmode);
+        EXPECT_EQ(module->StdWaehrung(), QString::fromLatin1(c.currency));
+        EXPECT_TRUE(FormatSettings.CurrencyString.isEmpty());
+        EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+        if (!c.notFound) {
+            module->dsKasse->Open();
+            module->tblBText->Open();
+            EXPECT_TRUE(module->dsKasse->IsEmpty());
+        }
+    }
+}
+
+TEST(DataModuleCreate, TableFilesFoundWhateverTheirCase)
+{
+    TCashBook book(TCashBook::StandardSettings(), false);
+    // Created under other spellings than the program uses.
+    CreateKasseTables(book.TableDir());
+    QDir dir(book.TableDir());
+    ASSERT_TRUE(dir.rename(QStringLiteral("Kasse.DB"), QStringLiteral("KASSE.db")));
+    ASSERT_TRUE(dir.rename(QStringLiteral("BText.db"), QStringLiteral("btext.DB")));
+    auto module = book.CreateModule();
+    ASSERT_TRUE(module->DatabaseFound());
+    module->tblBText->Open();
+    module->tblBText->Append();
+    module->tblBTextFields.BT_Text->SetAsString(QStringLiteral("Öl"));
+    module->tblBText->Post();
+    module->tblBText->Append();
+    module->tblBTextFields.BT_Text->SetAsString(QStringLiteral("Bank"));
+    module->tblBText->Post();
+    module->tblBText->First();
+    EXPECT_EQ(module->tblBTextFields.BT_Text->AsString(), QStringLiteral("Bank"));
+    CreateKasseTables(book.TableDir());
+    EXPECT_EQ(dir.entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files).size(), 2)
+        << "set-up on existing files creates no second spelling";
+}
+
+} // namespace
