@@ -1,0 +1,81 @@
+// The screen surface, the beep and the active-window test.
+#include "platform/graphics/Screen.h"
+
+#include "platform/graphics/RasterDevice.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <memory>
+
+std::function<void()> OnScreenFeedback;
+
+TSize ScreenSize()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (QScreen *screen = app->primaryScreen())
+            if (screen->size().width() > 0 && screen->size().height() > 0)
+                return {screen->size().width(), screen->size().height()};
+    return {640, 480};
+}
+
+namespace {
+
+struct TScreenSurface
+{
+    QImage image;
+    std::unique_ptr<TCanvas> canvas;
+};
+
+TScreenSurface &Surface()
+{
+    static TScreenSurface surface;
+    const TSize size = ScreenSize();
+    if (!surface.canvas || surface.image.width() != size.cx || surface.image.height() != size.cy) {
+        surface.canvas.reset();
+        surface.image = QImage(size.cx, size.cy, QImage::Format_RGB32);
+        surface.image.fill(Qt::black);
+        surface.canvas = std::make_unique<TCanvas>(std::make_unique<TRasterDevice>(&surface.image));
+        surface.canvas->OnChange = [](TObject *) {
+            if (OnScreenFeedback)
+                OnScreenFeedback();
+        };
+    }
+    return surface;
+}
+
+std::function<void()> &BeepHandler()
+{
+    static std::function<void()> handler = [] { QApplication::beep(); };
+    return handler;
+}
+
+} // namespace
+
+TCanvas *ScreenCanvas()
+{
+    return Surface().canvas.get();
+}
+
+void MessageBeep()
+{
+    if (BeepHandler())
+        BeepHandler()();
+}
+
+void SetBeepHandler(std::function<void()> handler)
+{
+    BeepHandler() = handler ? std::move(handler) : [] { QApplication::beep(); };
+}
+
+bool IsGuiThreadActive()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    return QGuiApplication::focusWindow() != nullptr || QApplication::activeWindow() != nullptr;
+}

@@ -1,0 +1,270 @@
+// Drawing and window utilities: cells, transparent and embossed drawing, checker, screen frames, rectangles,
+// queued messages, shortened text and command lines.
+#include "controls/VCLUtils.h"
+#include "platform/graphics/Screen.h"
+#include "tests/platform/graphics/PixelArt.h"
+
+#include <gtest/gtest.h>
+
+using namespace pixelart;
+
+TEST(VCLUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
+{
+    TBitmap strip;
+    Paint(strip, {"RRGGBB", //
+                  "RRGGBB", //
+                  "##..YF", //
+                  "##..FY"});
+    strip.SetTransparent(true);
+    struct Case
+    {
+        const char *name;
+        Integer cols, index, rows;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"first cell", 3, 0, 2, Lines({"RR", "RR"})},
+        {"second row, last column", 3, 5, 2, Lines({"YF", "FY"})},
+        {"negative index is the first cell", 3, -4, 2, Lines({"RR", "RR"})},
+        {"no columns count as one", 0, 0, 2, Lines({"RRGGBB", "RRGGBB"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap cell;
+        CopyBitmapCell(&strip, &cell, c.cols, c.index, c.rows);
+        EXPECT_EQ(Art(cell), c.expected);
+        EXPECT_TRUE(cell.Transparent());
+        // The strip's automatic colour (its bottom-left pixel) becomes the cell's fixed one.
+        EXPECT_EQ(cell.TransparentColor(), clBlack | 0x02000000);
+    }
+}
+
+TEST(VCLUtils, CopyBitmapCellDrawsOtherGraphicsOnSilver)
+{
+    QImage image(4, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(3, 1, qRgb(255, 0, 0));
+    TIcon icon;
+    icon.SetImage(image);
+    TBitmap cell;
+    CopyBitmapCell(&icon, &cell, 2, 1, 1);
+    EXPECT_EQ(Art(cell), Lines({"SS", "SR"}));
+}
+
+TEST(VCLUtils, TransparentDrawingLeavesTheKeyColourOut)
+{
+    TBitmap glyph;
+    Paint(glyph, {"F#", //
+                  "FR"});
+    struct Case
+    {
+        const char *name;
+        TColor transparent;
+        Integer dstW, dstH;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"named colour", clFuchsia, 0, 0, Lines({"BB#B", "BBRB", "BBBB"})},
+        {"bottom-left pixel", clDefault, 0, 0, Lines({"BB#B", "BBRB", "BBBB"})},
+        {"another colour", clRed, 0, 0, Lines({"BF#B", "BFBB", "BBBB"})},
+        {"no transparency", clNone, 0, 0, Lines({"BF#B", "BFRB", "BBBB"})},
+        {"stretched", clFuchsia, 2, 3, Lines({"BB#B", "BB#B", "BBRB"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap target;
+        Blank(target, 4, 3, clBlue);
+        DrawBitmapTransparentRect(target.Canvas(), &glyph, c.transparent, 1, 0, c.dstW, c.dstH, 0, 0, 0, 0);
+        EXPECT_EQ(Art(target), c.expected);
+    }
+    TBitmap target;
+    Blank(target, 2, 2, clBlue);
+    DrawBitmapTransparent(target.Canvas(), 0, 0, &glyph, clFuchsia);
+    EXPECT_EQ(Art(target), Lines({"B#", "BR"}));
+}
+
+TEST(VCLUtils, EmbossedGlyphRaisesTheOutlinePixels)
+{
+    TBitmap glyph;
+    Paint(glyph, {"#...", //
+                  ".#..", //
+                  "...."});
+    const auto disabled = CreateDisabledGlyph(&glyph, clBlack);
+    // Highlight one pixel down-right, the shadow in place over it, the rest button face.
+    EXPECT_EQ(Art(*disabled), Lines({"DSSS", //
+                                     "SDSS", //
+                                     "SS.S"}));
+    const auto flat = CreateEmbossedBitmap(&glyph, clBlack, clYellow, clWhite, clRed, false);
+    EXPECT_EQ(Art(*flat), Lines({"RYYY", //
+                                 "YRYY", //
+                                 "YYYY"}));
+    // Another outline colour picks other pixels.
+    const auto byWhite = CreateEmbossedBitmap(&glyph, clWhite, clYellow, clBlue, clRed, false);
+    EXPECT_EQ(Art(*byWhite), Lines({"YRRR", //
+                                    "RYRR", //
+                                    "RRRR"}));
+    EXPECT_TRUE(CreateDisabledGlyph(nullptr, clBlack)->Empty());
+}
+
+TEST(VCLUtils, DisabledImageListEntryIsEmbossedOnTheCanvas)
+{
+    TImageList list(nullptr, 3, 2);
+    TBitmap strip;
+    Paint(strip, {"RFF", //
+                  "FGF"});
+    list.AddMasked(&strip, clFuchsia);
+    TBitmap target;
+    Blank(target, 4, 3, clSilver);
+    target.Canvas()->Brush().SetColor(clYellow);
+    DrawImageListDisabled(&list, target.Canvas(), 0, 0, 0, clWhite, clGray, true);
+    EXPECT_EQ(Art(target), Lines({"DSSS", //
+                                  "SDSS", //
+                                  "SS.S"}));
+    EXPECT_EQ(target.Canvas()->Brush().Color(), clYellow);
+}
+
+TEST(VCLUtils, CheckerBitmapAlternatesByParity)
+{
+    const auto checker = CreateCheckerBitmap(clBlue, clWhite);
+    const QStringList rows = Rows(*checker);
+    ASSERT_EQ(rows.size(), 8);
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(rows.at(y).toStdString(), y % 2 == 0 ? ".B.B.B.B" : "B.B.B.B.");
+}
+
+TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
+{
+    TCanvas *screen = ScreenCanvas();
+    const TColor before = screen->Pixel(10, 10);
+    DrawInvertedFrame(Bounds(10, 10, 20, 20), 3);
+    EXPECT_NE(screen->Pixel(10, 10), before);
+    EXPECT_NE(screen->Pixel(12, 12), before);
+    EXPECT_EQ(screen->Pixel(20, 20), before);
+    DrawInvertedFrame(Bounds(10, 10, 20, 20), 3);
+    EXPECT_EQ(screen->Pixel(10, 10), before);
+    EXPECT_EQ(screen->Pixel(12, 12), before);
+}
+
+TEST(VCLUtils, BeepGoesThroughTheReplaceableHandler)
+{
+    int beeps = 0;
+    SetBeepHandler([&] { ++beeps; });
+    Beep();
+    Beep();
+    SetBeepHandler(nullptr);
+    EXPECT_EQ(beeps, 2);
+}
+
+TEST(VCLUtils, RectanglesAndColours)
+{
+    const TRect r{2, 3, 10, 7};
+    EXPECT_EQ(RectWidth(r), 8);
+    EXPECT_EQ(RectHeight(r), 4);
+    struct Case
+    {
+        TPoint p;
+        bool inside;
+    };
+    for (const Case &c :
+         {Case{{2, 3}, true}, Case{{10, 7}, true}, Case{{11, 7}, false}, Case{{1, 5}, false}, Case{{5, 8}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.p.X << "," << c.p.Y);
+        EXPECT_EQ(PointInRectInclusive(c.p, r), c.inside);
+    }
+    EXPECT_EQ(PaletteColor(clBtnFace), 0x02C0C0C0);
+    EXPECT_EQ(PaletteColor(clRed), 0x020000FF);
+    EXPECT_EQ(StringIdentity(QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+TEST(VCLUtils, FitRectToScreenMovesWithoutResizing)
+{
+    struct Case
+    {
+        const char *name;
+        TRect in, out;
+    };
+    const Case cases[] = {
+        {"inside stays", {10, 10, 110, 60}, {10, 10, 110, 60}},
+        {"off the right", {600, 10, 700, 60}, {540, 10, 640, 60}},
+        {"off the top left", {-20, -5, 80, 45}, {0, 0, 100, 50}},
+        {"off the bottom", {10, 450, 110, 500}, {10, 430, 110, 480}},
+        {"wider than the screen keeps its left edge on it", {100, 0, 800, 10}, {0, 0, 700, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRect r = c.in;
+        FitRectToScreen(r, {640, 480});
+        EXPECT_EQ(r, c.out);
+    }
+}
+
+TEST(VCLUtils, EllipsizeTextShortensFromTheEnd)
+{
+    TBitmap b(1, 1);
+    TCanvas *canvas = b.Canvas();
+    canvas->Font().SetName(QStringLiteral("Arial"));
+    canvas->Font().SetSize(10);
+    const QString text = QStringLiteral("Kassenbuch");
+    EXPECT_EQ(EllipsizeText(text, canvas, canvas->TextWidth(text)), text);
+    // The first shortening takes two characters.
+    EXPECT_EQ(EllipsizeText(text, canvas, canvas->TextWidth(QStringLiteral("Kassenbu..."))),
+              QStringLiteral("Kassenbu..."));
+    EXPECT_EQ(EllipsizeText(text, canvas, canvas->TextWidth(QStringLiteral("Kasse...")) + 1),
+              QStringLiteral("Kasse..."));
+    // When not even the dots fit, the dots are what is left.
+    EXPECT_EQ(EllipsizeText(text, canvas, 0), QStringLiteral("..."));
+    EXPECT_EQ(EllipsizeText(QString(), canvas, 0), QString());
+}
+
+TEST(VCLUtils, CommandLineTokensAndSplitting)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString fileName, params;
+        Integer count;
+    };
+    const Case cases[] = {
+        {"program only", QStringLiteral("kasse.exe"), QStringLiteral("kasse.exe"), QString(), 0},
+        {"blanks and tabs separate", QStringLiteral("  kasse.exe\t/a   b "), QStringLiteral("kasse.exe"),
+         QStringLiteral("/a b"), 2},
+        {"quoted program and parameter", QStringLiteral("\"C:\\Program Files\\k.exe\" \"Kasse 1999.db\" x"),
+         QStringLiteral("C:\\Program Files\\k.exe"), QStringLiteral("\"Kasse 1999.db\" x"), 2},
+        {"quotes inside a token are dropped", QStringLiteral("k a\"b c\"d"), QStringLiteral("k"),
+         QStringLiteral("\"ab cd\""), 1},
+        {"empty quotes are no token", QStringLiteral("k \"\" y"), QStringLiteral("k"), QStringLiteral("y"), 1},
+        {"nothing", QStringLiteral("   "), QString(), QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString fileName = QStringLiteral("old"), params = QStringLiteral("old");
+        SplitCommandLine(c.line, fileName, params);
+        EXPECT_EQ(fileName, c.fileName);
+        EXPECT_EQ(params, c.params);
+        EXPECT_EQ(ParamCount(c.line), c.count);
+    }
+    EXPECT_EQ(ParamStr(QStringLiteral("k a \"b c\""), 2), QStringLiteral("b c"));
+    EXPECT_EQ(ParamStr(QStringLiteral("k a"), 5), QString());
+    // A token longer than any fixed buffer comes back whole.
+    const QString longToken(300, QLatin1Char('x'));
+    EXPECT_EQ(ParamStr(QStringLiteral("k ") + longToken, 1), longToken);
+}
+
+TEST(VCLUtils, RemovePendingMessageTakesOneAndKeepsAQuitRequest)
+{
+    std::vector<Cardinal> delivered;
+    const HWND wnd = AllocateHWnd([&](TMessage &m) { delivered.push_back(m.Msg); });
+    PostMessage(wnd, WM_USER + 1);
+    PostMessage(wnd, WM_USER + 2);
+    PostMessage(wnd, WM_USER + 1);
+    RemovePendingMessage(wnd, WM_USER + 1);
+    ProcessPostedMessages();
+    EXPECT_EQ(delivered, (std::vector<Cardinal>{WM_USER + 2, WM_USER + 1}));
+
+    PostQuitMessage(3);
+    RemovePendingMessage(0, WM_QUIT);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(QuitExitCode(), 3);
+    ClearQuitRequest();
+    DeallocateHWnd(wnd);
+}
