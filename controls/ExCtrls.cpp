@@ -1,7 +1,7 @@
 // The library's speed button: glyph, caption, groups, repeat and drop-down menu on a windowless control.
 #include "controls/ExCtrls.h"
 
-#include "controls/ExCtrlsDrawing.h"
+#include "controls/VCLUtils.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 
@@ -16,7 +16,7 @@ std::unique_ptr<TBitmap> CheckerBitmap;
 TBitmap *Checker()
 {
     if (!CheckerBitmap)
-        CheckerBitmap = exdraw::CreateCheckerBitmap(clBtnFace, clBtnHighlight);
+        CheckerBitmap = CreateCheckerBitmap(clBtnFace, clBtnHighlight);
     return CheckerBitmap.get();
 }
 
@@ -446,7 +446,7 @@ void TExSpeedButton::Paint()
     canvas->Brush().SetStyle(bsSolid);
     canvas->FillRect(Rect(0, 0, Width(), Height()));
     if (FTransparent)
-        exdraw::PaintParentBackground(this, canvas);
+        PaintParentBackground(this, canvas);
 
     TRect r = Rect(0, 0, Width(), Height());
     if (states.FrameState == bsInactive && state != bsExclusive) {

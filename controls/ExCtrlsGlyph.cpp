@@ -1,7 +1,7 @@
 // The glyph object of the speed button and the drawing of a button face.
 #include "controls/ExCtrlsGlyph.h"
 
-#include "controls/ExCtrlsDrawing.h"
+#include "controls/VCLUtils.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,7 +9,6 @@
 #include <algorithm>
 
 using namespace exbutton;
-using namespace exdraw;
 
 // ---- TGlyphList ----
 

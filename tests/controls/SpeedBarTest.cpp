@@ -1,0 +1,407 @@
+// The speed bar with its sections and items on a form: offsets, orientation, item states, groups built
+// in form order, accelerators, hints, scaling and the layout in a settings file.
+#include "controls/SpeedBar.h"
+#include "platform/controls/Forms.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TBarForm : public TForm
+{
+public:
+    explicit TBarForm(TComponent *AOwner) : TForm(AOwner) {}
+};
+
+// A test bar that lets the scaling run as a form's change of resolution would.
+class TScalableBar : public TSpeedBar
+{
+public:
+    using TSpeedBar::TSpeedBar;
+    void Scale(Integer m, Integer d) { ChangeScale(m, d); }
+};
+
+struct BarForm
+{
+    std::unique_ptr<TBarForm> form = std::make_unique<TBarForm>(nullptr);
+    TScalableBar *bar = nullptr;
+
+    BarForm()
+    {
+        static_cast<TControl *>(form.get())->SetBounds(0, 0, 300, 200);
+        bar = new TScalableBar(form.get());
+        bar->SetName(QStringLiteral("SpeedBar1"));
+        bar->SetParent(form.get());
+    }
+    TSpeedItem *Add(const QString &name, int left, int top, int section = 0)
+    {
+        auto *item = new TSpeedItem(form.get());
+        item->SetName(name);
+        bar->AddItem(section, item);
+        item->SetLeft(left);
+        item->SetTop(top);
+        item->SetVisible(true);
+        return item;
+    }
+};
+
+TEST(SpeedBar, DefaultBar)
+{
+    BarForm f;
+    EXPECT_EQ(f.bar->BtnOffsetHorz(), 3);
+    EXPECT_EQ(f.bar->BtnOffsetVert(), 3);
+    EXPECT_EQ(f.bar->Height(), 29);
+    EXPECT_EQ(f.bar->Align(), alTop);
+    EXPECT_EQ(f.bar->Orientation(), boHorizontal);
+    EXPECT_EQ(f.bar->GridSize(), (TPoint{8, 23}));
+
+    // A new item's button starts at the bar's left, kept off its top border.
+    TSpeedItem *item = f.Add(QStringLiteral("btnNeu"), 0, 0);
+    EXPECT_EQ(item->Button()->BoundsRect(), Bounds(0, 3, 24, 23));
+    EXPECT_EQ(item->Button()->Parent(), f.bar);
+    EXPECT_TRUE(item->Button()->Visible());
+}
+
+TEST(SpeedBar, OrientationFollowsAlign)
+{
+    BarForm f;
+    f.bar->SetBtnOffsetHorz(5);
+    TSpeedItem *first = f.Add(QStringLiteral("btnA"), 5, 3);
+    TSpeedItem *second = f.Add(QStringLiteral("btnB"), 29, 3);
+
+    f.bar->SetAlign(alLeft);
+    EXPECT_EQ(f.bar->Orientation(), boVertical);
+    EXPECT_EQ(f.bar->BtnWidth(), 23);
+    EXPECT_EQ(f.bar->BtnHeight(), 24);
+    EXPECT_EQ(f.bar->BtnOffsetHorz(), 3);
+    EXPECT_EQ(f.bar->BtnOffsetVert(), 5);
+    EXPECT_EQ(first->Button()->BoundsRect(), Bounds(3, 5, 23, 24));
+    EXPECT_EQ(second->Button()->BoundsRect(), Bounds(3, 29, 23, 24)) << "positions are transposed";
+    EXPECT_EQ(f.bar->GridSize(), (TPoint{23, 8}));
+
+    try {
+        f.bar->SetAlign(alClient);
+        FAIL() << "alClient accepted on an automatic bar";
+    } catch (const ESpeedbarError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot set this property value while Position is bpAuto"));
+    }
+    EXPECT_EQ(f.bar->Align(), alLeft);
+
+    // The main window's bar: custom position on the right edge stays horizontal.
+    BarForm custom;
+    custom.bar->SetPosition(bpCustom);
+    custom.bar->SetAlign(alRight);
+    custom.bar->SetBtnWidth(85);
+    custom.bar->SetBtnHeight(40);
+    EXPECT_EQ(custom.bar->Orientation(), boHorizontal);
+    EXPECT_EQ(custom.bar->GridSize().X, 17);
+    TSpeedItem *item = custom.Add(QStringLiteral("btnDruck"), 7, 0);
+    EXPECT_EQ(item->Top(), custom.bar->BtnOffsetVert());
+}
+
+TEST(SpeedBar, Sections)
+{
+    BarForm f;
+    for (int i = 0; i < 3; ++i)
+        f.bar->NewSection(QStringLiteral("Datei"));
+    ASSERT_EQ(f.bar->SectionCount(), 3);
+    EXPECT_EQ(f.bar->Sections(1)->Caption(), QStringLiteral("Datei (1)"));
+    EXPECT_EQ(f.bar->Sections(2)->Caption(), QStringLiteral("Datei (2)"));
+    try {
+        f.bar->Sections(2)->SetCaption(QStringLiteral("Datei"));
+        FAIL() << "duplicate caption accepted";
+    } catch (const ESpeedbarError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("In der Stringliste sind Duplikate nicht erlaubt"));
+    }
+
+    TSpeedItem *a = f.Add(QStringLiteral("btnA"), 3, 3, 0);
+    TSpeedItem *b = f.Add(QStringLiteral("btnB"), 27, 3, 2);
+    TSpeedItem *c = f.Add(QStringLiteral("btnC"), 51, 3, 9);
+    EXPECT_EQ(c->SectionIndex(), 2) << "a section past the end means the last";
+    EXPECT_EQ(f.bar->FindItemPos(b), (TPoint{2, 0}));
+    EXPECT_EQ(f.bar->FindItem(QStringLiteral("BTNB")), b);
+    EXPECT_EQ(b->SectionName(), QStringLiteral("Datei (2)"));
+
+    f.bar->Sections(2)->SetIndex(0);
+    EXPECT_EQ(b->SectionIndex(), 0);
+    EXPECT_EQ(a->SectionIndex(), 1);
+
+    // Removing keeps the items alive off the bar; deleting frees them.
+    f.bar->RemoveSection(1);
+    EXPECT_EQ(a->SpeedBar(), nullptr);
+    EXPECT_EQ(a->Button()->Parent(), nullptr);
+    const int before = f.form->ComponentCount();
+    f.bar->DeleteSection(0);
+    EXPECT_EQ(f.form->ComponentCount(), before - 3) << "section and both its items freed";
+    EXPECT_EQ(f.bar->ItemsCount(), 0);
+}
+
+TEST(SpeedBar, ItemEnabledVisibleDown)
+{
+    struct Case
+    {
+        const char *name;
+        bool barEnabled, itemEnabled, expectedButton;
+    };
+    const Case cases[] = {
+        {"both enabled", true, true, true},
+        {"item disabled", true, false, false},
+        {"bar disabled keeps an enabled item's button disabled", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BarForm f;
+        TSpeedItem *item = f.Add(QStringLiteral("btnNeu"), 3, 3);
+        f.bar->SetEnabled(c.barEnabled);
+        item->SetEnabled(false);
+        item->SetEnabled(c.itemEnabled);
+        EXPECT_EQ(item->Button()->Enabled(), c.expectedButton);
+        f.bar->SetEnabled(true);
+        EXPECT_EQ(item->Button()->Enabled(), c.itemEnabled) << "enabling the bar gives the item its own state";
+    }
+
+    BarForm f;
+    TSpeedItem *item = f.Add(QStringLiteral("btnNeu"), 3, 3);
+    item->SetVisible(false);
+    EXPECT_FALSE(item->Button()->Visible());
+    f.bar->SetVisible(false);
+    item->SetVisible(true);
+    EXPECT_FALSE(item->Button()->Visible()) << "a hidden bar hides its items' buttons";
+    f.bar->SetVisible(true);
+    EXPECT_TRUE(item->Button()->Visible());
+
+    item->SetDown(true);
+    EXPECT_FALSE(item->Down()) << "no group, no down state";
+    item->SetGroupIndex(3);
+    item->SetDown(true);
+    EXPECT_TRUE(item->Down());
+}
+
+TEST(SpeedBar, FormBuiltInDesignOrder)
+{
+    auto form = std::make_unique<TBarForm>(nullptr);
+    form->BeginLoading();
+    auto *bar = new TSpeedBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetOptions({sbFlatBtns, sbGrayedBtns});
+    bar->SetBtnOffsetHorz(3);
+    bar->SetBtnOffsetVert(3);
+    bar->SetBtnWidth(24);
+    bar->SetBtnHeight(24);
+    auto *section = new TSpeedbarSection(form.get());
+    section->SetCaption(QStringLiteral("Untitled (0)"));
+    section->SetParentComponent(bar);
+    auto *item = new TSpeedItem(form.get());
+    item->SetGroupIndex(2);
+    item->SetDown(true);
+    item->SetLeft(51);
+    item->SetTop(0);
+    item->SetVisible(true);
+    item->SetSectionName(QStringLiteral("Untitled (0)"));
+    item->SetParentComponent(bar);
+    form->EndLoading();
+
+    EXPECT_TRUE(item->Down()) << "GroupIndex is set before Down";
+    EXPECT_EQ(item->Button()->BoundsRect(), Bounds(51, 3, 24, 24));
+    EXPECT_TRUE(item->Button()->Visible());
+    EXPECT_TRUE(item->Button()->Flat());
+    EXPECT_EQ(item->SectionIndex(), 0);
+
+    int clicks = 0;
+    item->SetOnClick([&](TObject *) { ++clicks; });
+    item->Button()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({5, 5}));
+    item->Button()->Perform(WM_LBUTTONUP, 0, PointToLParam({5, 5}));
+    EXPECT_TRUE(item->Down()) << "without AllowAllUp the click leaves it down";
+    EXPECT_EQ(clicks, 1);
+    item->SetAllowAllUp(true);
+    item->Button()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({5, 5}));
+    item->Button()->Perform(WM_LBUTTONUP, 0, PointToLParam({5, 5}));
+    EXPECT_FALSE(item->Down());
+}
+
+TEST(SpeedBar, AcceleratorReachesTheItem)
+{
+    BarForm f;
+    TSpeedItem *neu = f.Add(QStringLiteral("btnNeu"), 3, 3);
+    TSpeedItem *aendern = f.Add(QStringLiteral("btnAendern"), 27, 3);
+    neu->SetBtnCaption(QStringLiteral("&Neu"));
+    aendern->SetBtnCaption(QStringLiteral("Än&dern"));
+    QString clicked;
+    neu->SetOnClick([&](TObject *) { clicked += QStringLiteral("Neu;"); });
+    aendern->SetOnClick([&](TObject *) { clicked += QStringLiteral("Ändern;"); });
+    f.form->Perform(CM_DIALOGCHAR, WPARAM(u'D'));
+    f.form->Perform(CM_DIALOGCHAR, WPARAM(u'n'));
+    aendern->SetEnabled(false);
+    f.form->Perform(CM_DIALOGCHAR, WPARAM(u'd'));
+    EXPECT_EQ(clicked, QStringLiteral("Ändern;Neu;"));
+}
+
+TEST(SpeedBar, CaptionKeepsTheHintInStep)
+{
+    struct Case
+    {
+        const char *name;
+        const char *hintBefore;
+        const char *caption;
+        const char *hintAfter;
+    };
+    const Case cases[] = {
+        {"plain caption, hint with long part", "Alt|Lange Hilfe", "Neu", "Neu|Lange Hilfe"},
+        {"plain caption, hint without bar", "Alt", "Neu", "Neu|"},
+        {"caption with long part replaces the hint", "Alt|Lange Hilfe", "Neu|Neue Hilfe", "Neu|Neue Hilfe"},
+        {"caption with empty long part keeps the old one", "Alt|Lange Hilfe", "Neu|", "Neu|Lange Hilfe"},
+        {"hint not following the caption is left alone", "Anders|Lang", "Neu", "Anders|Lang"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BarForm f;
+        TSpeedItem *item = f.Add(QStringLiteral("btnNeu"), 3, 3);
+        item->SetCaption(QStringLiteral("Alt"));
+        item->SetHint(QString::fromUtf8(c.hintBefore));
+        item->SetCaption(QString::fromUtf8(c.caption));
+        EXPECT_EQ(item->Hint(), QString::fromUtf8(c.hintAfter));
+    }
+    // A fresh item's caption follows its name.
+    BarForm f;
+    auto *item = new TSpeedItem(f.form.get());
+    item->SetName(QStringLiteral("btnHilfe"));
+    EXPECT_EQ(item->Caption(), QStringLiteral("btnHilfe"));
+    item->SetName(QStringLiteral("btnHelp"));
+    EXPECT_EQ(item->Caption(), QStringLiteral("btnHelp"));
+}
+
+TEST(SpeedBar, ScalingSnapsToTheGrid)
+{
+    BarForm f;
+    TSpeedItem *item = f.Add(QStringLiteral("btnA"), 30, 3);
+    f.bar->Scale(2, 1);
+    EXPECT_EQ(f.bar->BtnWidth(), 48);
+    EXPECT_EQ(f.bar->BtnHeight(), 46);
+    EXPECT_EQ(f.bar->BtnOffsetHorz(), 6);
+    EXPECT_EQ(f.bar->GridSize(), (TPoint{8, 46}));
+    // (30 - 6) / 8 = 3 cells along; across, row 0.
+    EXPECT_EQ(item->Button()->BoundsRect(), Bounds(30, 6, 48, 46));
+    item->SetLeft(35);
+    f.bar->Scale(1, 1);
+    // (35 - 6) / 8 = 3.6 cells: 4.
+    EXPECT_EQ(item->Left(), 38);
+}
+
+// ---- the layout in a settings file ----
+
+struct LayoutFiles
+{
+    QTemporaryDir dir;
+    QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString Write(const char *name, const char *text) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    }
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+BarForm &ThreeItemBar(BarForm &f)
+{
+    f.bar->SetOptions({sbAllowDrag, sbAllowResize, sbGrayedBtns});
+    f.Add(QStringLiteral("btnNeu"), 3, 3);
+    f.Add(QStringLiteral("btnDruck"), 27, 3);
+    TSpeedItem *hidden = f.Add(QStringLiteral("btnHilfe"), 51, 3);
+    hidden->SetVisible(false);
+    TSpeedItem *unstored = f.Add(QStringLiteral("btnTemp"), 75, 3);
+    unstored->SetStored(false);
+    return f;
+}
+
+TEST(SpeedBarLayout, SavedAsInTheFixture)
+{
+    BarForm f;
+    ThreeItemBar(f);
+    f.bar->SetVersion(2);
+    LayoutFiles files;
+    TIniFile ini(files.Path("saved.ini"));
+    ini.WriteString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("kept"));
+    ini.WriteString(QStringLiteral("TBarFormSpeedBar1"), QStringLiteral("Stale"), QStringLiteral("gone"));
+    const QString section = f.bar->LayoutSection(QString());
+    EXPECT_EQ(section, QStringLiteral("TBarFormSpeedBar1"));
+    f.bar->SaveLayout(&ini, section);
+    EXPECT_EQ(QString::fromUtf8(ReadAll(ini.FileName())),
+              QString::fromUtf8(ReadAll(QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini"))));
+}
+
+TEST(SpeedBarLayout, Restore)
+{
+    struct Case
+    {
+        const char *name;
+        const char *ini;
+        TAlign align;
+        int height;
+        // Left of btnNeu and btnDruck, -1 when hidden.
+        int neuLeft, druckLeft;
+        bool posChanged;
+    };
+    const Case cases[] = {
+        {"full layout",
+         "[B]\nPosition=1\nWidth=40\nVersion=1\nPixelsPerInch=96\nCount=2\nButton1=btnDruck,3,3\n"
+         "Button2=btnNeu,99,3\n",
+         alTop, 40, 99, 3, false},
+        {"lower version is ignored",
+         "[B]\nPosition=2\nWidth=40\nVersion=0\nPixelsPerInch=96\nCount=1\nButton1=btnNeu,9,3\n", alTop, 29, 3, 27,
+         false},
+        {"other resolution restores only the alignment",
+         "[B]\nPosition=2\nWidth=40\nVersion=1\nPixelsPerInch=120\nCount=1\nButton1=btnNeu,9,3\n", alBottom, 29, 3, 27,
+         true},
+        {"items not named are hidden, unknown names skipped",
+         "[B]\nVersion=1\nPixelsPerInch=96\nCount=2\nButton1=btnFort,9,3\nButton2=btnDruck,51,3\n", alTop, 29, -1, 51,
+         false},
+        {"malformed numbers keep the position, offsets still hold",
+         "[B]\nVersion=1\nPixelsPerInch=96\nCount=2\nButton1=btnNeu,x,3\nButton2=btnDruck,0,-5\n", alTop, 29, 3, 3,
+         false},
+        {"bad position gives top", "[B]\nPosition=17\nVersion=1\nPixelsPerInch=96\n", alTop, 29, 3, 27, false},
+        {"no count keeps the buttons", "[B]\nPosition=3\nVersion=1\nPixelsPerInch=96\nWidth=50\n", alLeft, 29, 3, 27,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BarForm f;
+        ThreeItemBar(f);
+        f.bar->SetVersion(1);
+        bool posChanged = false;
+        f.bar->OnPosChanged = [&](TObject *) { posChanged = true; };
+        LayoutFiles files;
+        TIniFile ini(files.Write("restore.ini", c.ini));
+        f.bar->RestoreLayout(&ini, QStringLiteral("B"));
+        EXPECT_EQ(f.bar->Align(), c.align);
+        if (c.align == alTop)
+            EXPECT_EQ(f.bar->Height(), c.height);
+        EXPECT_EQ(posChanged, c.posChanged);
+        TSpeedItem *neu = f.bar->FindItem(QStringLiteral("btnNeu"));
+        TSpeedItem *druck = f.bar->FindItem(QStringLiteral("btnDruck"));
+        if (c.align == alLeft) {
+            // Transposed with the orientation.
+            EXPECT_EQ(neu->Top(), 3);
+            continue;
+        }
+        EXPECT_EQ(neu->Visible() ? neu->Left() : -1, c.neuLeft);
+        EXPECT_EQ(druck->Visible() ? druck->Left() : -1, c.druckLeft);
+        EXPECT_GE(druck->Top(), f.bar->BtnOffsetVert());
+    }
+}
+
+} // namespace
