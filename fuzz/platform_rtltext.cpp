@@ -1,0 +1,53 @@
+// Text the program reads from files and users: settings files, number and date masks, parsed numbers
+// and dates. Any input must give a result or an EConvertError, never a crash or a hang.
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
+
+    static const QString iniName = QDir::tempPath() + QStringLiteral("/kb_fuzz_rtltext.ini");
+    {
+        QFile file(iniName);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    TIniFile ini(iniName);
+    QStringList sections, values;
+    ini.ReadSections(sections);
+    for (const QString &section : sections) {
+        ini.ReadSectionValues(section, values);
+        ini.ReadFloat(section, QStringLiteral("a"), 0);
+        ini.ReadDate(section, QStringLiteral("a"), 0);
+    }
+    if (!sections.isEmpty()) {
+        ini.WriteString(sections.first(), QStringLiteral("k"), text.left(20));
+        ini.EraseSection(sections.last());
+    }
+
+    FormatFloat(text, -1234.5678);
+    FormatFloat(text, 1e300);
+    FormatCurr(text, Currency::FromRaw(INT64_MIN));
+    FormatDateTime(text, 36234.5);
+    Extended e = 0;
+    TryStrToFloat(text, e);
+    TDateTime d = 0;
+    TryStrToDate(text, d);
+    TryStrToDateTime(text, d);
+    Integer i = 0;
+    TryStrToInt(text, i);
+    try {
+        Format(text, {1, 2.5, QStringLiteral("s"), Currency(3)});
+    } catch (const EConvertError &) {
+    }
+    return 0;
+}
