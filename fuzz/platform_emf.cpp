@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Font lookups fill caches inside fontconfig and Qt that live as long as the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

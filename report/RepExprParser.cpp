@@ -55,7 +55,7 @@ bool inOperatorRange(int index, int length)
 
 bool wordFollows(const QString &text, int index, QLatin1String word)
 {
-    return text.mid(index, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    return QStringView(text).mid(index).startsWith(word, Qt::CaseInsensitive);
 }
 
 Split findRelational(const QString &text)

@@ -515,7 +515,9 @@ void TCustomForm::BecomeActiveWindow()
         FActiveControl = FindNextControl(nullptr, true, true, false);
     BringTopLevelToFront(this);
     if (FWidget && FWidget->isVisible()) {
-        FWidget->raise();
+        // The offscreen platform used by the tests has no stacking order to change.
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            FWidget->raise();
         FWidget->activateWindow();
     }
     TMessage m;

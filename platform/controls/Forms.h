@@ -63,6 +63,7 @@ public:
     void AfterConstruction();
 
     void Show() override;
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     void Close();
     bool CloseQuery();
     // Runs a local event loop until ModalResult is set or the form closes; returns ModalResult.
@@ -146,7 +147,6 @@ protected:
     void QtGeometryChanged() override;
     void QtActivated() override;
     TPoint WidgetClientOffset() const override { return {}; }
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     virtual void DoClose(TCloseAction &Action);
     virtual void Paint();
     void CMDialogKey(TMessage &Message) override;

@@ -46,7 +46,7 @@ public:
     QByteArray SaveToBytes() const override;
     // Reads one metafile at the stream's position: exactly the bytes its header declares, so that what
     // follows (the next page of a page stream) stays in the stream.
-    void LoadFromStream(TStream &stream);
+    void LoadFromStream(TStream &stream) override;
 
     std::unique_ptr<TGraphic> Clone() const override;
     void Assign(const TMetafile &source);

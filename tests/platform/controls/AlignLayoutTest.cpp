@@ -46,7 +46,7 @@ const AlignCase kAlignCases[] = {
     {"two rights: the one further right stays outermost",
      {Item(alRight, Bounds(150, 0, 20, 10)), Item(alRight, Bounds(10, 0, 30, 10))},
      -1,
-     {Bounds(150, 0, 20, 100), Bounds(170, 0, 30, 100)},
+     {Bounds(180, 0, 20, 100), Bounds(150, 0, 30, 100)},
      Rect(0, 0, 150, 100)},
     {"equal tops keep the child order",
      {Item(alTop, Bounds(0, 0, 10, 10)), Item(alTop, Bounds(0, 0, 10, 30))},

@@ -292,7 +292,8 @@ TEST(Metafile, PagesFollowEachOtherInAStream)
     stream.SetPosition(0);
     TMetafile a, b;
     a.LoadFromStream(stream);
-    b.LoadFromStream(stream);
+    // The page stream reaches its pages through the graphic base class.
+    static_cast<TGraphic &>(b).LoadFromStream(stream);
     EXPECT_EQ(a.SaveToBytes(), first.SaveToBytes());
     EXPECT_EQ(b.SaveToBytes(), second.SaveToBytes());
     EXPECT_EQ(stream.ReadBytes(4), QByteArray("next"));

@@ -1,0 +1,42 @@
+// Small helpers for driving the control layer the way Qt delivers user input.
+#pragma once
+
+#include "platform/controls/Forms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace controltest {
+
+inline void SendKey(TWinControl *control, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                    const QString &text, bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, mods, text, autoRepeat);
+    QApplication::sendEvent(control->Widget(), &event);
+}
+
+// A key pressed and released once.
+inline void TypeKey(TWinControl *control, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                    const QString &text = QString())
+{
+    SendKey(control, QEvent::KeyPress, key, mods, text);
+    SendKey(control, QEvent::KeyRelease, key, mods, text);
+}
+
+inline void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    QPointF local(pos);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void ClickAt(QWidget *widget, QPoint pos)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace controltest

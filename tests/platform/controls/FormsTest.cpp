@@ -1,0 +1,392 @@
+// Mouse on graphic controls, focus messages, modal forms, closing, timers and message dialogs.
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace controltest;
+
+namespace {
+
+class TMouseProbe : public TGraphicControl
+{
+public:
+    TMouseProbe(TComponent *owner, QStringList &log) : TGraphicControl(owner), FLog(log) {}
+
+protected:
+    void MouseDown(TMouseButton, TShiftState shift, Integer x, Integer y) override
+    {
+        FLog << QStringLiteral("down %1,%2%3").arg(x).arg(y).arg(shift.Contains(ssDouble) ? " double" : "");
+    }
+    void MouseUp(TMouseButton, TShiftState, Integer x, Integer y) override
+    {
+        FLog << QStringLiteral("up %1,%2").arg(x).arg(y);
+    }
+    void Click() override { FLog << QStringLiteral("click"); }
+    void Dispatch(TMessage &m) override
+    {
+        if (m.Msg == CM_MOUSEENTER)
+            FLog << QStringLiteral("enter");
+        else if (m.Msg == CM_MOUSELEAVE)
+            FLog << QStringLiteral("leave");
+        TGraphicControl::Dispatch(m);
+    }
+
+private:
+    QStringList &FLog;
+};
+
+class FormsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application->SetTitle(QStringLiteral("Kassenbuch"));
+        form = new TForm(nullptr);
+        form->SetBounds(50, 50, 400, 300);
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->Free();
+        Application->ProcessMessages();
+    }
+    void Show()
+    {
+        form->Show();
+        Application->ProcessMessages();
+    }
+    // Runs Action from the message queue, as a click by the user arrives while a modal loop waits.
+    void Later(std::function<void()> action)
+    {
+        auto pending = std::make_shared<std::function<void()>>(std::move(action));
+        auto handle = std::make_shared<HWND>(0);
+        *handle = AllocateHWnd([pending, handle](TMessage &m) {
+            if (m.Msg != WM_USER)
+                return;
+            (*pending)();
+            DeallocateHWnd(*handle);
+        });
+        PostMessage(*handle, WM_USER);
+    }
+    TForm *form = nullptr;
+    QStringList log;
+};
+
+using MouseInput = FormsFixture;
+using FocusMessages = FormsFixture;
+using ModalForms = FormsFixture;
+
+} // namespace
+
+TEST_F(MouseInput, PressOnAGraphicControlReachesItInItsOwnCoordinates)
+{
+    auto *probe = new TMouseProbe(form, log);
+    probe->SetParent(form);
+    probe->SetBounds(50, 40, 30, 20);
+    Show();
+    QWidget *w = form->Widget();
+    ClickAt(w, QPoint(55, 47));
+    EXPECT_EQ(log, QStringList({"down 5,7", "click", "up 5,7"}));
+
+    // The press captures the mouse: the release outside still reaches the control, but it is no click.
+    log.clear();
+    SendMouse(w, QEvent::MouseButtonPress, QPoint(51, 41), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, QPoint(150, 120), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log, QStringList({"down 1,1", "up 100,80"}));
+
+    // A disabled graphic control lets the press through to its parent.
+    log.clear();
+    probe->SetEnabled(false);
+    bool formGotIt = false;
+    form->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, Integer x, Integer y) {
+        formGotIt = x == 55 && y == 47;
+    };
+    ClickAt(w, QPoint(55, 47));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(formGotIt);
+}
+
+TEST_F(MouseInput, DoubleClickAndEnterLeave)
+{
+    auto *probe = new TMouseProbe(form, log);
+    probe->SetParent(form);
+    probe->SetBounds(10, 10, 20, 20);
+    probe->OnDblClick = [this](TObject *) { log << QStringLiteral("dblclick"); };
+    Show();
+    QWidget *w = form->Widget();
+    SendMouse(w, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    SendMouse(w, QEvent::MouseMove, QPoint(15, 15), Qt::NoButton, Qt::NoButton);
+    SendMouse(w, QEvent::MouseMove, QPoint(16, 15), Qt::NoButton, Qt::NoButton);
+    SendMouse(w, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(log, QStringList({"enter", "leave"}));
+
+    log.clear();
+    SendMouse(w, QEvent::MouseMove, QPoint(15, 15), Qt::NoButton, Qt::NoButton);
+    ClickAt(w, QPoint(15, 15));
+    SendMouse(w, QEvent::MouseButtonDblClick, QPoint(15, 15), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, QPoint(15, 15), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log, QStringList({"enter", "down 5,5", "click", "up 5,5", "dblclick", "down 5,5 double", "up 5,5"}));
+}
+
+namespace {
+
+// Writes down the focus messages a control receives, before it handles them.
+void LogFocus(TWinControl *control, const QString &name, QStringList &log)
+{
+    TWndMethod inner = control->WindowProc;
+    control->WindowProc = TWndMethod(
+        [inner, name, &log](TMessage &m) {
+            switch (m.Msg) {
+            case WM_SETFOCUS:
+                log << name + QStringLiteral(" WM_SETFOCUS");
+                break;
+            case WM_KILLFOCUS:
+                log << name + QStringLiteral(" WM_KILLFOCUS");
+                break;
+            case CM_ENTER:
+                log << name + QStringLiteral(" CM_ENTER");
+                break;
+            case CM_EXIT:
+                log << name + QStringLiteral(" CM_EXIT");
+                break;
+            }
+            inner(m);
+        },
+        nullptr);
+}
+
+} // namespace
+
+TEST_F(FocusMessages, MessagesComeInTheClassLibrarysOrder)
+{
+    auto *first = new TEdit(form);
+    first->SetParent(form);
+    auto *panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 50, 200, 100);
+    auto *second = new TEdit(form);
+    second->SetParent(panel);
+    Show();
+    first->SetFocus();
+    LogFocus(first, QStringLiteral("first"), log);
+    LogFocus(panel, QStringLiteral("panel"), log);
+    LogFocus(second, QStringLiteral("second"), log);
+    int focusChanged = 0;
+    TWndMethod formProc = form->WindowProc;
+    form->WindowProc = TWndMethod(
+        [&](TMessage &m) {
+            if (m.Msg == CM_FOCUSCHANGED)
+                ++focusChanged;
+            formProc(m);
+        },
+        nullptr);
+
+    second->SetFocus();
+    EXPECT_EQ(log, QStringList({"first WM_KILLFOCUS", "second WM_SETFOCUS", "first CM_EXIT", "panel CM_ENTER",
+                                "second CM_ENTER"}));
+    EXPECT_EQ(focusChanged, 1);
+    log.clear();
+    first->SetFocus();
+    EXPECT_EQ(log, QStringList({"second WM_KILLFOCUS", "first WM_SETFOCUS", "second CM_EXIT", "panel CM_EXIT",
+                                "first CM_ENTER"}));
+    form->WindowProc = formProc;
+}
+
+TEST_F(FocusMessages, AnExceptionWhileLeavingAnEditKeepsTheFocusThereAndIsShownAfterwards)
+{
+    auto *amount = new TEdit(form);
+    amount->SetParent(form);
+    auto *other = new TEdit(form);
+    other->SetParent(form);
+    other->SetTop(40);
+    bool refuse = true;
+    amount->OnExit = [&](TObject *) {
+        if (refuse)
+            throw EConvertError(QStringLiteral("'1,2,3' ist kein gültiger Betrag"));
+    };
+    Show();
+    amount->SetFocus();
+    Application->ProcessMessages();
+    LogFocus(amount, QStringLiteral("amount"), log);
+    LogFocus(other, QStringLiteral("other"), log);
+
+    // The user clicks into the other edit: Qt moves its focus, the exit check refuses.
+    other->Widget()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(log, QStringList({"amount WM_KILLFOCUS", "other WM_SETFOCUS", "amount CM_EXIT", "other WM_KILLFOCUS",
+                                "amount WM_SETFOCUS", "amount CM_ENTER"}));
+    EXPECT_EQ(FocusedControl(), amount);
+    EXPECT_EQ(form->ActiveControl(), amount);
+    EXPECT_TRUE(kbtest::Dialogs().Shown().empty()) << "no message box inside Qt's focus change";
+
+    kbtest::Dialogs().ExpectMessageBox(QStringLiteral("'1,2,3' ist kein gültiger Betrag."),
+                                       QStringLiteral("Kassenbuch"), MB_OK | MB_ICONSTOP, IDOK);
+    Application->ProcessMessages();
+    EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), amount->Widget()) << "Qt's focus went back as well";
+
+    refuse = false;
+    log.clear();
+    other->SetFocus();
+    EXPECT_EQ(FocusedControl(), other);
+    EXPECT_EQ(log, QStringList({"amount WM_KILLFOCUS", "other WM_SETFOCUS", "amount CM_EXIT", "other CM_ENTER"}));
+}
+
+TEST_F(ModalForms, ShowModalReturnsTheModalResultOfTheClickedButton)
+{
+    Show();
+    auto *dialog = new TForm(nullptr);
+    dialog->SetBounds(100, 100, 200, 120);
+    auto *ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption(QStringLiteral("OK"));
+    ok->SetModalResult(mrOk);
+    auto *cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetLeft(100);
+    cancel->SetModalResult(mrCancel);
+    bool ownerDisabled = false;
+    Later([&] {
+        ownerDisabled = !form->Widget()->isEnabled();
+        ClickAt(ok->Widget(), QPoint(10, 10));
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(ownerDisabled) << "other windows take no input while the modal form runs";
+    EXPECT_TRUE(form->Widget()->isEnabled());
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(form->Active()) << "the window that was active before is active again";
+
+    // Closing through the close query: a refusal keeps the loop running until the next answer.
+    int asked = 0;
+    dialog->OnCloseQuery = [&](TObject *, bool &canClose) { canClose = ++asked > 1; };
+    Later([&] {
+        cancel->Click();
+        Later([&] { dialog->Close(); });
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(asked, 2);
+    dialog->Free();
+}
+
+TEST_F(ModalForms, OnActivateOfTheOwnerDoesNotRunAgainAfterAModalForm)
+{
+    int activations = 0;
+    form->OnActivate = [&](TObject *) { ++activations; };
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    Show();
+    EXPECT_EQ(activations, 1);
+    auto *dialog = new TForm(nullptr);
+    int dialogActivations = 0;
+    dialog->OnActivate = [&](TObject *) { ++dialogActivations; };
+    Later([&] { dialog->SetModalResult(mrOk); });
+    dialog->ShowModal();
+    EXPECT_EQ(dialogActivations, 1);
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(FocusedControl(), edit);
+    dialog->Free();
+}
+
+TEST_F(ModalForms, CloseActions)
+{
+    struct Case
+    {
+        const char *name;
+        TCloseAction action;
+        bool canClose;
+        bool visibleAfter;
+        bool freedAfter;
+    };
+    const Case cases[] = {
+        {"hide", caHide, true, false, false},
+        {"none keeps the form", caNone, true, true, false},
+        {"close query refuses", caHide, false, true, false},
+        {"free releases the form after the current message", caFree, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *f = new TForm(nullptr);
+        bool destroyed = false;
+        f->OnDestroy = [&](TObject *) { destroyed = true; };
+        f->OnCloseQuery = [&](TObject *, bool &canClose) { canClose = c.canClose; };
+        f->OnClose = [&](TObject *, TCloseAction &action) { action = c.action; };
+        f->Show();
+        f->Close();
+        EXPECT_FALSE(destroyed);
+        if (!c.freedAfter)
+            EXPECT_EQ(f->Visible(), c.visibleAfter);
+        Application->ProcessMessages();
+        EXPECT_EQ(destroyed, c.freedAfter);
+        if (!destroyed)
+            f->Free();
+    }
+}
+
+TEST(Timer, FiresOncePerIntervalOnTheTestClockAndStopsAtIntervalZero)
+{
+    auto *timer = new TTimer(nullptr);
+    int fired = 0;
+    timer->OnTimer = [&](TObject *) { ++fired; };
+    timer->SetInterval(100);
+    kbtest::Clock().Advance(250);
+    EXPECT_EQ(fired, 2);
+    timer->SetEnabled(false);
+    kbtest::Clock().Advance(500);
+    EXPECT_EQ(fired, 2);
+    timer->SetInterval(0);
+    timer->SetEnabled(true);
+    EXPECT_FALSE(timer->Running());
+    kbtest::Clock().Advance(500);
+    EXPECT_EQ(fired, 2);
+    timer->SetInterval(50);
+    // A handler that frees its own timer ends the ticks at once.
+    timer->OnTimer = [&](TObject *) {
+        ++fired;
+        timer->Free();
+    };
+    kbtest::Clock().Advance(200);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(MessageDialogs, ScriptedResponderAnswersAModalDialog)
+{
+    kbtest::Dialogs().ExpectMessageDlg(QStringLiteral("Buchung löschen?"), mtConfirmation, {mbYes, mbNo}, mrYes);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Buchung löschen?"), mtConfirmation, {mbYes, mbNo}, 0), mrYes);
+}
+
+TEST_F(ModalForms, RealMessageDialogHasGermanButtonsAndReturnsThePressedOne)
+{
+    auto previous = InstallFormMessageDialogs();
+    QStringList captions;
+    QString title;
+    Later([&] {
+        TCustomForm *dialog = Screen->ActiveForm();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->Caption();
+        TButton *no = nullptr;
+        for (Integer i = 0; i < dialog->ControlCount(); ++i)
+            if (auto *b = dynamic_cast<TButton *>(dialog->Controls(i))) {
+                captions << b->Caption();
+                if (b->Name() == QStringLiteral("No"))
+                    no = b;
+            }
+        ASSERT_NE(no, nullptr);
+        ClickAt(no->Widget(), QPoint(5, 5));
+    });
+    int answer = MessageDlg(QStringLiteral("Wirklich beenden?"), mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
+    EXPECT_EQ(answer, mrNo);
+    EXPECT_EQ(title, QStringLiteral("Bestätigen"));
+    EXPECT_EQ(captions, QStringList({"&Ja", "&Nein", "Abbrechen"}));
+
+    // Enter presses the default button (Yes), Escape the cancel button.
+    Later([&] { TypeKey(FocusedControl(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Speichern?"), mtWarning, {mbYes, mbNo, mbCancel}, 0), mrCancel);
+    Later([&] { TypeKey(FocusedControl(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
+    EXPECT_EQ(Application->MessageBox(QStringLiteral("Fehler beim Lesen"), QString(), MB_OKCANCEL | MB_ICONSTOP),
+              IDOK);
+    Services::InstallMessageDialogs(previous);
+}

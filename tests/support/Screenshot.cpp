@@ -1,0 +1,40 @@
+#include "tests/support/Screenshot.h"
+
+#include "platform/controls/Forms.h"
+
+#include <QDir>
+#include <QWidget>
+
+namespace kbtest {
+
+QImage RenderControl(TWinControl *Control)
+{
+    if (auto *form = dynamic_cast<TCustomForm *>(Control); form && !form->Visible())
+        form->Show();
+    Control->HandleNeeded();
+    Application->ProcessMessages();
+    QWidget *widget = Control->Widget();
+    if (!widget)
+        return {};
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString ScreenshotPath(const QString &Name)
+{
+    QString dir = qEnvironmentVariable("KB_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(Name.endsWith(QStringLiteral(".png")) ? Name : Name + QStringLiteral(".png"));
+}
+
+QString SaveScreenshot(TWinControl *Control, const QString &Name)
+{
+    QImage image = RenderControl(Control);
+    QString path = ScreenshotPath(Name);
+    if (image.isNull() || !image.save(path, "PNG"))
+        return QString();
+    return path;
+}
+
+} // namespace kbtest
