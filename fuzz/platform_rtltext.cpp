@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FormatFloat(text, 1e300);
     FormatCurr(text, Currency::FromRaw(INT64_MIN));
     FormatDateTime(text, 36234.5);
+    // before the first and after the last calendar day: no names to show, and no crash
+    FormatDateTime(text, -700000.0);
+    FormatDateTime(text, 3000000.0);
     Extended e = 0;
     TryStrToFloat(text, e);
     TDateTime d = 0;

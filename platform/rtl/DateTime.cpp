@@ -5,8 +5,12 @@
 #include "platform/rtl/Services.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
+
+// 31.12.9999 as a time stamp's day: days from 01.01.0001, counting that day as 1.
+constexpr Integer kLastDayStamp = 3652059;
 
 bool isLeap(Integer year)
 {
@@ -69,8 +73,12 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
     // Rounded to the millisecond as a whole, so 23:59:59.9999 becomes the next day's midnight instead of
     // a time of 24:00:00.
     const Int64 msecs = Round(Extended(value) * MSecsPerDay);
+    const Int64 days = DateDelta + msecs / MSecsPerDay;
+    // A day count beyond 32 bits would wrap into some plausible date instead of failing.
+    if (days < INT32_MIN || days > INT32_MAX)
+        throw EInvalidOp(QStringLiteral("Ungültige Gleitkommaoperation"));
     TTimeStamp stamp;
-    stamp.Date = Integer(DateDelta + msecs / MSecsPerDay);
+    stamp.Date = Integer(days);
     const Int64 rest = msecs % MSecsPerDay;
     stamp.Time = Integer(rest < 0 ? -rest : rest);
     return stamp;
@@ -86,7 +94,9 @@ TDateTime TimeStampToDateTime(const TTimeStamp &stamp)
 bool DecodeDateFully(TDateTime date, Word &year, Word &month, Word &day, Word &dayOfWeek)
 {
     const TTimeStamp stamp = DateTimeToTimeStamp(date);
-    if (stamp.Date <= 0) {
+    // Outside 01.01.0001 to 31.12.9999 there is no calendar date; all parts are 0, as for a date before
+    // the first day, so that no caller mistakes a wrapped year for a real one.
+    if (stamp.Date <= 0 || stamp.Date > kLastDayStamp) {
         year = month = day = dayOfWeek = 0;
         return false;
     }

@@ -44,8 +44,14 @@ void formatInto(QString &out, const QString &format, TDateTime value, int depth)
 {
     if (depth > 2)
         return;
-    Word year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    DecodeDate(value, year, month, day);
+    Word year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDateFully(value, year, month, day, dayOfWeek);
+    // A value outside the calendar decodes to zeros: it shows no month or day name rather than a name
+    // read from before the start of the table.
+    auto monthName = [&](const std::array<QString, 12> &names) { return month > 0 ? names[month - 1] : QString(); };
+    auto dayName = [&](const std::array<QString, 7> &names) {
+        return dayOfWeek > 0 ? names[dayOfWeek - 1] : QString();
+    };
     DecodeTime(value, hour, minute, second, msec);
     QChar lastToken;
     const int n = int(format.size());
@@ -73,9 +79,9 @@ void formatInto(QString &out, const QString &format, TDateTime value, int depth)
             else if (count == 2)
                 out += twoDigits(month);
             else if (count == 3)
-                out += FormatSettings.ShortMonthNames[month - 1];
+                out += monthName(FormatSettings.ShortMonthNames);
             else
-                out += FormatSettings.LongMonthNames[month - 1];
+                out += monthName(FormatSettings.LongMonthNames);
             i += std::min(count, 4);
             break;
         case 'D':
@@ -84,9 +90,9 @@ void formatInto(QString &out, const QString &format, TDateTime value, int depth)
             else if (count == 2)
                 out += twoDigits(day);
             else if (count == 3)
-                out += FormatSettings.ShortDayNames[DayOfWeek(value) - 1];
+                out += dayName(FormatSettings.ShortDayNames);
             else if (count == 4)
-                out += FormatSettings.LongDayNames[DayOfWeek(value) - 1];
+                out += dayName(FormatSettings.LongDayNames);
             else if (count == 5)
                 formatInto(out, FormatSettings.ShortDateFormat, value, depth + 1);
             else

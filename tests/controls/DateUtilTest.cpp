@@ -46,6 +46,9 @@ TEST(DateUtil, ValidDates)
     EXPECT_TRUE(IsValidDateValue(NullDate));
     EXPECT_FALSE(IsValidDateValue(-700000.0));
     EXPECT_FALSE(IsValidDateValue(1e300));
+    // beyond 32 bits of days, and beyond the year 65535, no wrapped year passes for a real one
+    EXPECT_FALSE(IsValidDateValue(4294967296.0 + 36234.0));
+    EXPECT_FALSE(IsValidDateValue(65536.0 * 365.2425 + 36234.0));
 }
 
 TEST(DateUtil, TwoDigitYearsAroundTheWindow)

@@ -62,6 +62,31 @@ TEST(DateTime, TimeOfDayIncludingNegativeDates)
     EXPECT_EQ(h, 0);
 }
 
+TEST(DateTime, ValuesOutsideTheCalendarDecodeToNothing)
+{
+    struct Case
+    {
+        const char *name;
+        TDateTime value;
+    } cases[] = {
+        {"before 01.01.0001", -700000.0},
+        {"after 31.12.9999", 2958466.0},
+        {"a year beyond 65535", 30000000.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Word y = 1, m = 1, d = 1, dow = 1;
+        EXPECT_FALSE(DecodeDateFully(c.value, y, m, d, dow));
+        EXPECT_EQ((std::vector<Word>{y, m, d, dow}), (std::vector<Word>{0, 0, 0, 0}));
+        // no name is read from outside the tables
+        EXPECT_EQ(FormatDateTime(QStringLiteral("ddd dddd mmm mmmm|"), c.value), QStringLiteral("   |"));
+    }
+    // Day counts beyond 32 bits would wrap into some real-looking date; they fail instead.
+    Word y = 0, m = 0, d = 0;
+    EXPECT_THROW(DecodeDate(4294967296.0 + 36234.0, y, m, d), EInvalidOp);
+    EXPECT_THROW(DateTimeToTimeStamp(1e12), EInvalidOp);
+}
+
 TEST(DateTime, IncMonthClampsTheDayAndKeepsTheTime)
 {
     struct Case
