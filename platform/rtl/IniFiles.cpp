@@ -2,8 +2,11 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
@@ -54,8 +57,11 @@ TLines load(const QString &fileName)
     return result;
 }
 
-void save(const QString &fileName, const TLines &lines)
+void save(const QString &fileName, const TLines &lines, bool inProfileDirectory)
 {
+    // The Windows directory always exists; the folder standing in for it may not yet.
+    if (inProfileDirectory)
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
     QString text;
     for (const QString &line : lines.Lines)
         text += line + lines.Eol;
@@ -158,11 +164,36 @@ QString singleLine(QString value)
 
 } // namespace
 
-TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
+namespace {
+
+QString &profileDirectory()
+{
+    static QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return directory;
+}
+
+} // namespace
+
+QString ProfileDirectory()
+{
+    return profileDirectory();
+}
+
+void SetProfileDirectory(const QString &directory)
+{
+    profileDirectory() = directory;
+}
+
+TIniFile::TIniFile(const QString &fileName)
+    : FFileName(fileName), FPath(fileName), FInProfileDirectory(!fileName.contains(u'/') && !fileName.contains(u'\\'))
+{
+    if (FInProfileDirectory)
+        FPath = IncludeTrailingPathDelimiter(ProfileDirectory()) + fileName;
+}
 
 QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    const TLines lines = load(FFileName);
+    const TLines lines = load(FPath);
     const TSectionRange range = findSection(lines.Lines, section);
     QString value;
     if (range.Header < 0 || findKey(lines.Lines, range, ident, &value) < 0)
@@ -210,12 +241,12 @@ TDateTime TIniFile::ReadTime(const QString &section, const QString &ident, TDate
 
 void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    TLines lines = load(FFileName);
+    TLines lines = load(FPath);
     const QString clean = singleLine(value);
     const TSectionRange range = findSection(lines.Lines, section);
     if (range.Header < 0) {
         lines.Lines << u'[' + section + u']' << ident + u'=' + clean;
-        save(FFileName, lines);
+        save(FPath, lines, FInProfileDirectory);
         return;
     }
     QString key, old;
@@ -231,7 +262,7 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
             --insertAt;
         lines.Lines.insert(insertAt, ident + u'=' + clean);
     }
-    save(FFileName, lines);
+    save(FPath, lines, FInProfileDirectory);
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &ident, Integer value)
@@ -267,7 +298,7 @@ void TIniFile::WriteTime(const QString &section, const QString &ident, TDateTime
 void TIniFile::ReadSection(const QString &section, QStringList &strings) const
 {
     strings.clear();
-    const TLines lines = load(FFileName);
+    const TLines lines = load(FPath);
     const TSectionRange range = findSection(lines.Lines, section);
     if (range.Header < 0)
         return;
@@ -281,7 +312,7 @@ void TIniFile::ReadSections(QStringList &strings) const
 {
     strings.clear();
     QString name;
-    for (const QString &line : load(FFileName).Lines)
+    for (const QString &line : load(FPath).Lines)
         if (sectionName(line, name) && !strings.contains(name, Qt::CaseInsensitive))
             strings << name;
 }
@@ -311,7 +342,7 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const
 
 void TIniFile::EraseSection(const QString &section)
 {
-    TLines lines = load(FFileName);
+    TLines lines = load(FPath);
     bool changed = false;
     for (;;) {
         const TSectionRange range = findSection(lines.Lines, section);
@@ -321,12 +352,12 @@ void TIniFile::EraseSection(const QString &section)
         changed = true;
     }
     if (changed)
-        save(FFileName, lines);
+        save(FPath, lines, FInProfileDirectory);
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    TLines lines = load(FFileName);
+    TLines lines = load(FPath);
     const TSectionRange range = findSection(lines.Lines, section);
     if (range.Header < 0)
         return;
@@ -334,5 +365,5 @@ void TIniFile::DeleteKey(const QString &section, const QString &ident)
     if (line < 0)
         return;
     lines.Lines.removeAt(line);
-    save(FFileName, lines);
+    save(FPath, lines, FInProfileDirectory);
 }

@@ -11,11 +11,18 @@
 
 KB_DECLARE_EXCEPTION(EIniFileException, Exception)
 
+// Where a settings file named without a directory lives: the Windows profile functions keep such files
+// in the Windows directory, here the user's configuration folder unless set otherwise (tests set it).
+QString ProfileDirectory();
+void SetProfileDirectory(const QString &directory);
+
 class TIniFile
 {
 public:
+    // A bare file name is taken from ProfileDirectory, any other name as it stands.
     explicit TIniFile(const QString &fileName);
 
+    // The name as given.
     const QString &FileName() const { return FFileName; }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
@@ -49,4 +56,6 @@ public:
 
 private:
     QString FFileName;
+    QString FPath;
+    bool FInProfileDirectory = false;
 };

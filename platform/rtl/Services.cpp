@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -98,6 +99,28 @@ public:
     {
         const QUrl url = QFileInfo::exists(urlOrPath) ? QUrl::fromLocalFile(urlOrPath) : QUrl(urlOrPath);
         return QDesktopServices::openUrl(url);
+    }
+};
+
+// There is no WinHelp here: a help file that exists (as named, or beside the executable when named
+// without a directory) is handed to the desktop's viewer, which knows no contexts; a missing one is
+// reported as failure, as WinHelp reports a help file it cannot find.
+class TSystemHelp : public IHelpService
+{
+public:
+    bool ShowContext(const QString &helpFile, int) override { return Open(helpFile); }
+    bool ShowContents(const QString &helpFile) override { return Open(helpFile); }
+    bool ShowHelpOnHelp() override { return false; }
+
+private:
+    static bool Open(const QString &helpFile)
+    {
+        if (helpFile.isEmpty())
+            return false;
+        QString path = helpFile;
+        if (!helpFile.contains(u'/') && !helpFile.contains(u'\\'))
+            path = QCoreApplication::applicationDirPath() + u'/' + helpFile;
+        return QFileInfo(path).isFile() && Services::Processes().OpenDocument(path);
     }
 };
 
@@ -279,7 +302,7 @@ IProcessService &Processes()
 IHelpService &Help()
 {
     if (!registry().Help)
-        notInstalled("help");
+        registry().Help = std::make_shared<TSystemHelp>();
     return *registry().Help;
 }
 

@@ -6,6 +6,9 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +155,26 @@ TEST(Processes, RecordedNotStarted)
     ASSERT_EQ(kbtest::Processes().Calls().size(), 2u);
     EXPECT_EQ(kbtest::Processes().Calls()[0].Target, QStringLiteral("Kurso99.exe"));
     EXPECT_EQ(kbtest::Processes().Calls()[1].Context, 4);
+}
+
+TEST(Processes, RealHelpOpensAnExistingHelpFileOnly)
+{
+    // Without a scripted help service the real one runs; it opens documents through the (recording)
+    // process service.
+    Services::InstallHelp(nullptr);
+    QTemporaryDir dir;
+    const QString helpFile = dir.path() + QStringLiteral("/Tresoria.hlp");
+    EXPECT_FALSE(HelpContext(helpFile, 1));
+    QFile file(helpFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(HelpContext(helpFile, 1));
+    EXPECT_TRUE(HelpContents(helpFile));
+    EXPECT_FALSE(HelpOnHelp());
+    EXPECT_FALSE(HelpContext(QString(), 1));
+    ASSERT_EQ(kbtest::Processes().Calls().size(), 2u);
+    EXPECT_EQ(kbtest::Processes().Calls()[0].What, QStringLiteral("open"));
+    EXPECT_EQ(kbtest::Processes().Calls()[0].Target, helpFile);
 }
 
 TEST(Services, InstallReturnsThePreviousService)
