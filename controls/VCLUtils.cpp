@@ -281,7 +281,7 @@ bool NextParam(const QString &cmdLine, qsizetype &pos, QString &token)
     bool quoted = false;
     while (pos < n) {
         const ushort c = at(pos);
-        if (c == 0 || (c < 33 && !quoted))
+        if (c < 33 && !quoted)
             break;
         if (c == '"')
             quoted = !quoted;
@@ -292,8 +292,11 @@ bool NextParam(const QString &cmdLine, qsizetype &pos, QString &token)
     return true;
 }
 
-QStringList CommandTokens(const QString &cmdLine)
+QStringList CommandTokens(const QString &fullLine)
 {
+    // A NUL ends the line, as it ends the character buffer the line comes in; read on, it would be a token
+    // of no characters that never moves on.
+    const QString cmdLine = fullLine.left(fullLine.indexOf(QChar(0)));
     QStringList tokens;
     qsizetype pos = 0;
     QString token;
@@ -326,7 +329,9 @@ void SplitCommandLine(const QString &CmdLine, QString &FileName, QString &Params
     QStringList rest;
     for (qsizetype i = 1; i < tokens.size(); ++i) {
         const QString &t = tokens.at(i);
-        rest << (t.contains(QLatin1Char(' ')) ? QLatin1Char('"') + t + QLatin1Char('"') : t);
+        // Any blank, a tab as much as a space, would split the token again when the line is read back.
+        const bool hasBlank = std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 33; });
+        rest << (hasBlank ? QLatin1Char('"') + t + QLatin1Char('"') : t);
     }
     Params = rest.join(QLatin1Char(' '));
 }

@@ -12,15 +12,50 @@ bool Intersects(const TRect &a, const TRect &b)
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-void SetPaintCopy(TControl *control, bool on)
+// The parent paints only its own window here: its WM_PAINT would also paint its graphic controls, among
+// them the control asking for the background, which would ask again from inside its own paint.
+struct TParentPainter : TWinControl
 {
-    TControlState state = control->ControlState();
-    if (on)
-        state.Include(csPaintCopy);
-    else
-        state.Exclude(csPaintCopy);
-    control->SetControlState(state);
-}
+    static void PaintWindowOf(TWinControl *window, TCanvas *dc) { (window->*&TParentPainter::PaintWindow)(dc); }
+};
+
+// Marks a control as painting a copy and keeps the context's state, both undone however the paint ends.
+// Either may be null.
+class TPaintCopyScope
+{
+public:
+    TPaintCopyScope(TControl *control, TCanvas *canvas) : FControl(control), FCanvas(canvas)
+    {
+        SetPaintCopy(true);
+        if (FCanvas)
+            FSaved = FCanvas->SaveDC();
+    }
+    ~TPaintCopyScope()
+    {
+        if (FCanvas)
+            FCanvas->RestoreDC(FSaved);
+        SetPaintCopy(false);
+    }
+    TPaintCopyScope(const TPaintCopyScope &) = delete;
+    TPaintCopyScope &operator=(const TPaintCopyScope &) = delete;
+
+private:
+    void SetPaintCopy(bool on)
+    {
+        if (!FControl)
+            return;
+        TControlState state = FControl->ControlState();
+        if (on)
+            state.Include(csPaintCopy);
+        else
+            state.Exclude(csPaintCopy);
+        FControl->SetControlState(state);
+    }
+
+    TControl *FControl;
+    TCanvas *FCanvas;
+    Integer FSaved = 0;
+};
 
 } // namespace
 
@@ -30,47 +65,33 @@ void PaintParentBackground(TControl *Control, TCanvas *Canvas)
         return;
     TWinControl *parent = Control->Parent();
     const TRect bounds = Control->BoundsRect();
-    SetPaintCopy(parent, true);
-    try {
+    TPaintCopyScope parentCopy(parent, nullptr);
+    {
         // The parent draws in its own client co-ordinates, moved so that the control's corner lands at 0, 0.
-        Integer saved = Canvas->SaveDC();
+        TPaintCopyScope context(nullptr, Canvas);
         const TPoint origin = Canvas->ViewportOrg();
         Canvas->SetViewportOrg(origin.X - bounds.Left, origin.Y - bounds.Top);
         Canvas->IntersectClipRect(parent->ClientRect());
         parent->Perform(WM_ERASEBKGND, WPARAM(Canvas));
-        parent->Perform(WM_PAINT, WPARAM(Canvas));
-        Canvas->RestoreDC(saved);
-
-        // Graphic controls lying under this one (earlier in the parent's list) paint themselves over it.
-        for (Integer i = 0; i < parent->ControlCount(); ++i) {
-            TControl *sibling = parent->Controls(i);
-            if (sibling == Control)
-                break;
-            if (!sibling || !sibling->Visible() || dynamic_cast<TWinControl *>(sibling))
-                continue;
-            const TRect siblingBounds = sibling->BoundsRect();
-            if (!Intersects(siblingBounds, bounds))
-                continue;
-            SetPaintCopy(sibling, true);
-            saved = Canvas->SaveDC();
-            const TPoint o = Canvas->ViewportOrg();
-            Canvas->SetViewportOrg(o.X + siblingBounds.Left - bounds.Left, o.Y + siblingBounds.Top - bounds.Top);
-            Canvas->IntersectClipRect({0, 0, siblingBounds.Width(), siblingBounds.Height()});
-            try {
-                sibling->Perform(WM_PAINT, WPARAM(Canvas));
-            } catch (...) {
-                Canvas->RestoreDC(saved);
-                SetPaintCopy(sibling, false);
-                throw;
-            }
-            Canvas->RestoreDC(saved);
-            SetPaintCopy(sibling, false);
-        }
-    } catch (...) {
-        SetPaintCopy(parent, false);
-        throw;
+        TParentPainter::PaintWindowOf(parent, Canvas);
     }
-    SetPaintCopy(parent, false);
+
+    // Graphic controls lying under this one (earlier in the parent's list) paint themselves over it.
+    for (Integer i = 0; i < parent->ControlCount(); ++i) {
+        TControl *sibling = parent->Controls(i);
+        if (sibling == Control)
+            break;
+        if (!sibling || !sibling->Visible() || dynamic_cast<TWinControl *>(sibling))
+            continue;
+        const TRect siblingBounds = sibling->BoundsRect();
+        if (!Intersects(siblingBounds, bounds))
+            continue;
+        TPaintCopyScope siblingCopy(sibling, Canvas);
+        const TPoint origin = Canvas->ViewportOrg();
+        Canvas->SetViewportOrg(origin.X + siblingBounds.Left - bounds.Left, origin.Y + siblingBounds.Top - bounds.Top);
+        Canvas->IntersectClipRect({0, 0, siblingBounds.Width(), siblingBounds.Height()});
+        sibling->Perform(WM_PAINT, WPARAM(Canvas));
+    }
 }
 
 void CenterWindowOnScreen(HWND Wnd)

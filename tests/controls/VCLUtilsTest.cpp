@@ -1,12 +1,85 @@
 // Drawing and window utilities: cells, transparent and embossed drawing, checker, screen frames, rectangles,
 // queued messages, shortened text and command lines.
 #include "controls/VCLUtils.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Screen.h"
 #include "tests/platform/graphics/PixelArt.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include <thread>
+
 using namespace pixelart;
+
+namespace {
+
+// A parent that paints a red square at (2, 2) of its client area into whatever context it is given.
+class TMarkedPanel : public TCustomControl
+{
+public:
+    using TCustomControl::TCustomControl;
+    int paints = 0;
+    bool copyWhilePainting = false;
+
+protected:
+    void PaintWindow(TCanvas *DC) override
+    {
+        ++paints;
+        copyWhilePainting = ControlState().Contains(csPaintCopy);
+        DC->Brush().SetColor(clRed);
+        DC->FillRect({2, 2, 4, 4});
+    }
+};
+
+// A graphic control that fills itself in its colour into the context the paint message brings.
+class TFilledShape : public TGraphicControl
+{
+public:
+    TFilledShape(TWinControl *parent, TRect bounds, TColor color) : TGraphicControl(nullptr), FColor(color)
+    {
+        SetParent(parent);
+        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    }
+    int paints = 0;
+    bool copyWhilePainting = false;
+
+protected:
+    void Dispatch(TMessage &Message) override
+    {
+        if (Message.Msg != WM_PAINT || !Message.WParam)
+            return TGraphicControl::Dispatch(Message);
+        ++paints;
+        copyWhilePainting = ControlState().Contains(csPaintCopy);
+        auto *dc = reinterpret_cast<TCanvas *>(Message.WParam);
+        dc->Brush().SetColor(FColor);
+        dc->FillRect({-10, -10, 100, 100}); // the context's clipping keeps it to the shape
+    }
+
+private:
+    TColor FColor;
+};
+
+// A transparent control that asks for its background whenever it paints.
+class TSeeThrough : public TGraphicControl
+{
+public:
+    using TGraphicControl::TGraphicControl;
+    TBitmap image{10, 10};
+    int depth = 0, deepest = 0;
+
+protected:
+    void Paint() override
+    {
+        deepest = std::max(deepest, ++depth);
+        PaintParentBackground(this, image.Canvas());
+        --depth;
+    }
+};
+
+} // namespace
 
 TEST(VCLUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
 {
@@ -132,6 +205,62 @@ TEST(VCLUtils, CheckerBitmapAlternatesByParity)
         EXPECT_EQ(rows.at(y).toStdString(), y % 2 == 0 ? ".B.B.B.B" : "B.B.B.B.");
 }
 
+TEST(VCLUtils, ParentBackgroundHoldsTheParentAndTheGraphicControlsBeneath)
+{
+    TMarkedPanel panel(nullptr);
+    panel.SetBounds(0, 0, 40, 30);
+    panel.SetColor(clYellow);
+    // Shapes before the control in the parent's list lie beneath it; only visible overlapping ones paint.
+    TFilledShape under(&panel, Bounds(8, 12, 4, 2), clBlue);
+    TFilledShape hidden(&panel, Bounds(10, 10, 6, 6), clLime);
+    hidden.SetVisible(false);
+    TFilledShape apart(&panel, Bounds(30, 20, 4, 4), clNavy);
+    TFilledShape control(&panel, Bounds(10, 10, 6, 4), clWhite);
+    TFilledShape above(&panel, Bounds(10, 10, 6, 6), clAqua);
+
+    TBitmap target;
+    Blank(target, 7, 5, clSilver);
+    PaintParentBackground(&control, target.Canvas());
+    // The parent clips to its client area only; the blue shape at (8..11, 12..13) to its own size.
+    EXPECT_EQ(Art(target), Lines({"YYYYYYY", //
+                                  "YYYYYYY", //
+                                  "BBYYYYY", //
+                                  "BBYYYYY", //
+                                  "YYYYYYY"}));
+    EXPECT_EQ(panel.paints, 1);
+    EXPECT_TRUE(panel.copyWhilePainting);
+    EXPECT_TRUE(under.copyWhilePainting);
+    EXPECT_EQ(hidden.paints + apart.paints + control.paints + above.paints, 0);
+    EXPECT_FALSE(panel.ControlState().Contains(csPaintCopy));
+    EXPECT_FALSE(under.ControlState().Contains(csPaintCopy));
+
+    // The parent's own drawing lands shifted by the control's position; the context is left as it was.
+    TBitmap atCorner;
+    Blank(atCorner, 4, 4, clSilver);
+    TFilledShape corner(&panel, Bounds(1, 1, 4, 4), clWhite);
+    PaintParentBackground(&corner, atCorner.Canvas());
+    EXPECT_EQ(Art(atCorner), Lines({"YYYY", "YRRY", "YRRY", "YYYY"}));
+    EXPECT_EQ(atCorner.Canvas()->ViewportOrg(), (TPoint{0, 0}));
+    EXPECT_FALSE(atCorner.Canvas()->HasClip());
+
+    TFilledShape orphan(nullptr, Bounds(0, 0, 2, 2), clWhite);
+    PaintParentBackground(&orphan, atCorner.Canvas());
+    PaintParentBackground(nullptr, atCorner.Canvas());
+}
+
+TEST(VCLUtils, ATransparentControlPaintsItsBackgroundWithoutPaintingItselfAgain)
+{
+    TForm form(nullptr);
+    static_cast<TControl &>(form).SetBounds(0, 0, 60, 40);
+    form.SetColor(clYellow);
+    auto *control = new TSeeThrough(&form);
+    control->SetParent(&form);
+    control->SetBounds(5, 5, 10, 10);
+    kbtest::RenderControl(&form);
+    EXPECT_EQ(control->deepest, 1);
+    EXPECT_EQ(Art(control->image).substr(0, 10), "YYYYYYYYYY");
+}
+
 TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
 {
     TCanvas *screen = ScreenCanvas();
@@ -232,8 +361,11 @@ TEST(VCLUtils, CommandLineTokensAndSplitting)
          QStringLiteral("C:\\Program Files\\k.exe"), QStringLiteral("\"Kasse 1999.db\" x"), 2},
         {"quotes inside a token are dropped", QStringLiteral("k a\"b c\"d"), QStringLiteral("k"),
          QStringLiteral("\"ab cd\""), 1},
+        {"a quoted tab is re-quoted", QStringLiteral("k \"a\tb\""), QStringLiteral("k"), QStringLiteral("\"a\tb\""), 1},
         {"empty quotes are no token", QStringLiteral("k \"\" y"), QStringLiteral("k"), QStringLiteral("y"), 1},
         {"nothing", QStringLiteral("   "), QString(), QString(), 0},
+        {"a NUL ends the line", QStringLiteral("k a") + QChar(0) + QStringLiteral(" b"), QStringLiteral("k"),
+         QStringLiteral("a"), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +380,46 @@ TEST(VCLUtils, CommandLineTokensAndSplitting)
     // A token longer than any fixed buffer comes back whole.
     const QString longToken(300, QLatin1Char('x'));
     EXPECT_EQ(ParamStr(QStringLiteral("k ") + longToken, 1), longToken);
+}
+
+TEST(VCLUtils, CenterWindowOnScreenKeepsTheSizeAndStaysOnTheScreen)
+{
+    const TSize screen = ScreenSize();
+    struct Case
+    {
+        const char *name;
+        Integer width, height;
+        TPoint expected;
+    };
+    const Case cases[] = {
+        {"smaller than the screen", 201, 101, {(screen.cx - 201) / 2, (screen.cy - 101) / 2}},
+        {"wider than the screen", screen.cx + 40, 100, {0, (screen.cy - 100) / 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        static_cast<TControl &>(form).SetBounds(3, 4, c.width, c.height);
+        form.HandleNeeded();
+        CenterWindowOnScreen(form.Handle());
+        EXPECT_EQ((TPoint{form.Left(), form.Top()}), c.expected);
+        EXPECT_EQ(form.Width(), c.width);
+        EXPECT_EQ(form.Height(), c.height);
+    }
+    CenterWindowOnScreen(0);
+}
+
+TEST(VCLUtils, OwnThreadIsActiveOnTheWindowThreadOnly)
+{
+    TForm form(nullptr);
+    static_cast<TControl &>(form).SetBounds(0, 0, 50, 50);
+    form.Show();
+    form.Widget()->activateWindow();
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsOwnThreadActive());
+    bool fromWorker = true;
+    std::thread worker([&] { fromWorker = IsOwnThreadActive(); });
+    worker.join();
+    EXPECT_FALSE(fromWorker);
 }
 
 TEST(VCLUtils, RemovePendingMessageTakesOneAndKeepsAQuitRequest)
