@@ -1,6 +1,8 @@
 // Format settings, integer conversions, text comparison and case, file-name helpers.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/Services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -425,4 +427,33 @@ bool DeleteFile(const QString &fileName)
 bool RenameFile(const QString &oldName, const QString &newName)
 {
     return !QFileInfo::exists(newName) && QFile::rename(oldName, newName);
+}
+
+QString GetTempPath()
+{
+    return IncludeTrailingPathDelimiter(QDir::tempPath());
+}
+
+QString GetTempFileName(const QString &path, const QString &prefix, Cardinal unique)
+{
+    auto nameFor = [&](Cardinal number) {
+        return IncludeTrailingPathDelimiter(path) + prefix.left(3) + QString::number(number, 16).toUpper() +
+               QStringLiteral(".TMP");
+    };
+    if (unique != 0)
+        return nameFor(unique & 0xFFFF);
+    // Start where the tick count points, so that two programs rarely try the same names; creating the
+    // file exclusively is what makes the name ours.
+    const Cardinal start = GetTickCount() & 0xFFFF;
+    for (Cardinal i = 0; i < 0xFFFF; ++i) {
+        const Cardinal number = (start + i) % 0xFFFF + 1;
+        QFile file(nameFor(number));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
+        if (file.exists())
+            continue;
+        // neither created nor there: the folder cannot take files
+        return QString();
+    }
+    return QString();
 }

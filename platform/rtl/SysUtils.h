@@ -171,3 +171,9 @@ bool DirectoryExists(const QString &directory);
 bool ForceDirectories(const QString &directory);
 bool DeleteFile(const QString &fileName);
 bool RenameFile(const QString &oldName, const QString &newName);
+// The folder for temporary files, with a trailing delimiter.
+QString GetTempPath();
+// "<path><first three characters of prefix><hex number>.TMP". With unique 0 a number is chosen whose
+// file does not exist yet and the file is created empty; otherwise the name is only built. Empty when
+// no file could be created.
+QString GetTempFileName(const QString &path, const QString &prefix, Cardinal unique);

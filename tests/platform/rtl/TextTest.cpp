@@ -169,4 +169,21 @@ TEST(FileNames, ExistenceAndDirectories)
     EXPECT_FALSE(DeleteFile(sub + QStringLiteral("/y.txt")));
 }
 
+TEST(FileNames, TemporaryFilesAreCreatedUnderFreshNames)
+{
+    EXPECT_TRUE(GetTempPath().endsWith(u'/'));
+    QTemporaryDir dir;
+    const QString first = GetTempFileName(dir.path(), QStringLiteral("RPFX"), 0);
+    const QString second = GetTempFileName(dir.path() + u'/', QStringLiteral("RPF"), 0);
+    EXPECT_TRUE(first.startsWith(dir.path() + QStringLiteral("/RPF")));
+    EXPECT_TRUE(first.endsWith(QStringLiteral(".TMP")));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(FileExists(first));
+    EXPECT_TRUE(FileExists(second));
+    // a given number only names the file
+    EXPECT_EQ(GetTempFileName(dir.path(), QStringLiteral("RPF"), 0x1A2B), dir.path() + QStringLiteral("/RPF1A2B.TMP"));
+    EXPECT_FALSE(FileExists(dir.path() + QStringLiteral("/RPF1A2B.TMP")));
+    EXPECT_EQ(GetTempFileName(dir.path() + QStringLiteral("/fehlt"), QStringLiteral("RPF"), 0), QString());
+}
+
 } // namespace
