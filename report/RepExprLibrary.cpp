@@ -415,7 +415,7 @@ TRepEvSumFunction::TRepEvSumFunction()
 void TRepEvSumFunction::Aggregate()
 {
     if (ArgumentCount() != 1) {
-        Sum = wrongArguments(QStringLiteral("SUM"));
+        Sum = wrongArguments(FunctionName);
         Assigned = true;
         return;
     }
@@ -456,6 +456,7 @@ void TRepEvSumFunction::Reset()
 
 TRepEvAverageFunction::TRepEvAverageFunction()
 {
+    FunctionName = QStringLiteral("AVERAGE");
     Average = RepEvDouble(0.0);
 }
 

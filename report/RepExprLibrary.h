@@ -73,6 +73,8 @@ public:
 protected:
     TRepEvResult Sum;
     bool Assigned = false;
+    // Named in the message for a wrong argument count; AVERAGE takes SUM's step under its own name.
+    QString FunctionName = QStringLiteral("SUM");
 };
 
 class TRepEvAverageFunction : public TRepEvSumFunction

@@ -3,6 +3,7 @@
 #include "report/RepExprEnvironment.h"
 #include "report/RepExprLibrary.h"
 
+#include "tests/report/ExprTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -12,35 +13,14 @@
 
 namespace {
 
-QString describe(const TRepEvResult &value)
-{
-    switch (value.Kind) {
-    case resInt:
-        return QStringLiteral("int %1").arg(value.IntResult);
-    case resDouble:
-        return QStringLiteral("float %1").arg(QLocale::c().toString(value.DblResult, 'g', 15));
-    case resString:
-        return QStringLiteral("string ") + value.StrResult;
-    case resBool:
-        return value.BooResult ? QStringLiteral("bool true") : QStringLiteral("bool false");
-    case resError:
-        return QStringLiteral("error ") + value.StrResult;
-    }
-    return {};
-}
+using kbtest::describe;
+using kbtest::ExprCase;
 
 QString calculate(const QString &expression)
 {
     TRepEvaluator evaluator;
     return describe(evaluator.Calculate(expression));
 }
-
-struct ExprCase
-{
-    const char *name;
-    const char *expression;
-    const char *expected;
-};
 
 // The test clock stands at 15.03.1999 10:00:00; German settings.
 const ExprCase kFunctionCases[] = {
@@ -182,6 +162,8 @@ const AggregateCase kAggregateCases[] = {
     {"SUM with two arguments", "SUM(Nr, 1)", "int 0", "error Wrong arguments for SUM"},
     {"AVERAGE of integers", "AVERAGE(Nr)", "float 0", "float 2"},
     {"AVERAGE of currency", "AVERAGE(Betrag)", "float 0", "float 6.5"},
+    {"AVERAGE of texts", "AVERAGE(Text)", "float 0", "error Cannot add string expressions"},
+    {"AVERAGE with two arguments", "AVERAGE(Nr, 1)", "float 0", "error Wrong arguments for AVERAGE"},
     {"MAX of integers", "MAX(Nr)", "int 0", "int 3"},
     {"MIN of currency", "MIN(Betrag)", "int 0", "float 2"},
     {"MAX of texts", "MAX(Text)", "int 0", "string c"},

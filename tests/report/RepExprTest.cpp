@@ -4,6 +4,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/report/ExprTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,8 @@
 
 namespace {
 
-// "int 7", "float 3.5", "string abc", "bool true", "error <message>": one line says kind and value.
-QString describe(const TRepEvResult &value)
-{
-    switch (value.Kind) {
-    case resInt:
-        return QStringLiteral("int %1").arg(value.IntResult);
-    case resDouble:
-        return QStringLiteral("float %1").arg(QLocale::c().toString(value.DblResult, 'g', 15));
-    case resString:
-        return QStringLiteral("string ") + value.StrResult;
-    case resBool:
-        return value.BooResult ? QStringLiteral("bool true") : QStringLiteral("bool false");
-    case resError:
-        return QStringLiteral("error ") + value.StrResult;
-    }
-    return {};
-}
-
-struct ExprCase
-{
-    const char *name;
-    const char *expression;
-    const char *expected;
-};
+using kbtest::describe;
+using kbtest::ExprCase;
 
 // One booking and one booking text, named as the cash-book reports name their queries.
 class RepExprFixture : public ::testing::Test
@@ -209,6 +188,19 @@ const ExprCase kFieldCases[] = {
 TEST_F(RepExprFixture, FieldReferences)
 {
     checkTable(kFieldCases, std::size(kFieldCases));
+}
+
+TEST_F(RepExprFixture, ConstantsUnderAFullStopLocale)
+{
+    // Constants are written with a full stop whatever the locale; only messages and texts follow it.
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = u',';
+    const ExprCase cases[] = {
+        {"decimal point", "1.25 * 2", "float 2.5"},
+        {"second decimal point shown as written", "1.2.3", "error Illegal character in numeric contant \"1.2.3\""},
+        {"float as text", "2.5 + ' EUR'", "string 2.5 EUR"},
+    };
+    checkTable(cases, std::size(cases));
 }
 
 TEST_F(RepExprFixture, FieldOfAnUnknownClassGivesAnError)
