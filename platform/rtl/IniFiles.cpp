@@ -166,9 +166,9 @@ QString singleLine(QString value)
 
 namespace {
 
-QString &profileDirectory()
+QString &profileDirectoryOverride()
 {
-    static QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    static QString directory;
     return directory;
 }
 
@@ -176,12 +176,14 @@ QString &profileDirectory()
 
 QString ProfileDirectory()
 {
-    return profileDirectory();
+    // Asked each time, so that Qt's test mode for standard paths is followed.
+    const QString &chosen = profileDirectoryOverride();
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) : chosen;
 }
 
 void SetProfileDirectory(const QString &directory)
 {
-    profileDirectory() = directory;
+    profileDirectoryOverride() = directory;
 }
 
 TIniFile::TIniFile(const QString &fileName)

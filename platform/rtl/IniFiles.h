@@ -12,7 +12,8 @@
 KB_DECLARE_EXCEPTION(EIniFileException, Exception)
 
 // Where a settings file named without a directory lives: the Windows profile functions keep such files
-// in the Windows directory, here the user's configuration folder unless set otherwise (tests set it).
+// in the Windows directory, here the program's configuration folder unless set otherwise; an empty
+// directory goes back to that folder.
 QString ProfileDirectory();
 void SetProfileDirectory(const QString &directory);
 

@@ -160,14 +160,14 @@ TEST_F(IniFileTest, BareNameLivesInTheProfileDirectory)
 {
     // As Windows keeps a settings file named without a directory in its own directory, not beside the
     // program; the folder is made when the first value is written.
-    const QString previous = ProfileDirectory();
     const QString profile = FDir.path() + QStringLiteral("/profil");
     SetProfileDirectory(profile);
     TIniFile ini(QStringLiteral("Tresoria.INI"));
     EXPECT_EQ(ini.FileName(), QStringLiteral("Tresoria.INI"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
     ini.WriteString(QStringLiteral("TfrmKassenEing"), QStringLiteral("ShowCmd"), QStringLiteral("1"));
-    SetProfileDirectory(previous);
+    SetProfileDirectory(QString());
+    EXPECT_NE(ProfileDirectory(), profile);
     QFile file(profile + QStringLiteral("/Tresoria.INI"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("[TfrmKassenEing]\nShowCmd=1\n"));
