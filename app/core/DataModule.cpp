@@ -3,6 +3,7 @@
 
 #include "app/core/KasseGlobal.h"
 
+#include "platform/controls/Forms.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
@@ -16,17 +17,6 @@
 TDataModule2 *DataModule2 = nullptr;
 
 namespace {
-
-const QString kApplicationTitle = QStringLiteral("Orvia Kontoria Kassenbuch");
-
-// An error that the application's exception handler would show: a stop box titled with the program's name.
-void ShowError(const Exception &error)
-{
-    QString text = error.Message();
-    if (!text.isEmpty() && text.back() > u'.')
-        text += u'.';
-    MessageBox(text, kApplicationTitle, MB_OK | MB_ICONSTOP);
-}
 
 // old raw values plus the amounts scaled to 1/10000, in extended precision, rounded once (halves to even).
 Currency Advance(Currency balance, Currency old, Extended in, Extended out)
@@ -189,10 +179,10 @@ void TDataModule2::DataModule2Create()
         const QString rate = ini.ReadString(QStringLiteral("Kassenbuch"), QStringLiteral("MwSt"), QStringLiteral("  "));
         try {
             MwStSatz = float(StrToFloat(rate));
-        } catch (const EConvertError &error) {
+        } catch (const EConvertError &) {
             // A missing or unreadable rate is reported; the program then goes on with no default rate rather
             // than without its table directory.
-            ShowError(error);
+            Application->HandleException(this);
             MwStSatz = 0;
         }
         FStdWaehrung = ini.ReadString(QStringLiteral("Kassenbuch"), QStringLiteral("Waehrung"), QStringLiteral("DM"));
@@ -203,12 +193,12 @@ void TDataModule2::DataModule2Create()
 
     try {
         Database1->Close();
-        Database1->SetParamValue(QStringLiteral("PATH"), FTableDirectory);
+        Database1->SetParamValue(QStringLiteral("Path"), FTableDirectory);
         // An empty directory would mean the working directory, which is never the user's table directory.
         if (!FTableDirectory.trimmed().isEmpty())
             Database1->Open();
-    } catch (const Exception &error) {
-        ShowError(error);
+    } catch (const Exception &) {
+        Application->HandleException(this);
         return;
     }
 

@@ -93,7 +93,8 @@ void TDataSet::Open()
     SetState(dsBrowse);
     if (AfterOpen)
         AfterOpen(this);
-    if (AfterScroll)
+    // An empty data set has no record that was scrolled to.
+    if (AfterScroll && !IsEmpty())
         AfterScroll(this);
 }
 
@@ -401,10 +402,14 @@ int TDataSet::MoveBy(int Distance)
 {
     CheckActive();
     CheckBrowseMode();
-    if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof))
-        return 0;
+    // The scroll events come even when the cursor cannot move, as the class library sends them.
     if (BeforeScroll)
         BeforeScroll(this);
+    if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof)) {
+        if (AfterScroll)
+            AfterScroll(this);
+        return 0;
+    }
     FBof = FEof = false;
     const int count = InternalRecordCount();
     const int old = FRow;

@@ -76,6 +76,7 @@ void TDataSource::RemoveDataLink(TDataLink *Link)
 void TDataSource::DataEvent(TDataEvent Event, TField *Field, int Info)
 {
     if (Event == deUpdateState) {
+        const TDataSetState prior = FState;
         const TDataSetState state = (FDataSet && FEnabled) ? FDataSet->State() : dsInactive;
         const bool changed = state != FState;
         FState = state;
@@ -83,6 +84,9 @@ void TDataSource::DataEvent(TDataEvent Event, TField *Field, int Info)
             link->DataEvent(Event, Field, Info);
         if (changed && OnStateChange)
             OnStateChange(this);
+        // A data set that opens has new data as far as the handler can tell: it hears of it once.
+        if (changed && prior == dsInactive && OnDataChange)
+            OnDataChange(this, nullptr);
         return;
     }
     if (!FEnabled || FState == dsInactive)

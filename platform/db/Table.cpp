@@ -264,6 +264,7 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
         stored[i] = BufferToStorage(Buffer[i], FColumns[i].DataType);
 
     Int64 rowId = 0;
+    QVariantList oldKey;
     if (Inserting) {
         QStringList names, marks;
         QVariantList values;
@@ -289,6 +290,7 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
             }
     } else {
         rowId = FRowIds[size_t(Row)];
+        oldKey = OrderValues(rowId);
         QStringList sets;
         QVariantList values;
         for (size_t i = 0; i < FColumns.size(); ++i) {
@@ -305,15 +307,21 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
             update->Bind(int(values.size()) + 1, QVariant(qint64(rowId)));
             update->Execute();
         }
-        FRowIds.erase(FRowIds.begin() + Row);
     }
 
     // A record that no longer meets the filter leaves the view.
-    if (!MatchesFilter(stored))
-        return -1;
+    const bool visible = MatchesFilter(stored);
     QVariantList key;
     for (const OrderColumn &order : FOrder)
         key << stored[size_t(order.Column)];
+    // A change that leaves the order key as it was keeps the record in its place: a walk that rewrites every
+    // record of a large table must not shift the whole row list each time.
+    if (!Inserting && visible && CompareOrder(oldKey, rowId, key, rowId) == 0)
+        return Row;
+    if (!Inserting)
+        FRowIds.erase(FRowIds.begin() + Row);
+    if (!visible)
+        return -1;
     size_t low = 0, high = FRowIds.size();
     while (low < high) {
         const size_t middle = (low + high) / 2;

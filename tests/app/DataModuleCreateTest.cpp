@@ -4,6 +4,7 @@
 #include "app/core/KasseGlobal.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/controls/Forms.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -31,15 +32,28 @@ QString ConversionMessage(const QString &text)
 
 const QString kTitle = QStringLiteral("Orvia Kontoria Kassenbuch");
 
+// Start-up names the application before it creates the data module; its exception handler shows the title.
+class TApplicationTitle
+{
+public:
+    TApplicationTitle() : FOld(Application->Title()) { Application->SetTitle(kTitle); }
+    ~TApplicationTitle() { Application->SetTitle(FOld); }
+
+private:
+    QString FOld;
+};
+
 TEST(DataModuleCreate, FromTheSettingsFile)
 {
+    TApplicationTitle title;
+    enum TTables { tablesMade, tablesMissing, tableFileDamaged };
     struct Case
     {
         const char *name;
         QStringList settings; // empty: no settings file
-        bool tables;
-        const char *badRate; // the rate text whose conversion error is shown, or null
-        bool notFound;       // "Datenbank nicht gefunden!" expected
+        TTables tables;
+        QString shownError; // what the application's exception handler shows, or empty
+        bool notFound;      // "Datenbank nicht gefunden!" expected
         float rate;
         bool testmode;
         const char *currency;
@@ -47,49 +61,64 @@ TEST(DataModuleCreate, FromTheSettingsFile)
     const Case cases[] = {
         {"complete settings",
          {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=16,5", "Waehrung=EUR", "Betatest=1"},
-         true,
-         nullptr,
+         tablesMade,
+         {},
          false,
          16.5f,
          true,
          "EUR"},
-        {"no settings file", {}, true, "  ", true, 0, false, "DM"},
+        {"no settings file", {}, tablesMade, ConversionMessage(QStringLiteral("  ")), true, 0, false, "DM"},
         {"rate that is no number: reported, the rest still read",
          {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=abc", "Betatest=1"},
-         true,
-         "abc",
+         tablesMade,
+         ConversionMessage(QStringLiteral("abc")),
          false,
          0,
          true,
          "DM"},
         {"bookings table missing",
          {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
-         false,
-         nullptr,
+         tablesMissing,
+         {},
          true,
+         7,
+         false,
+         "DM"},
+        // The engine's error ends the creation: no second message about a missing database.
+        {"bookings file that is no table file",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
+         tableFileDamaged,
+         QStringLiteral("file is not a database."),
+         false,
          7,
          false,
          "DM"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TCashBook book(c.settings, c.tables);
+        TCashBook book(c.settings, c.tables == tablesMade);
+        if (c.tables == tableFileDamaged) {
+            QFile file(QDir(book.TableDir()).filePath(QStringLiteral("Kasse.DB")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
         Testmodus = !c.testmode;
         FormatSettings.CurrencyString = QStringLiteral("DM");
-        if (c.badRate)
-            kbtest::Dialogs().ExpectMessageBox(ConversionMessage(QString::fromLatin1(c.badRate)), kTitle,
-                                               MB_OK | MB_ICONSTOP, IDOK);
+        if (!c.shownError.isEmpty())
+            kbtest::Dialogs().ExpectMessageBox(c.shownError, kTitle, MB_OK | MB_ICONSTOP, IDOK);
         if (c.notFound)
             kbtest::Dialogs().ExpectMessageDlg(SDatenbankNichtGefunden, mtError, {mbOK}, mrOk);
         auto module = book.CreateModule();
-        EXPECT_EQ(module->DatabaseFound(), !c.notFound);
-        EXPECT_EQ(module->Database1->Connected(), !c.notFound);
+        const bool usable = c.tables != tableFileDamaged && !c.notFound;
+        EXPECT_EQ(module->DatabaseFound(), usable);
+        EXPECT_EQ(module->Database1->Connected(), usable);
         EXPECT_EQ(module->MwStSatz, c.rate);
         EXPECT_EQ(Testmodus, c.testmode);
         EXPECT_EQ(module->StdWaehrung(), QString::fromLatin1(c.currency));
         EXPECT_TRUE(FormatSettings.CurrencyString.isEmpty());
         EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
-        if (!c.notFound) {
+        if (usable) {
+            EXPECT_EQ(module->Database1->ParamValue(QStringLiteral("Path")), book.TableDir());
             module->dsKasse->Open();
             module->tblBText->Open();
             EXPECT_TRUE(module->dsKasse->IsEmpty());

@@ -110,10 +110,13 @@ TEST_F(DataLinkTest, NotificationsInOrder)
     EXPECT_EQ(sourceEvents, (QStringList{"data -", "state", "data -", "data Amount", "state", "data -"}));
 
     link.Events.clear();
+    sourceEvents.clear();
     Table->Close();
     EXPECT_EQ(link.Events, QStringList{"inactive"});
     Table->Open();
     EXPECT_EQ(link.Events, (QStringList{"inactive", "active"}));
+    // Opening is a data change for the source's handler too, which shows the first record from it.
+    EXPECT_EQ(sourceEvents, (QStringList{"state", "state", "data -"}));
 }
 
 TEST_F(DataLinkTest, DisabledControlsHearOneChangeAtTheEnd)

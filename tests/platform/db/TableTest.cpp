@@ -168,6 +168,14 @@ TEST_F(TableTest, EditMovesRecordAndRecordLeavingTheFilterGoes)
     EXPECT_EQ(table->RecNo(), 3);
     EXPECT_EQ(Names(*table), (QStringList{"Miete", "apfel", "Bank"}));
 
+    // apfel and Miete share a day: a change outside the order fields keeps the record between them.
+    ASSERT_TRUE(table->Locate(QStringLiteral("Name"), QStringLiteral("apfel"), 0));
+    table->Edit();
+    table->FieldByName(QStringLiteral("Amount"))->SetAsFloat(4);
+    table->Post();
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(Names(*table), (QStringList{"Miete", "apfel", "Bank"}));
+
     ASSERT_TRUE(table->Locate(QStringLiteral("Name"), QStringLiteral("Miete"), 0));
     table->Edit();
     table->FieldByName(QStringLiteral("Month"))->SetAsInteger(11);
@@ -275,6 +283,82 @@ TEST_F(TableTest, TextEventsAndValidation)
     EXPECT_EQ(amount->DisplayText(), QStringLiteral("D:999,50"));
     table->Cancel();
     EXPECT_EQ(table->FieldByName(QStringLiteral("Amount"))->AsFloat(), 20.5);
+}
+
+TEST_F(TableTest, EventsOfOneEditingCycle)
+{
+    TTable table(nullptr);
+    table.SetDatabaseName(QStringLiteral("Shop"));
+    table.SetTableName(QStringLiteral("Shop.DB"));
+    table.SetIndexFieldNames(QStringLiteral("Day"));
+    QStringList events;
+    auto record = [&](const char *name) {
+        return [&events, name](TDataSet *) { events << QString::fromLatin1(name); };
+    };
+    table.BeforeOpen = record("BeforeOpen");
+    table.AfterOpen = record("AfterOpen");
+    table.BeforeInsert = record("BeforeInsert");
+    table.AfterInsert = record("AfterInsert");
+    table.OnNewRecord = [&](TDataSet *dataSet) {
+        events << QStringLiteral("OnNewRecord");
+        // Defaults set here do not count as a change of the new record.
+        dataSet->FieldByName(QStringLiteral("Month"))->SetAsInteger(12);
+    };
+    table.BeforeEdit = record("BeforeEdit");
+    table.BeforePost = record("BeforePost");
+    table.AfterPost = record("AfterPost");
+    table.BeforeCancel = record("BeforeCancel");
+    table.AfterCancel = record("AfterCancel");
+    table.BeforeDelete = record("BeforeDelete");
+    table.AfterDelete = record("AfterDelete");
+    table.AfterScroll = record("AfterScroll");
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"open", [&] { table.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
+        {"append",
+         [&] {
+             table.Append();
+             EXPECT_FALSE(table.Modified());
+             EXPECT_EQ(table.FieldByName(QStringLiteral("Month"))->AsInteger(), 12);
+         },
+         {"BeforeInsert", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"cancel", [&] { table.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
+        {"edit and post",
+         [&] {
+             table.Edit();
+             table.FieldByName(QStringLiteral("Amount"))->SetAsFloat(8);
+             table.Post();
+         },
+         {"BeforeEdit", "BeforePost", "AfterPost"}},
+        {"locate", [&] { table.Locate(QStringLiteral("Name"), QStringLiteral("Zins"), 0); }, {"AfterScroll"}},
+        {"delete", [&] { table.Delete(); }, {"BeforeDelete", "AfterDelete", "AfterScroll"}},
+        {"move past the end",
+         [&] {
+             table.Last();
+             table.Next();
+         },
+         {"AfterScroll", "AfterScroll"}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        events.clear();
+        s.run();
+        EXPECT_EQ(events, s.expected);
+    }
+
+    // An empty data set has no record to scroll to.
+    table.Close();
+    table.SetFilter(QStringLiteral("Month=1"));
+    table.SetFiltered(true);
+    events.clear();
+    table.Open();
+    EXPECT_EQ(events, (QStringList{"BeforeOpen", "AfterOpen"}));
 }
 
 TEST_F(TableTest, BeforePostAbortKeepsTheInsert)
