@@ -136,12 +136,17 @@ void TEmfDevice::SyncClip(const TCanvasState &state)
 {
     if (state.HasClip == FHasClip && (!state.HasClip || state.ClipRects == FClip))
         return;
-    if (!state.HasClip)
+    if (!state.HasClip) {
         FWriter.SelectClipRects({}, emf::RGN_COPY);
-    else if (state.ClipRects.empty())
-        FWriter.SelectClipRects({TRect{0, 0, 0, 0}}, emf::RGN_COPY); // nothing drawable
-    else
+    } else if (state.ClipRects.size() <= 1) {
+        // A rectangle goes out as GDI records its own: back to no clipping, then intersect. Other readers
+        // (LibreOffice among them) ignore the region of a copied clipping region and would draw unclipped.
+        if (FHasClip)
+            FWriter.SelectClipRects({}, emf::RGN_COPY);
+        FWriter.IntersectClipRect(state.ClipRects.empty() ? TRect{0, 0, 0, 0} : state.ClipRects.front());
+    } else {
         FWriter.SelectClipRects(state.ClipRects, emf::RGN_COPY);
+    }
     FHasClip = state.HasClip;
     FClip = state.ClipRects;
     TRect box{0, 0, 0, 0};

@@ -226,6 +226,43 @@ TEST(Metafile, PlaysIntoATargetRectangleWithinTheCanvasClipping)
         }
 }
 
+TEST(Metafile, ClippingThatChangesPlaysBackAsDrawn)
+{
+    // Each fill covers the page; only the clipping of its moment decides what shows.
+    auto draw = [](TCanvas &c, Integer s) {
+        auto fill = [&](TColor color) {
+            c.Brush().SetColor(color);
+            c.FillRect(Rect(0, 0, PageWidth * s, PageHeight * s));
+        };
+        c.IntersectClipRect(Rect(2 * s, 2 * s, 20 * s, 20 * s));
+        fill(clRed);
+        c.SelectClipRect(Rect(30 * s, 4 * s, 40 * s, 30 * s)); // replaces, does not intersect
+        fill(clBlue);
+        const Integer saved = c.SaveDC();
+        c.IntersectClipRect(Rect(0, 0, 35 * s, 10 * s));
+        fill(clLime);
+        c.RestoreDC(saved);
+        c.ExcludeClipRect(Rect(32 * s, 20 * s, 36 * s, 24 * s)); // a region of several rectangles
+        fill(clYellow);
+        c.RemoveClip();
+        c.Brush().SetColor(clNavy);
+        c.FillRect(Rect(50 * s, 40 * s, 60 * s, 46 * s));
+    };
+    TMetafile metafile;
+    Record(metafile, [&](TCanvas &c) { draw(c, 1); });
+    TMetafile page;
+    page.LoadFromBytes(metafile.SaveToBytes());
+    for (Integer scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const TSize size{PageWidth * scale, PageHeight * scale};
+        TBitmap direct(size.cx, size.cy);
+        direct.Canvas()->Brush().SetColor(clWhite);
+        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
+        draw(*direct.Canvas(), scale);
+        EXPECT_EQ(Difference(Played(page, Rect(0, 0, size.cx, size.cy), size), direct.Image()).toStdString(), "");
+    }
+}
+
 TEST(Metafile, KeepsTheTransparencyOfDrawnBitmaps)
 {
     TBitmap sprite(4, 4);
