@@ -79,7 +79,9 @@ public:
         Step();
         return Extended(Cardinal(FSeed)) / 4294967296.0L;
     }
-    void Randomize() override { FSeed = Integer(Services::Clock().TickCount()); }
+    // The milliseconds of the time of day: the tick count here starts with the program, so it would give
+    // almost the same seed on every start.
+    void Randomize() override { FSeed = DateTimeToTimeStamp(Services::Clock().Now()).Time; }
     void SetSeed(Integer seed) override { FSeed = seed; }
     Integer Seed() const override { return FSeed; }
 

@@ -129,6 +129,17 @@ TEST(RandomSource, SeededSequencesRepeatAndStayInRange)
     EXPECT_EQ(RandomRange(10, 20), 12);
 }
 
+TEST(RandomSource, RealRandomizeSeedsFromTheTimeOfDay)
+{
+    // A seed from the time since the program started would repeat on every start.
+    Services::InstallRandom(nullptr);
+    Randomize();
+    EXPECT_EQ(Services::RandomSource().Seed(), 10 * 3600 * 1000);
+    kbtest::Clock().Advance(1);
+    Randomize();
+    EXPECT_EQ(Services::RandomSource().Seed(), 10 * 3600 * 1000 + 1);
+}
+
 TEST(FileDialogs, ScriptedChoicesAndRecordedRequests)
 {
     kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, QStringLiteral("/tmp/export.txt"), 2, {}});
