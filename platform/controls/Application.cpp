@@ -147,7 +147,9 @@ void TApplication::HandleMessage()
     } catch (...) {
         HandleException(this);
     }
-    if (FTerminate)
+    // One posted message per call, as the class library's loop takes them: a modal loop looks at ModalResult
+    // after each, before a message posted meanwhile can act on the form again.
+    if (any || FTerminate)
         return;
     auto *dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher)

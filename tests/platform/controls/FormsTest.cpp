@@ -317,8 +317,9 @@ TEST_F(ModalForms, CloseActions)
         f->Show();
         f->Close();
         EXPECT_FALSE(destroyed);
-        if (!c.freedAfter)
+        if (!c.freedAfter) {
             EXPECT_EQ(f->Visible(), c.visibleAfter);
+        }
         Application->ProcessMessages();
         EXPECT_EQ(destroyed, c.freedAfter);
         if (!destroyed)
