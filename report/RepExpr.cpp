@@ -362,24 +362,6 @@ TRepEvaluator::~TRepEvaluator()
     Unprepare();
 }
 
-TRepDataSetList *TRepEvaluator::DataSets()
-{
-    if (!FDataSets) {
-        FOwnDataSets = std::make_unique<TRepDataSetList>();
-        FDataSets = FOwnDataSets.get();
-    }
-    return FDataSets;
-}
-
-void TRepEvaluator::SetDataSets(TRepDataSetList *value)
-{
-    if (value == FDataSets)
-        return;
-    if (FOwnDataSets && FDataSets == FOwnDataSets.get())
-        FOwnDataSets.reset();
-    FDataSets = value;
-}
-
 void TRepEvaluator::Prepare(const QString &expression)
 {
     if (FPrepared)

@@ -202,6 +202,35 @@ public:
 
 using TRepDataSetList = QList<TDataSet *>;
 
+// The data set list of an evaluator or an environment: an assigned list, or one made on first reading
+// and owned until another list is assigned.
+class TRepDataSetListHolder
+{
+public:
+    TRepDataSetList *Get()
+    {
+        if (!FList) {
+            FOwnList = std::make_unique<TRepDataSetList>();
+            FList = FOwnList.get();
+        }
+        return FList;
+    }
+    void Set(TRepDataSetList *value)
+    {
+        if (value == FList)
+            return;
+        if (FOwnList && FList == FOwnList.get())
+            FOwnList.reset();
+        FList = value;
+    }
+    // The list in use without making one; nullptr when none is assigned.
+    TRepDataSetList *Assigned() const { return FList; }
+
+private:
+    std::unique_ptr<TRepDataSetList> FOwnList;
+    TRepDataSetList *FList = nullptr;
+};
+
 class TRepEvaluator
 {
 public:
@@ -225,8 +254,8 @@ public:
     TRepEvResult Calculate(const QString &expression);
 
     // Reading without an assigned list creates one that the evaluator owns.
-    TRepDataSetList *DataSets();
-    void SetDataSets(TRepDataSetList *value);
+    TRepDataSetList *DataSets() { return FDataSets.Get(); }
+    void SetDataSets(TRepDataSetList *value) { FDataSets.Set(value); }
     TRepEvEnvironment *Environment() const { return FEnvironment; }
     void SetEnvironment(TRepEvEnvironment *value) { FEnvironment = value; }
 
@@ -243,14 +272,16 @@ private:
     void CompileExpression(const QString &text);
     void CompileSimpleExpression(const QString &text);
     void CompileTerm(const QString &text);
+    enum class LevelKind { Additive, Multiplicative };
+    // Either binary level: the left operand one level down, the right one again at this level.
+    void CompileLevel(const QString &text, LevelKind kind);
     void CompileFactor(const QString &text);
     void CompileNumber(const QString &text);
     void CompileName(const QString &text);
     void EmitError(const QString &message);
     bool EnterLevel();
 
-    std::unique_ptr<TRepDataSetList> FOwnDataSets;
-    TRepDataSetList *FDataSets = nullptr;
+    TRepDataSetListHolder FDataSets;
     std::unique_ptr<TRepFiFo> FFiFo;
     bool FPrepared = false;
     TRepEvEnvironment *FEnvironment = nullptr;

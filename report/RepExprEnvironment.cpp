@@ -179,24 +179,6 @@ void TRepEvEnvironment::Clear()
     FVariables.clear();
 }
 
-TRepDataSetList *TRepEvEnvironment::DataSets()
-{
-    if (!FDataSets) {
-        FOwnDataSets = std::make_unique<TRepDataSetList>();
-        FDataSets = FOwnDataSets.get();
-    }
-    return FDataSets;
-}
-
-void TRepEvEnvironment::SetDataSets(TRepDataSetList *value)
-{
-    if (value == FDataSets)
-        return;
-    if (FOwnDataSets && FDataSets == FOwnDataSets.get())
-        FOwnDataSets.reset();
-    FDataSets = value;
-}
-
 // ---- The global environment ----
 
 namespace {

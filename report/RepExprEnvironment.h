@@ -65,8 +65,8 @@ public:
     void Clear();
 
     // Reading without an assigned list creates one that the environment owns.
-    TRepDataSetList *DataSets();
-    void SetDataSets(TRepDataSetList *value);
+    TRepDataSetList *DataSets() { return FDataSets.Get(); }
+    void SetDataSets(TRepDataSetList *value) { FDataSets.Set(value); }
 
 private:
     struct Variable
@@ -81,8 +81,7 @@ private:
     int FPrepareCount = 0;
     // Set while this environment prepares or unprepares its variables.
     bool FBusy = false;
-    std::unique_ptr<TRepDataSetList> FOwnDataSets;
-    TRepDataSetList *FDataSets = nullptr;
+    TRepDataSetListHolder FDataSets;
 };
 
 // The environment every evaluator falls back to; created on first use.

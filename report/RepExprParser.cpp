@@ -86,9 +86,22 @@ Split findRelational(const QString &text)
     return {};
 }
 
-// The additive and the multiplicative level: two operator characters and one word with a blank on each side.
-Split findLevelOperator(const QString &text, QChar first, TRepEvOperator firstOp, QChar second, TRepEvOperator secondOp,
-                        QLatin1String word, TRepEvOperator wordOp)
+// The operators of the additive or the multiplicative level: two characters and one word with a blank on
+// each side. The right side of the second ("-", "/") is compiled with the two characters exchanged.
+struct LevelOperators
+{
+    QChar First;
+    TRepEvOperator FirstOp;
+    QChar Second;
+    TRepEvOperator SecondOp;
+    QLatin1String Word;
+    TRepEvOperator WordOp;
+};
+
+const LevelOperators AdditiveOperators{u'+', opPlus, u'-', opMinus, QLatin1String("or "), opOr};
+const LevelOperators MultiplicativeOperators{u'*', opMul, u'/', opDiv, QLatin1String("and "), opAnd};
+
+Split findLevelOperator(const QString &text, const LevelOperators &operators)
 {
     Scanner scanner;
     const int length = static_cast<int>(text.size());
@@ -97,12 +110,12 @@ Split findLevelOperator(const QString &text, QChar first, TRepEvOperator firstOp
         scanner.Step(c);
         if (!scanner.Free() || !inOperatorRange(i, length))
             continue;
-        if (c == first)
-            return {i, 1, firstOp};
-        if (c == second)
-            return {i, 1, secondOp};
-        if (c == u' ' && wordFollows(text, i + 1, word))
-            return {i + 1, static_cast<int>(word.size()) - 1, wordOp};
+        if (c == operators.First)
+            return {i, 1, operators.FirstOp};
+        if (c == operators.Second)
+            return {i, 1, operators.SecondOp};
+        if (c == u' ' && wordFollows(text, i + 1, operators.Word))
+            return {i + 1, static_cast<int>(operators.Word.size()) - 1, operators.WordOp};
     }
     return {};
 }
@@ -192,40 +205,40 @@ void TRepEvaluator::CompileExpression(const QString &text)
     CompileSimpleExpression(text.mid(split.Position + split.Length));
 }
 
-void TRepEvaluator::CompileSimpleExpression(const QString &text)
+void TRepEvaluator::CompileLevel(const QString &text, LevelKind kind)
 {
     if (!EnterLevel())
         return;
     LevelGuard guard(FLevel);
-    const Split split = findLevelOperator(text, u'+', opPlus, u'-', opMinus, QLatin1String("or "), opOr);
+    const bool additive = kind == LevelKind::Additive;
+    const LevelOperators &operators = additive ? AdditiveOperators : MultiplicativeOperators;
+    const auto compileOperand = [&](const QString &operand) {
+        if (additive)
+            CompileTerm(operand);
+        else
+            CompileFactor(operand);
+    };
+    const Split split = findLevelOperator(text, operators);
     if (split.Position < 0) {
-        CompileTerm(text);
+        compileOperand(text);
         return;
     }
     FFiFo->Put(std::make_unique<TRepEvElementOperator>(split.Op));
-    CompileTerm(text.left(split.Position));
+    compileOperand(text.left(split.Position));
     QString right = text.mid(split.Position + split.Length);
-    if (split.Op == opMinus)
-        right = exchangeOperators(right, u'+', u'-');
-    CompileSimpleExpression(right);
+    if (split.Op == operators.SecondOp)
+        right = exchangeOperators(right, operators.First, operators.Second);
+    CompileLevel(right, kind);
+}
+
+void TRepEvaluator::CompileSimpleExpression(const QString &text)
+{
+    CompileLevel(text, LevelKind::Additive);
 }
 
 void TRepEvaluator::CompileTerm(const QString &text)
 {
-    if (!EnterLevel())
-        return;
-    LevelGuard guard(FLevel);
-    const Split split = findLevelOperator(text, u'*', opMul, u'/', opDiv, QLatin1String("and "), opAnd);
-    if (split.Position < 0) {
-        CompileFactor(text);
-        return;
-    }
-    FFiFo->Put(std::make_unique<TRepEvElementOperator>(split.Op));
-    CompileFactor(text.left(split.Position));
-    QString right = text.mid(split.Position + split.Length);
-    if (split.Op == opDiv)
-        right = exchangeOperators(right, u'*', u'/');
-    CompileTerm(right);
+    CompileLevel(text, LevelKind::Multiplicative);
 }
 
 void TRepEvaluator::CompileFactor(const QString &factor)
@@ -352,17 +365,17 @@ void TRepEvaluator::EvalFunctionExpr(const QString &name, const QString &argumen
 
 void TRepEvaluator::EvalVariable(const QString &name)
 {
-    if (FDataSets) {
+    if (TRepDataSetList *dataSets = FDataSets.Assigned()) {
         TField *field = nullptr;
         const qsizetype dot = name.indexOf(u'.');
         if (dot < 0) {
-            for (TDataSet *dataSet : *FDataSets) {
+            for (TDataSet *dataSet : *dataSets) {
                 if (dataSet && (field = dataSet->FindField(name)))
                     break;
             }
         } else {
             const QString dataSetName = AnsiUpperCase(name.left(dot));
-            for (TDataSet *dataSet : *FDataSets) {
+            for (TDataSet *dataSet : *dataSets) {
                 if (dataSet && AnsiUpperCase(dataSet->Name()) == dataSetName) {
                     field = dataSet->FindField(name.mid(dot + 1));
                     break;
