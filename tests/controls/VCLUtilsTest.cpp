@@ -176,6 +176,12 @@ TEST(VCLUtils, EmbossedGlyphRaisesTheOutlinePixels)
     EXPECT_EQ(Art(*byWhite), Lines({"YRRR", //
                                     "RYRR", //
                                     "RRRR"}));
+    // A monochrome glyph is first made colour again, black and white as they are.
+    TBitmap mono;
+    mono.Assign(glyph);
+    mono.SetMonochrome(true);
+    EXPECT_EQ(Art(*CreateDisabledGlyph(&mono, clBlack)), Art(*disabled));
+    EXPECT_TRUE(mono.Monochrome());
     EXPECT_TRUE(CreateDisabledGlyph(nullptr, clBlack)->Empty());
 }
 
