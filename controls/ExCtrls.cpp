@@ -395,10 +395,8 @@ bool TExSpeedButton::CheckMenuDropDown(TPoint Pos, bool Manual)
         return false;
     if (!FDropDownMenu->AutoPopup() && !Manual)
         return false;
-    if (TCustomForm *form = GetParentForm(this)) {
-        if (TWinControl *active = form->ActiveControl())
-            active->Perform(CM_CANCELMODE, 0, 0);
-    }
+    if (TCustomForm *form = GetParentForm(this))
+        form->SendCancelMode(nullptr);
     FDropDownMenu->SetPopupComponent(this);
     const TPoint screen = ClientToScreen(Pos);
     FDropDownMenu->Popup(screen.X, screen.Y);

@@ -388,6 +388,11 @@ void TSpeedButtonCore::ButtonClick(const Context &ctx)
     } else {
         FState = bsUp;
         SetDown(!FDown);
+        // A down button that may not go up keeps its down look rather than the up state set above.
+        if (FDown && FState != bsExclusive) {
+            FState = bsExclusive;
+            Call(hooks.Repaint);
+        }
         Call(hooks.Click);
     }
 }

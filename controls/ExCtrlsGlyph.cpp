@@ -367,7 +367,7 @@ TRect TExButtonGlyph::DrawEx(TCanvas *canvas, const TRect &client, Integer index
         drawn = DrawButtonGlyph(canvas, layoutResult.GlyphPos.X, layoutResult.GlyphPos.Y, state);
     DrawButtonText(canvas, text, layoutResult.TextBounds, flags, state);
     if (drawMark) {
-        const bool glyphDrawn = (FOriginal->Width() > 0 && !imageEntry) || (imageEntry && drawn.X > 0);
+        const bool glyphDrawn = FOriginal->Width() > 0 || (imageEntry && drawn.X > 0);
         const TPoint mark = PopupMarkPos(layout, glyphDrawn, layoutResult.GlyphPos, {drawn.X, drawn.Y},
                                          layoutResult.TextBounds, client, text.isEmpty());
         DrawPopupMark(canvas, mark.X, mark.Y, state);

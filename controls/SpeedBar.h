@@ -192,9 +192,17 @@ public:
     TSpeedbarOptions Options() const { return FOptions; }
     void SetOptions(TSpeedbarOptions Value);
     Integer BtnOffsetHorz() const { return FOffset.X; }
-    void SetBtnOffsetHorz(Integer Value) { SetOffset(Value, FOffset.Y); }
+    void SetBtnOffsetHorz(Integer Value)
+    {
+        FScaleFlags |= 1;
+        SetOffset(Value, FOffset.Y);
+    }
     Integer BtnOffsetVert() const { return FOffset.Y; }
-    void SetBtnOffsetVert(Integer Value) { SetOffset(FOffset.X, Value); }
+    void SetBtnOffsetVert(Integer Value)
+    {
+        FScaleFlags |= 2;
+        SetOffset(FOffset.X, Value);
+    }
     Integer BtnWidth() const { return FButtonSize.X; }
     void SetBtnWidth(Integer Value) { SetButtonSize(Value, FButtonSize.Y, 4); }
     Integer BtnHeight() const { return FButtonSize.Y; }
@@ -246,6 +254,7 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void AlignControls(TControl *AControl, TRect &Rect) override;
     void Paint() override;
+    void PaintWindow(TCanvas *DC) override;
     void Dispatch(TMessage &Message) override;
     void ChangeScale(Integer M, Integer D) override;
     virtual void PosChanged();
@@ -263,6 +272,8 @@ private:
     void SnapItem(TSpeedItem *Item);
     void ReindexSections();
     void MoveButtons(Integer DeltaX, Integer DeltaY);
+    // The whole bar: the panel's face, the wallpaper and the bound lines.
+    void DrawBar(TCanvas *canvas);
     bool Loading() const { return ComponentState().Contains(csLoading); }
     bool Reading() const { return ComponentState().Contains(csReading); }
 

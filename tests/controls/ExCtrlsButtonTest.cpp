@@ -514,7 +514,13 @@ TEST(SpeedButtonState, ProgrammaticClick)
     grouped.core.SetGroupIndex(1);
     grouped.core.ButtonClick(Face());
     EXPECT_TRUE(grouped.core.Down());
+    EXPECT_EQ(grouped.core.State(), bsExclusive);
     EXPECT_EQ(grouped.clicks, 1);
+    // Pressed again without AllowAllUp it stays down, and still looks down.
+    grouped.core.ButtonClick(Face());
+    EXPECT_TRUE(grouped.core.Down());
+    EXPECT_EQ(grouped.core.State(), bsExclusive);
+    EXPECT_EQ(grouped.clicks, 2);
 
     Recorder disabled;
     disabled.core.ButtonClick(Face(false));

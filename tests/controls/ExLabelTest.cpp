@@ -58,8 +58,8 @@ TEST(ExLabel, ShadowThenText)
         Recorder r;
         r.canvas.Font().SetColor(clNavy);
         TRect rect{10, 20, 150, 60};
-        const Integer height = DrawShadowText(&r.canvas, QStringLiteral("Kasse"), rect, DT_LEFT, Byte(c.size), clRed,
-                                              c.position);
+        const Integer height =
+            DrawShadowText(&r.canvas, QStringLiteral("Kasse"), rect, DT_LEFT, Byte(c.size), clRed, c.position);
         const auto texts = r.Texts();
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].Args.at(0), c.shadowAt.X);
@@ -139,7 +139,8 @@ TEST(ExLabel, AutoSize)
     TForm form(nullptr);
     auto *label = new TExLabel(&form);
     label->SetParent(&form);
-    label->SetBounds(100, 10, 65, 17);
+    label->SetBounds(100, 10, 65, 40);
+    label->SetCaption(QStringLiteral("x"));
     label->SetCaption(QString());
     // One line of text, one pixel round it and the shadow's pixel above.
     TBitmap measure(1, 1);

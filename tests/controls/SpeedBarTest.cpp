@@ -2,10 +2,13 @@
 // in form order, accelerators, hints, scaling and the layout in a settings file.
 #include "controls/SpeedBar.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -388,8 +391,9 @@ TEST(SpeedBarLayout, Restore)
         TIniFile ini(files.Write("restore.ini", c.ini));
         f.bar->RestoreLayout(&ini, QStringLiteral("B"));
         EXPECT_EQ(f.bar->Align(), c.align);
-        if (c.align == alTop)
+        if (c.align == alTop) {
             EXPECT_EQ(f.bar->Height(), c.height);
+        }
         EXPECT_EQ(posChanged, c.posChanged);
         TSpeedItem *neu = f.bar->FindItem(QStringLiteral("btnNeu"));
         TSpeedItem *druck = f.bar->FindItem(QStringLiteral("btnDruck"));
@@ -402,6 +406,196 @@ TEST(SpeedBarLayout, Restore)
         EXPECT_EQ(druck->Visible() ? druck->Left() : -1, c.druckLeft);
         EXPECT_GE(druck->Top(), f.bar->BtnOffsetVert());
     }
+}
+
+// ---- the picture of a form with its bars ----
+
+// A page with lines in the accent colour: black outline, so the disabled look has something to emboss.
+std::unique_ptr<TBitmap> DocumentGlyph(TColor accent)
+{
+    auto glyph = std::make_unique<TBitmap>(16, 16);
+    TCanvas *c = glyph->Canvas();
+    c->Brush().SetColor(clFuchsia);
+    c->FillRect(Rect(0, 0, 16, 16));
+    c->Brush().SetColor(clWhite);
+    c->FillRect(Rect(3, 1, 13, 15));
+    c->Brush().SetColor(clBlack);
+    c->FrameRect(Rect(3, 1, 13, 15));
+    c->Brush().SetColor(accent);
+    c->FillRect(Rect(5, 4, 11, 6));
+    c->FillRect(Rect(5, 8, 11, 10));
+    c->Brush().SetColor(clNavy);
+    c->FillRect(Rect(5, 11, 9, 13));
+    return glyph;
+}
+
+// A row of small raised buttons across the top as the chart window has, a column of flat, greyed and
+// transparent captioned buttons on the right as the main window has, and a shadowed title.
+struct PictureForm
+{
+    std::unique_ptr<TBarForm> form = std::make_unique<TBarForm>(nullptr);
+    TSpeedBar *top = nullptr;
+    TSpeedBar *right = nullptr;
+    TExLabel *label = nullptr;
+    TSpeedItem *pressed = nullptr;
+    TSpeedItem *hot = nullptr;
+    // Where captions are drawn, in form co-ordinates; their pixels depend on the fonts installed.
+    std::vector<TRect> textAreas;
+
+    PictureForm()
+    {
+        form->SetClientWidth(360);
+        form->SetClientHeight(200);
+
+        top = new TSpeedBar(form.get());
+        top->SetName(QStringLiteral("SpeedBar2"));
+        top->SetParent(form.get());
+        top->SetBtnHeight(24);
+        top->SetHeight(33);
+        top->SetBoundLines({blBottom});
+        AddTop("btnNormal", 3, clRed);
+        pressed = AddTop("btnPressed", 27, clGreen);
+        TSpeedItem *down = AddTop("btnDown", 51, clBlue);
+        down->SetGroupIndex(1);
+        down->SetDown(true);
+        AddTop("btnDisabled", 75, clRed)->SetEnabled(false);
+        // No glyph and no caption: the drop-down mark sits in the middle.
+        AddTop("btnMenu", 107, clNone)->SetDropDownMenu(new TPopupMenu(form.get()));
+
+        right = new TSpeedBar(form.get());
+        right->SetName(QStringLiteral("SpeedBar1"));
+        right->SetPosition(bpCustom);
+        right->SetAlign(alRight);
+        right->SetParent(form.get());
+        right->SetWidth(100);
+        right->SetBoundLines({blLeft});
+        right->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
+        right->SetBtnOffsetHorz(9);
+        right->SetBtnWidth(85);
+        right->SetBtnHeight(40);
+        AddRight("btnHilfe", "&Hilfe", 3, clRed);
+        hot = AddRight("btnGrafik", "&Grafik", 43, clGreen);
+        TSpeedItem *neu = AddRight("btnNeu", "&Neu", 83, clBlue);
+        neu->SetGroupIndex(1);
+        neu->SetDown(true);
+        AddRight("btnZurueck", "&Zurück", 123, clRed)->SetEnabled(false);
+
+        label = new TExLabel(form.get());
+        label->SetParent(form.get());
+        label->SetAutoSize(false);
+        label->SetParentColor(false);
+        label->SetColor(clWindow);
+        label->SetBounds(16, 120, 220, 56);
+        label->Font()->SetName(QStringLiteral("Arial"));
+        label->Font()->SetHeight(-32);
+        label->Font()->SetStyle({fsBold});
+        label->Font()->SetColor(clNavy);
+        label->SetShadowColor(clSilver);
+        label->SetShadowSize(3);
+        label->SetShadowPos(spRightBottom);
+        label->SetLayout(tlCenter);
+        label->SetAlignment(taCenter);
+        label->SetCaption(QStringLiteral("Kassenbuch"));
+        textAreas.push_back(label->BoundsRect());
+    }
+
+    TSpeedItem *AddTop(const char *name, int left, TColor accent)
+    {
+        TSpeedItem *item = AddItem(top, name, left, 3);
+        if (accent != clNone)
+            item->SetGlyph(DocumentGlyph(accent).get());
+        item->SetVisible(true);
+        return item;
+    }
+
+    TSpeedItem *AddRight(const char *name, const char *caption, int itemTop, TColor accent)
+    {
+        TSpeedItem *item = AddItem(right, name, 9, itemTop);
+        item->SetBtnCaption(QString::fromUtf8(caption));
+        // A fixed margin keeps the glyph where it is whatever the caption's font measures.
+        item->SetMargin(3);
+        item->SetGlyph(DocumentGlyph(accent).get());
+        item->SetVisible(true);
+        // Below the glyph (2 frame + 3 margin + 16 glyph), inside the face, one more row for the down shift.
+        const TRect b = item->Button()->BoundsRect();
+        textAreas.push_back({right->Left() + b.Left + 2, right->Top() + b.Top + 20, right->Left() + b.Right - 2,
+                             right->Top() + b.Top + 39});
+        return item;
+    }
+
+    TSpeedItem *AddItem(TSpeedBar *bar, const char *name, int left, int itemTop)
+    {
+        auto *item = new TSpeedItem(form.get());
+        item->SetName(QString::fromUtf8(name));
+        bar->AddItem(0, item);
+        item->SetLeft(left);
+        item->SetTop(itemTop);
+        return item;
+    }
+
+    QImage Render()
+    {
+        form->Show();
+        hot->Button()->Perform(CM_MOUSEENTER);
+        pressed->Button()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({5, 5}));
+        QImage image = kbtest::RenderControl(form.get());
+        pressed->Button()->Perform(WM_LBUTTONUP, 0, PointToLParam({40, 40}));
+        form->Hide();
+        return image;
+    }
+
+    bool InText(int x, int y) const
+    {
+        for (const TRect &r : textAreas)
+            if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)
+                return true;
+        return false;
+    }
+};
+
+TEST(SpeedBarPicture, MatchesTheReferenceOutsideText)
+{
+    PictureForm f;
+    const QImage actual = f.Render();
+    const QString referencePath = QStringLiteral(KB_FIXTURES "/speedbar/speedbar_form.png");
+    QImage reference(referencePath);
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    const QString actualPath = kbtest::ScreenshotPath(QStringLiteral("speedbar_form"));
+    ASSERT_TRUE(actual.save(actualPath, "PNG"));
+    ASSERT_FALSE(reference.isNull()) << "no reference; this rendering is at " << actualPath.toStdString();
+    ASSERT_EQ(actual.size(), reference.size());
+    int differing = 0;
+    QString first;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            if (f.InText(x, y) || actual.pixel(x, y) == reference.pixel(x, y))
+                continue;
+            if (differing++ == 0)
+                first = QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    EXPECT_EQ(differing, 0) << "first at " << first.toStdString() << "; this rendering is at "
+                            << actualPath.toStdString();
+}
+
+// The title's shadow lies 3 pixels right of and below the text: compare where the pure colours of text and
+// shadow end, which the text drawn on top cannot cover on that side.
+TEST(SpeedBarPicture, ShadowOfTheTitle)
+{
+    PictureForm f;
+    const QImage image = f.Render();
+    const TRect area = f.label->BoundsRect();
+    const auto extent = [&](QRgb color) {
+        QPoint far{-1, -1};
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
+                    far = {std::max(far.x(), x), std::max(far.y(), y)};
+        return far;
+    };
+    const QPoint text = extent(qRgb(0, 0, 128));
+    const QPoint shadow = extent(qRgb(192, 192, 192));
+    ASSERT_GE(text.x(), 0) << "no text drawn";
+    EXPECT_EQ(shadow - text, QPoint(3, 3));
 }
 
 } // namespace
