@@ -279,14 +279,31 @@ const TRecordBuffer &TDataSet::ActiveBuffer() const
     return FCurrent;
 }
 
+int TDataSet::LinkRowCount() const
+{
+    return InternalRecordCount() + (FState == dsInsert ? 1 : 0);
+}
+
+int TDataSet::LinkInsertRow() const
+{
+    return std::clamp(FInsertBeforeRow, 0, InternalRecordCount());
+}
+
+int TDataSet::LinkCurrentRow() const
+{
+    return FState == dsInsert ? LinkInsertRow() : FRow;
+}
+
 void TDataSet::SetLinkRecord(int Row)
 {
-    if (Row == FRow || Row < 0 || Row >= InternalRecordCount()) {
+    if (Row == LinkCurrentRow() || Row < 0 || Row >= LinkRowCount()) {
         FLinkRow = -1;
         return;
     }
+    // Rows after the record being inserted stand one further down in the links' view.
+    const int stored = FState == dsInsert && Row > LinkInsertRow() ? Row - 1 : Row;
     FLinkRow = Row;
-    InternalLoad(Row, FLinkBuffer);
+    InternalLoad(stored, FLinkBuffer);
 }
 
 QVariant TDataSet::FieldData(const TField *Field) const

@@ -183,6 +183,12 @@ private:
                     const TRecordBuffer &Buffer) const;
     void AddDataSource(TDataSource *Source);
     void RemoveDataSource(TDataSource *Source);
+    // The rows as links see them: while a record is inserted it has a row of its own, before the row it was
+    // inserted at (after the last one when appended).
+    int LinkRowCount() const;
+    int LinkInsertRow() const;
+    int LinkCurrentRow() const;
+    // Row in the links' view whose record the fields read until it is reset (-1: the current record).
     void SetLinkRecord(int Row);
     void FieldDestroyed(TField *Field);
 
@@ -194,6 +200,7 @@ private:
     TRecordBuffer FCurrent;
     TRecordBuffer FEditBuffer;
     TRecordBuffer FLinkBuffer;
+    // A row of the links' view (see LinkRowCount), not of the data set.
     int FLinkRow = -1;
     int FRow = -1;
     int FInsertBeforeRow = -1;

@@ -169,8 +169,8 @@ int TDataLink::AdjustWindow()
         FFirstRecord = 0;
         return 0;
     }
-    const int count = dataSet->InternalRecordCount();
-    const int current = dataSet->FRow;
+    const int count = dataSet->LinkRowCount();
+    const int current = dataSet->LinkCurrentRow();
     int first = FFirstRecord;
     if (current < 0) {
         first = 0;
@@ -193,10 +193,7 @@ int TDataLink::RecordCount() const
     TDataSet *dataSet = DataSet();
     if (!FActive || !dataSet)
         return 0;
-    const int count = dataSet->InternalRecordCount();
-    if (count == 0)
-        return dataSet->State() == dsInsert ? 1 : 0;
-    return std::clamp(count - FFirstRecord, 0, FBufferCount);
+    return std::clamp(dataSet->LinkRowCount() - FFirstRecord, 0, FBufferCount);
 }
 
 int TDataLink::ActiveRecord() const
@@ -204,7 +201,7 @@ int TDataLink::ActiveRecord() const
     TDataSet *dataSet = DataSet();
     if (!FActive || !dataSet)
         return 0;
-    const int row = dataSet->FLinkRow >= 0 ? dataSet->FLinkRow : dataSet->FRow;
+    const int row = dataSet->FLinkRow >= 0 ? dataSet->FLinkRow : dataSet->LinkCurrentRow();
     return std::max(0, row - FFirstRecord);
 }
 

@@ -76,6 +76,64 @@ TEST_F(DataLinkTest, WindowMovesAsLittleAsPossible)
     }
 }
 
+TEST_F(DataLinkTest, RecordBeingInsertedHasARowOfItsOwn)
+{
+    TRecordingLink link;
+    link.SetBufferCount(3);
+    link.SetDataSource(&Source);
+    // The names in the window's slots, as a grid paints them; "" is the new record.
+    auto shown = [&] {
+        QStringList names;
+        const int active = link.ActiveRecord();
+        for (int slot = 0; slot < link.RecordCount(); ++slot) {
+            link.SetActiveRecord(slot);
+            names << Table->FieldByName(QStringLiteral("Name"))->AsString();
+        }
+        link.SetActiveRecord(active);
+        return names;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void(TDataSet &)> action;
+        QStringList window;
+        int activeRecord;
+    };
+    const Step steps[] = {
+        {"last records", [](TDataSet &d) { d.Last(); }, {"R6", "R7", "R8"}, 2},
+        {"append below the last", [](TDataSet &d) { d.Append(); }, {"R7", "R8", ""}, 2},
+        {"cancel fills the window again", [](TDataSet &d) { d.Cancel(); }, {"R6", "R7", "R8"}, 2},
+        {"insert at R7 pushes it down",
+         [](TDataSet &d) {
+             d.Prior();
+             d.Insert();
+         },
+         {"R6", "", "R7"},
+         1},
+        {"the posted record takes its place by date",
+         [](TDataSet &d) {
+             d.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("N"));
+             d.FieldByName(QStringLiteral("Day"))->SetAsString(QStringLiteral("30.09.1999"));
+             d.Post();
+         },
+         {"R7", "R8", "N"},
+         2},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.action(*Table);
+        EXPECT_EQ(shown(), s.window);
+        EXPECT_EQ(link.ActiveRecord(), s.activeRecord);
+    }
+
+    Table->SetFilter(QStringLiteral("Amount > 100"));
+    Table->SetFiltered(true);
+    Table->Append();
+    EXPECT_EQ(shown(), QStringList{""}) << "an empty view shows only the new record";
+    Table->Cancel();
+    EXPECT_EQ(link.RecordCount(), 0);
+}
+
 TEST_F(DataLinkTest, WindowShrinksWithTheRows)
 {
     TRecordingLink link;
