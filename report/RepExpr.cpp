@@ -74,6 +74,19 @@ QString RepEvResultToString(const TRepEvResult &value)
     throw ERepExprError(QStringLiteral("Error in expression : %1").arg(value.StrResult));
 }
 
+void RepEvRaiseIntOverflow()
+{
+    // The platform's own run-time error text.
+    throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+}
+
+Integer RepEvCheckedInteger(Int64 value)
+{
+    if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max())
+        RepEvRaiseIntOverflow();
+    return static_cast<Integer>(value);
+}
+
 // ---- FiFo ----
 
 void TRepFiFo::Put(std::unique_ptr<TRepEvElement> element)
@@ -104,18 +117,6 @@ TRepEvResult TRepEvElement::Value(TRepFiFo &)
 }
 
 namespace {
-
-[[noreturn]] void raiseIntOverflow()
-{
-    throw EIntOverflow(QStringLiteral("Integer overflow"));
-}
-
-Integer checkedInteger(Int64 value)
-{
-    if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max())
-        raiseIntOverflow();
-    return static_cast<Integer>(value);
-}
 
 QString operatorText(TRepEvOperator op)
 {
@@ -201,11 +202,11 @@ TRepEvResult combineIntegers(TRepEvOperator op, Integer a, Integer b)
         return RepEvBool(compare(op, a, b));
     switch (op) {
     case opPlus:
-        return RepEvInt(checkedInteger(Int64(a) + b));
+        return RepEvInt(RepEvCheckedInteger(Int64(a) + b));
     case opMinus:
-        return RepEvInt(checkedInteger(Int64(a) - b));
+        return RepEvInt(RepEvCheckedInteger(Int64(a) - b));
     case opMul:
-        return RepEvInt(checkedInteger(Int64(a) * b));
+        return RepEvInt(RepEvCheckedInteger(Int64(a) * b));
     case opDiv:
         if (b == 0)
             return RepEvError(QStringLiteral("Cannot divide by 0"));

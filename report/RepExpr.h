@@ -44,6 +44,10 @@ TRepEvResult RepEvString(const QString &value);
 TRepEvResult RepEvBool(bool value);
 TRepEvResult RepEvError(const QString &message);
 
+// Integer results beyond 32 bits raise the platform's integer-overflow exception, as checked arithmetic does.
+[[noreturn]] void RepEvRaiseIntOverflow();
+Integer RepEvCheckedInteger(Int64 value);
+
 // Integer in decimal, float in general format with 15 digits, string as is, "True"/"False";
 // an error value raises ERepExprError "Error in expression : <message>".
 QString RepEvResultToString(const TRepEvResult &value);

@@ -6,7 +6,6 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
-#include <limits>
 
 // ---- Registry ----
 
@@ -48,11 +47,6 @@ std::unique_ptr<TRepEvElement> TRepFunctionLibrary::GetFunction(const QString &n
 
 namespace {
 
-[[noreturn]] void raiseIntOverflow()
-{
-    throw EIntOverflow(QStringLiteral("Integer overflow"));
-}
-
 bool isNumber(const TRepEvResult &value)
 {
     return value.Kind == resInt || value.Kind == resDouble;
@@ -63,13 +57,12 @@ double numberOf(const TRepEvResult &value)
     return value.Kind == resInt ? double(value.IntResult) : value.DblResult;
 }
 
-// A float handed on as an integer; beyond the integer range that is an integer overflow.
-Integer checkedInteger(long double value)
+// A whole float handed on as an integer; beyond the integer range, or not a number at all, that overflows.
+Integer wholeInteger(double value)
 {
-    if (!std::isfinite(value) || value < std::numeric_limits<Integer>::min() ||
-        value > std::numeric_limits<Integer>::max())
-        raiseIntOverflow();
-    return static_cast<Integer>(value);
+    if (!(std::fabs(value) <= 2147483648.0))
+        RepEvRaiseIntOverflow();
+    return RepEvCheckedInteger(static_cast<Int64>(value));
 }
 
 TRepEvResult wrongArguments(const QString &name)
@@ -237,7 +230,7 @@ public:
         if (ArgumentCount() == 1 && argument.Kind == resInt)
             result = argument;
         else if (ArgumentCount() == 1 && argument.Kind == resDouble)
-            result = RepEvInt(checkedInteger(std::trunc(static_cast<long double>(argument.DblResult))));
+            result = RepEvInt(wholeInteger(std::trunc(argument.DblResult)));
         else
             result = wrongArguments(QStringLiteral("INT"));
     }
@@ -290,7 +283,7 @@ public:
             return;
         }
         // Int64 keeps the one quotient beyond the range (-2147483648 div -1) checkable.
-        result = RepEvInt(checkedInteger(static_cast<long double>(x / y)));
+        result = RepEvInt(RepEvCheckedInteger(x / y));
     }
 
 private:
@@ -299,9 +292,10 @@ private:
     {
         if (value.Kind == resInt)
             return value.IntResult;
-        if (!std::isfinite(value.DblResult) || std::fabs(value.DblResult) > 2147483648.5)
-            raiseIntOverflow();
-        return checkedInteger(static_cast<long double>(Round(value.DblResult)));
+        // Far outside the range (or not a number) before rounding, so that Round only sees what it can hold.
+        if (!(std::fabs(value.DblResult) < 4e9))
+            RepEvRaiseIntOverflow();
+        return RepEvCheckedInteger(Round(value.DblResult));
     }
 };
 
@@ -434,10 +428,7 @@ void TRepEvSumFunction::Aggregate()
     if (value.Kind == resString) {
         Sum = RepEvError(QStringLiteral("Cannot add string expressions"));
     } else if (value.Kind == resInt && Sum.Kind == resInt) {
-        const Int64 total = Int64(Sum.IntResult) + value.IntResult;
-        if (total < std::numeric_limits<Integer>::min() || total > std::numeric_limits<Integer>::max())
-            raiseIntOverflow();
-        Sum.IntResult = static_cast<Integer>(total);
+        Sum.IntResult = RepEvCheckedInteger(Int64(Sum.IntResult) + value.IntResult);
     } else if (isNumber(value)) {
         // Integers and floats mixed: the sum goes on as a float rather than dropping fractions.
         Sum = RepEvDouble(numberOf(Sum) + numberOf(value));
@@ -538,10 +529,7 @@ TRepEvResult TRepEvCountFunction::Value(TRepFiFo &fifo)
     FreeArguments();
     if (hasArguments)
         return RepEvError(QStringLiteral("COUNT - Too many arguments"));
-    if (fifo.Aggregate) {
-        if (Count == std::numeric_limits<Integer>::max())
-            raiseIntOverflow();
-        ++Count;
-    }
+    if (fifo.Aggregate)
+        Count = RepEvCheckedInteger(Int64(Count) + 1);
     return RepEvInt(Count);
 }

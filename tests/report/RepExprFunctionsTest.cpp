@@ -61,6 +61,7 @@ const ExprCase kFunctionCases[] = {
     {"TRUE with an argument", "TRUE(1)", "error Too many arguments"},
     {"INT of a negative float goes toward zero", "INT(-2.7)", "int -2"},
     {"INT of an integer", "INT(5)", "int 5"},
+    {"INT at the bottom of the range", "INT(-2147483648.9)", "int -2147483648"},
     {"INT of a string", "INT('5')", "error Wrong arguments for INT"},
     {"FRAC keeps the sign", "FRAC(-2.75)", "float -0.75"},
     {"FRAC of an integer", "FRAC(3)", "float 0"},
@@ -102,7 +103,10 @@ TEST(RepExprFunctions, EveryFunctionWithGoodAndBadArguments)
 
 TEST(RepExprFunctions, OutOfRangeIntegersRaiseOverflow)
 {
-    const char *overflowing[] = {"INT(3000000000.0)", "DIV(3000000000.0, 1)", "DIV(0 - 2147483647 - 1, 0 - 1)"};
+    // An infinity and a NaN have no integer either.
+    const char *overflowing[] = {
+        "INT(3000000000.0)",    "INT(2147483648.0)",  "INT(1E308 * 10 - 1E308 * 10)",  "DIV(3000000000.0, 1)",
+        "DIV(2147483647.5, 1)", "DIV(1E308 * 10, 1)", "DIV(0 - 2147483647 - 1, 0 - 1)"};
     for (const char *expression : overflowing) {
         SCOPED_TRACE(expression);
         EXPECT_THROW(calculate(QString::fromLatin1(expression)), EIntOverflow);
