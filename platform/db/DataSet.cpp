@@ -613,6 +613,9 @@ void TDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(this);
     const bool inserting = FState == dsInsert;
+    // Dropping a new record moves back to a stored one: that is a scroll.
+    if (inserting && BeforeScroll)
+        BeforeScroll(this);
     FEditBuffer.clear();
     FLinkRow = -1;
     const int count = InternalRecordCount();
@@ -624,6 +627,8 @@ void TDataSet::Cancel()
     DataEvent(deDataSetChange);
     if (AfterCancel)
         AfterCancel(this);
+    if (inserting && AfterScroll)
+        AfterScroll(this);
 }
 
 void TDataSet::Delete()

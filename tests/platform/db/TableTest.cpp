@@ -328,7 +328,7 @@ TEST_F(TableTest, EventsOfOneEditingCycle)
              EXPECT_EQ(table.FieldByName(QStringLiteral("Month"))->AsInteger(), 12);
          },
          {"BeforeInsert", "OnNewRecord", "AfterInsert", "AfterScroll"}},
-        {"cancel", [&] { table.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
+        {"cancel", [&] { table.Cancel(); }, {"BeforeCancel", "AfterCancel", "AfterScroll"}},
         {"edit and post",
          [&] {
              table.Edit();
