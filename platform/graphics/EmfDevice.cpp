@@ -79,6 +79,8 @@ void TEmfDevice::SyncPen(const TCanvasState &state)
         Cardinal next;
         if (state.Pen.Style == psClear)
             next = emf::StockObjectFlag | emf::NULL_PEN;
+        else if (state.Pen.Style == psAlternate) // only an extended cosmetic pen can alternate
+            next = FWriter.ExtCreatePen(emf::PS_ALTERNATE, 1, ColorRef(state.Pen.Color));
         else
             next = FWriter.CreatePen(Cardinal(state.Pen.Style), width, ColorRef(state.Pen.Color));
         if (next != FPenHandle || !(next & emf::StockObjectFlag))

@@ -163,9 +163,9 @@ private:
         pen.SetColor(FromColorRef(p.Color));
         const Integer width =
             p.Width <= 0 ? 0 : std::max(1, Length(p.Width, (std::abs(FScaleX) + std::abs(FScaleY)) / 2));
-        pen.SetWidth(width);
         const Cardinal style = p.Style & emf::PS_STYLE_MASK;
-        pen.SetStyle(style <= emf::PS_INSIDEFRAME ? TPenStyle(style) : psSolid);
+        pen.SetWidth(style == emf::PS_ALTERNATE ? 1 : width);
+        pen.SetStyle(style <= emf::PS_INSIDEFRAME || style == emf::PS_ALTERNATE ? TPenStyle(style) : psSolid);
     }
 
     void SelectBrush(const TEmfBrush &b)

@@ -97,6 +97,7 @@ enum PenStyle : Cardinal {
     PS_DASHDOTDOT = 4,
     PS_NULL = 5,
     PS_INSIDEFRAME = 6,
+    PS_ALTERNATE = 8,
     PS_STYLE_MASK = 0xF,
     PS_GEOMETRIC = 0x10000,
 };

@@ -197,7 +197,8 @@ private:
     Integer FPixelsPerInch = ScreenPixelsPerInch;
 };
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// The values are GDI's pen styles. psAlternate sets every other pixel (a cosmetic pen of width 1).
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psAlternate = 8 };
 
 enum TPenMode {
     pmBlack,

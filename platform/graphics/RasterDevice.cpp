@@ -98,6 +98,8 @@ std::vector<int> DashPattern(TPenStyle style)
         return {9, 6, 3, 6};
     case psDashDotDot:
         return {9, 3, 3, 3, 3, 3};
+    case psAlternate:
+        return {1, 1};
     default:
         return {};
     }
@@ -334,7 +336,7 @@ struct TRasterDevice::Private
 
     Integer PenWidth(const TCanvasState &state) const
     {
-        if (state.Pen.Width <= 1)
+        if (state.Pen.Width <= 1 || state.Pen.Style == psAlternate) // the alternate pen is cosmetic
             return 1;
         if (state.IsIdentityMapping() || state.MapMode == MM_TEXT)
             return state.Pen.Width;

@@ -194,6 +194,15 @@ TEST(CanvasPixels, DashedPenLeavesGapsTransparentOrInTheBackgroundColour)
     s.canvas->LineTo(12, 1);
     EXPECT_EQ(Art(s.bitmap), Lines({"###...###.....................", //
                                     "###BBB###BBB.................."}));
+
+    // The alternate pen sets every other pixel and stays one pixel wide whatever its width.
+    Sheet a(8, 3);
+    a.canvas->Pen().SetStyle(psAlternate);
+    a.canvas->Pen().SetWidth(3);
+    a.canvas->SetBkMode(TRANSPARENT);
+    a.canvas->MoveTo(0, 1);
+    a.canvas->LineTo(7, 1);
+    EXPECT_EQ(Art(a.bitmap), Lines({"........", "#.#.#.#.", "........"}));
 }
 
 TEST(CanvasPixels, ClipRectangleLimitsDrawingAndSaveRestoreBringsItBack)

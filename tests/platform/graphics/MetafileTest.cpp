@@ -263,6 +263,33 @@ TEST(Metafile, ClippingThatChangesPlaysBackAsDrawn)
     }
 }
 
+TEST(Metafile, AlternatePenStaysOnePixelAtEveryScale)
+{
+    auto draw = [](TCanvas &c, Integer s) {
+        c.Pen().SetStyle(psAlternate);
+        c.Pen().SetColor(clRed);
+        c.Pen().SetWidth(s);
+        c.MoveTo(2 * s, 3 * s);
+        c.LineTo(40 * s, 3 * s);
+        c.Rectangle(4 * s, 10 * s, 30 * s, 20 * s);
+    };
+    TMetafile metafile;
+    Record(metafile, [&](TCanvas &c) { draw(c, 1); });
+    EXPECT_TRUE(metafile.Records().filter(QStringLiteral("EXTCREATEPEN")).size() == 1)
+        << metafile.Records().join(QLatin1Char('\n')).toStdString();
+    TMetafile page;
+    page.LoadFromBytes(metafile.SaveToBytes());
+    for (Integer scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const TSize size{PageWidth * scale, PageHeight * scale};
+        TBitmap direct(size.cx, size.cy);
+        direct.Canvas()->Brush().SetColor(clWhite);
+        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
+        draw(*direct.Canvas(), scale);
+        EXPECT_EQ(Difference(Played(page, Rect(0, 0, size.cx, size.cy), size), direct.Image()).toStdString(), "");
+    }
+}
+
 TEST(Metafile, KeepsTheTransparencyOfDrawnBitmaps)
 {
     TBitmap sprite(4, 4);
