@@ -98,6 +98,26 @@ QString Difference(const QImage &actual, const QImage &expected)
     return QStringLiteral("%1 pixels differ: ").arg(count) + out.join(QStringLiteral("; "));
 }
 
+// Records draw at scale 1, sends it through its bytes, as the page stream stores a page, and plays it at
+// scales 1 and 2 over the same drawing made directly at that scale: the pictures agree pixel for pixel.
+void ExpectSamePictureAtTwoScales(const std::function<void(TCanvas &, Integer)> &draw, TMetafile *recorded = nullptr)
+{
+    TMetafile own;
+    TMetafile &metafile = recorded ? *recorded : own;
+    Record(metafile, [&](TCanvas &c) { draw(c, 1); });
+    TMetafile page;
+    page.LoadFromBytes(metafile.SaveToBytes());
+    for (Integer scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const TSize size{PageWidth * scale, PageHeight * scale};
+        TBitmap direct(size.cx, size.cy);
+        direct.Canvas()->Brush().SetColor(clWhite);
+        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
+        draw(*direct.Canvas(), scale);
+        EXPECT_EQ(Difference(Played(page, Rect(0, 0, size.cx, size.cy), size), direct.Image()).toStdString(), "");
+    }
+}
+
 QString StateOf(const TRecordedCall &call)
 {
     const TCanvasState &s = call.State;
@@ -145,21 +165,7 @@ QByteArray ReadFile(const QString &path)
 
 TEST(Metafile, PlaysBackAsTheOriginalDrawingAtTwoScales)
 {
-    TMetafile metafile;
-    Record(metafile, [](TCanvas &c) { DrawShapes(c, 1); });
-    // Through the bytes, as the page stream stores a page.
-    TMetafile page;
-    page.LoadFromBytes(metafile.SaveToBytes());
-    for (Integer scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        const TSize size{PageWidth * scale, PageHeight * scale};
-        TBitmap direct(size.cx, size.cy);
-        direct.Canvas()->Brush().SetColor(clWhite);
-        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
-        DrawShapes(*direct.Canvas(), scale);
-        const QImage played = Played(page, Rect(0, 0, size.cx, size.cy), size);
-        EXPECT_EQ(Difference(played, direct.Image()).toStdString(), "");
-    }
+    ExpectSamePictureAtTwoScales(DrawShapes);
 }
 
 TEST(Metafile, PlaybackMakesTheOriginalCallsScaled)
@@ -248,19 +254,7 @@ TEST(Metafile, ClippingThatChangesPlaysBackAsDrawn)
         c.Brush().SetColor(clNavy);
         c.FillRect(Rect(50 * s, 40 * s, 60 * s, 46 * s));
     };
-    TMetafile metafile;
-    Record(metafile, [&](TCanvas &c) { draw(c, 1); });
-    TMetafile page;
-    page.LoadFromBytes(metafile.SaveToBytes());
-    for (Integer scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        const TSize size{PageWidth * scale, PageHeight * scale};
-        TBitmap direct(size.cx, size.cy);
-        direct.Canvas()->Brush().SetColor(clWhite);
-        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
-        draw(*direct.Canvas(), scale);
-        EXPECT_EQ(Difference(Played(page, Rect(0, 0, size.cx, size.cy), size), direct.Image()).toStdString(), "");
-    }
+    ExpectSamePictureAtTwoScales(draw);
 }
 
 TEST(Metafile, AlternatePenStaysOnePixelAtEveryScale)
@@ -274,20 +268,9 @@ TEST(Metafile, AlternatePenStaysOnePixelAtEveryScale)
         c.Rectangle(4 * s, 10 * s, 30 * s, 20 * s);
     };
     TMetafile metafile;
-    Record(metafile, [&](TCanvas &c) { draw(c, 1); });
-    EXPECT_TRUE(metafile.Records().filter(QStringLiteral("EXTCREATEPEN")).size() == 1)
+    ExpectSamePictureAtTwoScales(draw, &metafile);
+    EXPECT_EQ(metafile.Records().filter(QStringLiteral("EXTCREATEPEN")).size(), 1)
         << metafile.Records().join(QLatin1Char('\n')).toStdString();
-    TMetafile page;
-    page.LoadFromBytes(metafile.SaveToBytes());
-    for (Integer scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        const TSize size{PageWidth * scale, PageHeight * scale};
-        TBitmap direct(size.cx, size.cy);
-        direct.Canvas()->Brush().SetColor(clWhite);
-        direct.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
-        draw(*direct.Canvas(), scale);
-        EXPECT_EQ(Difference(Played(page, Rect(0, 0, size.cx, size.cy), size), direct.Image()).toStdString(), "");
-    }
 }
 
 TEST(Metafile, KeepsTheTransparencyOfDrawnBitmaps)
