@@ -54,6 +54,10 @@ const ExprCase kFunctionCases[] = {
     {"COPY past the end", "COPY('abcdef', 7, 1)", "string "},
     {"COPY with a negative length", "COPY('abcdef', 2, 0 - 1)", "string "},
     {"COPY keeps commas inside the string", "COPY('a,b,c', 3, 3)", "string b,c"},
+    // A character of two code units counts as two positions but is never cut.
+    {"COPY takes a two-unit character whole", "COPY('a😀b', 2, 2)", "string 😀"},
+    {"COPY starting inside a character moves on", "COPY('a😀b', 3, 2)", "string b"},
+    {"COPY ending inside a character stops before it", "COPY('a😀b', 1, 2)", "string a"},
     {"COPY with a float position", "COPY('abcdef', 2.0, 3)", "error Wrong arguments for COPY"},
     {"COPY with two arguments", "COPY('abcdef', 2)", "error Wrong arguments for COPY"},
     {"TRUE", "TRUE", "bool true"},

@@ -30,9 +30,10 @@ protected:
                                                                     {QStringLiteral("KS_MwstProz"), ftFloat},
                                                                     {QStringLiteral("KS_MonFlag"), ftBoolean},
                                                                     {QStringLiteral("KS_Datum"), ftDate},
-                                                                    {QStringLiteral("KS_Tag"), ftSmallint}},
+                                                                    {QStringLiteral("KS_Tag"), ftSmallint},
+                                                                    {QStringLiteral("KS_LfdNr"), ftAutoInc}},
                                              std::vector<QVariantList>{{QStringLiteral("Anfangsbestand"), 1250.5, 7,
-                                                                        16.0, true, EncodeDate(1999, 9, 14), 14}});
+                                                                        16.0, true, EncodeDate(1999, 9, 14), 14, 31}});
         texts = std::make_unique<TMemoryDataSet>(QStringLiteral("quText"),
                                                  std::vector<TFieldDef>{{QStringLiteral("BT_Text"), ftString, 120},
                                                                         {QStringLiteral("KS_BelegNr"), ftInteger}},
@@ -175,6 +176,7 @@ const ExprCase kFieldCases[] = {
     {"named data set is asked", "quText.KS_BelegNr", "int 99"},
     {"field of the second data set", "BT_Text", "string Porto"},
     {"small integer field", "KS_Tag", "int 14"},
+    {"auto-increment field is an integer field too", "KS_LfdNr", "int 31"},
     {"float field", "KS_MwstProz", "float 16"},
     {"boolean field", "KS_MonFlag", "bool true"},
     {"date field as its plain text", "KS_Datum", "string 14.09.1999"},
