@@ -102,6 +102,15 @@ void TApplication::ActivateApplication()
         OnActivate(this);
 }
 
+void TApplication::DeactivateApplication()
+{
+    if (!FActive)
+        return;
+    FActive = false;
+    if (OnDeactivate)
+        OnDeactivate(this);
+}
+
 // ---- Message loop ----
 
 bool TApplication::ProcessQueuedMessage()

@@ -52,16 +52,25 @@ void TControlBridge::Attach(TWinControl *Control, QWidget *Widget)
     }
 }
 
+void TControlBridge::AttachKeys(TWinControl *Control, QWidget *Widget)
+{
+    FControls.insert(Widget, Control);
+    FKeysOnly.insert(Widget);
+    Widget->installEventFilter(this);
+}
+
 void TControlBridge::Detach(QWidget *Widget)
 {
     if (!Widget)
         return;
     TWinControl *control = FControls.value(Widget);
     for (auto it = FControls.begin(); it != FControls.end();) {
-        if (it.value() == control)
+        if (it.value() == control) {
+            FKeysOnly.remove(it.key());
             it = FControls.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -565,9 +574,30 @@ bool TControlBridge::Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *E
             Application->UpdateMouseControl(screen);
             return true;
         });
+    if (msg == WM_MOUSEMOVE && IsWindow(handle) && Widget == target->Widget())
+        ShowCursor(target, Widget, client);
     if (pending.Passed && IsWindow(handle) && target == Control)
         Forward(Widget, Event);
     return true;
+}
+
+void TControlBridge::ShowCursor(TWinControl *Control, QWidget *Widget, TPoint Client)
+{
+    // The graphic control under the mouse, else the window itself, names the cursor; crDefault leaves the
+    // widget's own (an edit's I-beam). The screen's cursor is an override that stands above both.
+    TCursor cursor = crDefault;
+    if (TControl *child = Control->ControlAtPos(Client, false))
+        cursor = child->Cursor();
+    if (cursor == crDefault)
+        cursor = Control->Cursor();
+    const QVariant shown = Widget->property("kbCursor");
+    if (shown.isValid() && shown.toInt() == cursor)
+        return;
+    Widget->setProperty("kbCursor", int(cursor));
+    if (cursor == crDefault)
+        Widget->unsetCursor();
+    else
+        Widget->setCursor(CursorToQCursor(cursor));
 }
 
 // ---- Painting ----
@@ -720,6 +750,9 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
     TWinControl *control = FControls.value(Watched);
     if (!control)
         return false;
+    if (FKeysOnly.contains(Watched) && type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::ShortcutOverride)
+        return false;
     auto *widget = static_cast<QWidget *>(Watched);
     switch (type) {
     case QEvent::ShortcutOverride:
@@ -775,6 +808,17 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     default:
         return false;
+    }
+}
+
+void GuardedCall(const std::function<void()> &Call)
+{
+    if (!Call)
+        return;
+    try {
+        Call();
+    } catch (...) {
+        HandleExceptionLater(std::current_exception());
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QWidget>
+
+#include <functional>
 
 class QEvent;
 class QKeyEvent;
@@ -33,6 +36,9 @@ public:
 
     // Puts the bridge on the widget (and on the widgets Qt builds inside it) for Control.
     void Attach(TWinControl *Control, QWidget *Widget);
+    // A widget of the control in a window of its own (a combo box's drop-down list): only its keys become the
+    // control's key messages; its mouse and painting stay Qt's.
+    void AttachKeys(TWinControl *Control, QWidget *Widget);
     void Detach(QWidget *Widget);
     // The control a widget belongs to (walking up to the nearest attached widget), or null.
     TWinControl *ControlOf(const QObject *Object) const;
@@ -61,6 +67,7 @@ private:
     // Hands a copy of the event to the widget; its ancestors do not see the copy.
     void Forward(QObject *Watched, QEvent *Event);
     bool Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *Event);
+    void ShowCursor(TWinControl *Control, QWidget *Widget, TPoint Client);
     bool Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event);
     bool Focus(TWinControl *Control, QEvent *Event);
     bool Geometry(TWinControl *Control, QWidget *Widget, QEvent *Event);
@@ -86,7 +93,12 @@ private:
     QObject *FPassTarget = nullptr;
     bool FInFocusEvent = false;
     QHash<const QObject *, TWinControl *> FControls;
+    QSet<const QObject *> FKeysOnly;
 };
+
+// Runs a handler started from a Qt signal or a Qt virtual: an exception is shown once the event has returned,
+// instead of unwinding through Qt.
+void GuardedCall(const std::function<void()> &Call);
 
 // Layer focus (Windows' SetFocus): WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one, then Qt's focus
 // follows. An exception from a handler puts the focus back where it was and propagates.

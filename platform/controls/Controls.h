@@ -284,6 +284,14 @@ enum : TCursor {
     crSize = -22,
 };
 
+// A cursor handle made from an image file or resource (":/..."), with its hot spot, for the screen's cursor
+// table; 0 when the image cannot be read.
+Integer LoadCursorFromFile(const QString &FileName, TPoint HotSpot);
+// The Qt cursor of a cursor number: the standard shapes, or the image that the screen's table holds for a
+// library cursor (the arrow when it holds none).
+class QCursor;
+QCursor CursorToQCursor(TCursor Cursor);
+
 // ---- Control styles and states ----
 
 enum TControlStyleItem {
@@ -628,6 +636,10 @@ protected:
     void DestroyHandle();
     // Called after the widget exists: bring the widget's state up to the control's properties.
     virtual void UpdateWidget();
+    // A standard Qt widget shows the control's font and font colour; with wcBase its background (the input
+    // area of edits and lists) takes the control's colour.
+    enum TWidgetColorRole { wcNone, wcBase };
+    void ApplyWidgetStyle(TWidgetColorRole ColorRole);
     virtual void AlignControls(TControl *AControl, TRect &Rect);
     virtual void AdjustClientRect(TRect &Rect) { Rect = GetClientRect(); }
     virtual void AdjustSize() {}

@@ -9,10 +9,10 @@
 
 namespace {
 
-const char *const kButtonNames[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore",
-                                    "All", "NoToAll", "YesToAll", "Help"};
-const TModalResult kModalResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore,
-                                      mrAll, mrNoToAll, mrYesToAll, mrNone};
+const char *const kButtonNames[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
+                                    "Ignore", "All", "NoToAll", "YesToAll", "Help"};
+const TModalResult kModalResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                      mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
 
 // The icon of each kind, drawn with the canvas: a warning triangle, an error disc with a cross, and round
 // information and question marks.
@@ -195,12 +195,15 @@ TForm *CreateMessageDialog(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButto
 int TFormMessageDialogs::MessageDlg(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx)
 {
     std::unique_ptr<TForm, void (*)(TForm *)> form(CreateMessageDialog(msg, type, buttons),
-                                                     [](TForm *f) { f->Free(); });
+                                                   [](TForm *f) { f->Free(); });
     form->SetHelpContext(helpCtx);
     return form->ShowModal();
 }
 
-void TFormMessageDialogs::ShowMessage(const QString &msg) { MessageDlg(msg, mtCustom, {mbOK}, 0); }
+void TFormMessageDialogs::ShowMessage(const QString &msg)
+{
+    MessageDlg(msg, mtCustom, {mbOK}, 0);
+}
 
 int TFormMessageDialogs::MessageBox(const QString &text, const QString &caption, int flags)
 {
@@ -240,7 +243,7 @@ int TFormMessageDialogs::MessageBox(const QString &text, const QString &caption,
         break;
     }
     std::unique_ptr<TForm, void (*)(TForm *)> form(CreateMessageDialog(text, type, buttons),
-                                                     [](TForm *f) { f->Free(); });
+                                                   [](TForm *f) { f->Free(); });
     form->SetCaption(caption);
     // MB_DEFBUTTONn makes the n-th button the default one.
     Integer wanted = (flags >> 8) & 0xF;

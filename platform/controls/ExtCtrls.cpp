@@ -143,8 +143,13 @@ void TCustomPanel::SetBorderStyle(TBorderStyle Value)
 void TCustomPanel::CreateParams(TCreateParams &Params)
 {
     TCustomControl::CreateParams(Params);
-    if (FBorderStyle == bsSingle)
-        Params.Style |= WS_BORDER;
+    // A single border of a 3-D panel is the sunken client edge.
+    if (FBorderStyle == bsSingle) {
+        if (FCtl3D)
+            Params.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            Params.Style |= WS_BORDER;
+    }
 }
 
 void TCustomPanel::AdjustClientRect(TRect &Rect)

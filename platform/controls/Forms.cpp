@@ -280,6 +280,12 @@ void TCustomForm::QtGeometryChanged()
         TRect real = Rect(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
                           outer.bottom() - g.bottom());
         if (!FFrameKnown || !(real == FFrame)) {
+            // The window system tells the frame only now. The outer rectangle was asked for (and is what a
+            // stored placement holds): it stays, and the client area takes what the frame leaves.
+            if (FWindowState == wsNormal) {
+                SetFrameWidths(real);
+                return;
+            }
             FFrame = real;
             FFrameKnown = true;
         }
@@ -398,8 +404,10 @@ void TCustomForm::SetWindowState(TWindowState Value)
 void TCustomForm::PlaceOnShow()
 {
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
+        // A form larger than the screen keeps its caption on the screen.
         TRect work = Screen->WorkAreaRect();
-        SetBounds(work.Left + (work.Width() - FWidth) / 2, work.Top + (work.Height() - FHeight) / 2, FWidth, FHeight);
+        SetBounds(std::max(work.Left, work.Left + (work.Width() - FWidth) / 2),
+                  std::max(work.Top, work.Top + (work.Height() - FHeight) / 2), FWidth, FHeight);
     }
 }
 
@@ -1023,14 +1031,15 @@ void TScreen::SetCursor(TCursor Value)
 {
     if (FCursor == Value)
         return;
+    TCursor old = FCursor;
     FCursor = Value;
     if (!qApp)
         return;
-    QGuiApplication::restoreOverrideCursor();
-    if (Value == crHourGlass || Value == crSQLWait)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (Value != crDefault)
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    // The screen's cursor stands over every window while it is not crDefault.
+    if (old != crDefault)
+        QGuiApplication::restoreOverrideCursor();
+    if (Value != crDefault)
+        QGuiApplication::setOverrideCursor(CursorToQCursor(Value));
 }
 
 Integer TScreen::Cursors(TCursor Index) const
@@ -1103,6 +1112,22 @@ void EnsureApplicationInstalled()
         return;
     installed = true;
     SetMessageExceptionHandler([] { Application->HandleException(nullptr); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                GuardedCall([] { Application->ActivateApplication(); });
+                return;
+            }
+            // The window system passes through "no window active" while the activation moves between two of
+            // our windows: only a state that lasts is the application's deactivation.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+                        GuardedCall([] { Application->DeactivateApplication(); });
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace

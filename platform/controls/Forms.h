@@ -317,8 +317,10 @@ public:
     void HintMouseMessage(TControl *Control, const TMessage &Message);
     void ControlDestroyed(TControl *Control);
     void Idle();
-    // The application became active (its first window was activated).
+    // The application became active (one of its windows was activated) or inactive (none of its windows is
+    // active any more); OnActivate and OnDeactivate fire on each change.
     void ActivateApplication();
+    void DeactivateApplication();
     void ModalStarted() { ++FModalLevel; }
     void ModalFinished() { --FModalLevel; }
     Integer ModalLevel() const { return FModalLevel; }

@@ -1,6 +1,8 @@
 // Buttons, check boxes, radio buttons and group boxes.
 #include "platform/controls/StdCtrls.h"
 
+#include "platform/controls/ControlBridge.h"
+
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 
@@ -32,7 +34,7 @@ QWidget *TButton::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
+    QObject::connect(button, &QPushButton::clicked, [this] { GuardedCall([this] { Click(); }); });
     FActive = FDefault;
     return button;
 }
@@ -41,6 +43,7 @@ void TButton::UpdateWidget()
 {
     if (auto *button = qobject_cast<QPushButton *>(FWidget))
         button->setText(FText);
+    ApplyWidgetStyle(wcNone);
 }
 
 void TButton::SetDefault(bool Value)
@@ -104,7 +107,7 @@ QWidget *TCustomCheckBox::CreateWidget(QWidget *ParentWidget, const TCreateParam
 {
     auto *box = new QCheckBox(ParentWidget);
     box->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(box, &QCheckBox::clicked, [this] { Toggle(); });
+    QObject::connect(box, &QCheckBox::clicked, [this] { GuardedCall([this] { Toggle(); }); });
     return box;
 }
 
@@ -114,6 +117,7 @@ void TCustomCheckBox::UpdateWidget()
     if (!box)
         return;
     box->setText(FText);
+    ApplyWidgetStyle(wcNone);
     box->setTristate(FAllowGrayed || FState == cbGrayed);
     box->setLayoutDirection(FAlignment == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
     QSignalBlocker block(box);
@@ -181,7 +185,7 @@ QWidget *TRadioButton::CreateWidget(QWidget *ParentWidget, const TCreateParams &
     auto *button = new QRadioButton(ParentWidget);
     button->setAutoExclusive(false);
     button->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(button, &QRadioButton::clicked, [this] { SetChecked(true); });
+    QObject::connect(button, &QRadioButton::clicked, [this] { GuardedCall([this] { SetChecked(true); }); });
     return button;
 }
 
@@ -191,6 +195,7 @@ void TRadioButton::UpdateWidget()
     if (!button)
         return;
     button->setText(FText);
+    ApplyWidgetStyle(wcNone);
     button->setLayoutDirection(FAlignment == lrLeft ? Qt::RightToLeft : Qt::LeftToRight);
     QSignalBlocker block(button);
     button->setChecked(FChecked);

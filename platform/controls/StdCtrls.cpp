@@ -217,9 +217,10 @@ QWidget *TCustomEdit::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
     edit->setText(FText);
     QObject::connect(edit, &QLineEdit::textChanged, [this](const QString &) {
         if (!FSettingText)
-            Change();
+            GuardedCall([this] { Change(); });
     });
-    QObject::connect(edit, &QLineEdit::textEdited, [this](const QString &) { DoTextEdited(); });
+    QObject::connect(edit, &QLineEdit::textEdited,
+                     [this](const QString &) { GuardedCall([this] { DoTextEdited(); }); });
     return edit;
 }
 
@@ -238,11 +239,7 @@ void TCustomEdit::UpdateWidget()
     else if (FStyle & ES_CENTER)
         align = Qt::AlignHCenter;
     edit->setAlignment(align | Qt::AlignVCenter);
-    QFont font(FFont.Name());
-    font.setPixelSize(FFont.Height() < 0 ? -FFont.Height() : std::max(1, FFont.Height() * 3 / 4));
-    font.setBold(FFont.Style().Contains(fsBold));
-    font.setItalic(FFont.Style().Contains(fsItalic));
-    edit->setFont(font);
+    ApplyWidgetStyle(wcBase);
 }
 
 QString TCustomEdit::GetText() const
@@ -515,12 +512,12 @@ QWidget *TCustomMemo::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 {
     auto *edit = new QPlainTextEdit(ParentWidget);
     edit->setFocusPolicy(Qt::ClickFocus);
-    edit->setPlainText(FText);
+    edit->setPlainText(QString(FText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     edit->setTabChangesFocus(true);
     QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
         if (!FSettingText) {
             FModified = true;
-            Change();
+            GuardedCall([this] { Change(); });
         }
     });
     return edit;
@@ -531,6 +528,7 @@ void TCustomMemo::UpdateWidget()
     if (auto *edit = qobject_cast<QPlainTextEdit *>(FWidget)) {
         edit->setReadOnly(FReadOnly);
         edit->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        ApplyWidgetStyle(wcBase);
     }
 }
 

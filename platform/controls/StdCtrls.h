@@ -295,12 +295,15 @@ protected:
     void Dispatch(TMessage &Message) override;
     QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params) override;
     void UpdateWidget() override;
+    void DefaultHandler(TMessage &Message) override;
     QString GetText() const override;
     void SetTextValue(const QString &Value) override;
     virtual void Change();
     virtual void DropDown();
 
 private:
+    // The user chose an item from the list.
+    void Select(Integer Index);
     void ItemsChanged();
     std::unique_ptr<TStringList> FItems;
     TComboBoxStyle FStyle = csDropDown;

@@ -2,12 +2,34 @@
 // put into the Qt widgets with the widgets' signals blocked.
 #include "platform/controls/StdCtrls.h"
 
+#include "platform/controls/ControlBridge.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 
 // ---- TCustomComboBox ----
+
+namespace {
+
+// The combo's widget tells the control before its list drops down, whoever opens it (mouse, keys or code).
+class TComboWidget : public QComboBox
+{
+public:
+    TComboWidget(QWidget *Parent, std::function<void()> Dropping) : QComboBox(Parent), FDropping(std::move(Dropping)) {}
+    void showPopup() override
+    {
+        GuardedCall(FDropping);
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> FDropping;
+};
+
+} // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent *AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
 {
@@ -28,25 +50,38 @@ TCustomComboBox::~TCustomComboBox()
 
 QWidget *TCustomComboBox::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 {
-    auto *combo = new QComboBox(ParentWidget);
+    auto *combo = new TComboWidget(ParentWidget, [this] { DropDown(); });
     combo->setFocusPolicy(Qt::ClickFocus);
     combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
     combo->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(combo, &QComboBox::activated, [this](int index) {
         if (FUpdating)
             return;
-        FItemIndex = index;
-        Change();
+        GuardedCall([&] { Select(index); });
     });
     if (QLineEdit *edit = combo->lineEdit()) {
         edit->setText(FText);
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString &text) {
             FText = text;
             FItemIndex = FItems->IndexOf(text);
-            Change();
+            GuardedCall([this] { Change(); });
         });
     }
+    // While the list is dropped down the keys go to it; they reach the control first, as the window system
+    // hands them to the combo box, so the form's key preview sees them too.
+    TControlBridge::Instance().AttachKeys(this, combo->view());
     return combo;
+}
+
+void TCustomComboBox::Select(Integer Index)
+{
+    if (Index < 0 || Index >= FItems->Count())
+        return;
+    FItemIndex = Index;
+    FText = FItems->Strings(Index);
+    // A choice from the list is a click followed by a change, as the class library reports it.
+    Click();
+    Change();
 }
 
 void TCustomComboBox::UpdateWidget()
@@ -60,6 +95,7 @@ void TCustomComboBox::UpdateWidget()
     combo->addItems(FItems->ToStringList());
     combo->setMaxVisibleItems(std::max(1, FDropDownCount));
     combo->setCurrentIndex(FItemIndex);
+    ApplyWidgetStyle(wcBase);
     if (combo->lineEdit()) {
         QSignalBlocker blockEdit(combo->lineEdit());
         combo->lineEdit()->setText(FText);
@@ -117,7 +153,6 @@ void TCustomComboBox::SetDroppedDown(bool Value)
     if (!combo || Value == DroppedDown())
         return;
     if (Value) {
-        DropDown();
         combo->showPopup();
     } else {
         combo->hidePopup();
@@ -170,21 +205,35 @@ void TCustomComboBox::Dispatch(TMessage &Message)
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         break;
-    case WM_LBUTTONDOWN:
-        // A press on a closed drop-down list opens it.
-        if (!DroppedDown() && FStyle == csDropDownList)
-            DropDown();
-        TWinControl::Dispatch(Message);
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (!DroppedDown() && (Message.WParam == VK_F4 || (Message.WParam == VK_DOWN && GetKeyState(VK_MENU) < 0)))
-            DropDown();
-        TWinControl::Dispatch(Message);
+    case CM_WANTSPECIALKEY:
+        // Enter and Escape close a dropped-down list (Enter takes the highlighted item); the key then goes on
+        // as a key of the combo box, not as a dialog key.
+        if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DroppedDown()) {
+            auto *combo = qobject_cast<QComboBox *>(FWidget);
+            Integer highlighted = combo->view()->currentIndex().row();
+            combo->hidePopup();
+            if (Message.WParam == VK_RETURN && highlighted >= 0 && highlighted != FItemIndex) {
+                FUpdating = true;
+                combo->setCurrentIndex(highlighted);
+                FUpdating = false;
+                Select(highlighted);
+            }
+            Message.Result = 1;
+        }
         break;
     default:
         TWinControl::Dispatch(Message);
     }
+}
+
+void TCustomComboBox::DefaultHandler(TMessage &Message)
+{
+    // Enter and Escape do nothing in the combo box itself; Qt's widget would choose or close a second time.
+    if (((Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP) &&
+         (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) ||
+        (Message.Msg == WM_CHAR && (Message.WParam == '\r' || Message.WParam == 27)))
+        return;
+    TWinControl::DefaultHandler(Message);
 }
 
 // ---- TCustomListBox ----
@@ -214,7 +263,7 @@ QWidget *TCustomListBox::CreateWidget(QWidget *ParentWidget, const TCreateParams
         if (FUpdating)
             return;
         FItemIndex = row;
-        Click();
+        GuardedCall([this] { Click(); });
     });
     return list;
 }
@@ -232,6 +281,7 @@ void TCustomListBox::UpdateWidget()
     if (FMultiSelect)
         for (int i = 0; i < list->count() && size_t(i) < FSelected.size(); ++i)
             list->item(i)->setSelected(FSelected[size_t(i)]);
+    ApplyWidgetStyle(wcBase);
     FUpdating = false;
 }
 
@@ -392,11 +442,13 @@ QWidget *TScrollBar::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
             break;
         }
         Integer pos = bar->sliderPosition();
-        Scroll(code, pos);
-        if (pos != FPosition) {
-            FPosition = std::clamp(pos, FMin, FMax);
-            Change();
-        }
+        GuardedCall([&] {
+            Scroll(code, pos);
+            if (pos != FPosition) {
+                FPosition = std::clamp(pos, FMin, FMax);
+                Change();
+            }
+        });
         FUpdating = true;
         bar->setSliderPosition(FPosition);
         FUpdating = false;

@@ -6,6 +6,9 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/FontEngine.h"
+
+#include <QPalette>
 
 #include <QWidget>
 
@@ -199,6 +202,8 @@ void TWinControl::DestroyWnd()
         LayerFocus::Focused() = nullptr;
     if (GetCaptureControl() == this)
         SetCaptureControl(nullptr);
+    // The window's text (what the user typed) outlives the window, as the class library keeps it on recreation.
+    FText = GetText();
     QWidget *w = FWidget;
     FWidget = nullptr;
     TControlBridge::Instance().Detach(w);
@@ -222,10 +227,14 @@ void TWinControl::RecreateWnd()
     if (!FHandle)
         return;
     bool wasFocused = Focused();
+    bool wasShown = FWidget && FWidget->isVisible();
     DestroyHandle();
     UpdateShowing();
     if (!FHandle && FVisible && (FParent ? FParent->FHandle != 0 : true))
         CreateHandle();
+    // A shown top-level window comes back shown (child windows follow their showing state by themselves).
+    if (wasShown && FWidget && !FWidget->isVisible())
+        FWidget->show();
     if (wasFocused && FHandle)
         LayerSetFocus(this);
 }
@@ -234,9 +243,28 @@ void TWinControl::UpdateWidget()
 {
     if (!FWidget)
         return;
-    TFontData f = FFont.Data();
-    (void)f;
     FWidget->update();
+}
+
+void TWinControl::ApplyWidgetStyle(TWidgetColorRole ColorRole)
+{
+    if (!FWidget || dynamic_cast<TControlWidget *>(FWidget))
+        return;
+    FWidget->setFont(MakeQFont(FFont.Data()));
+    QPalette palette = FWidget->palette();
+    const QColor text = ColorToQColor(FFont.Color());
+    // A disabled window keeps the system's grey text, as the window system draws it.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    if (ColorRole == wcBase) {
+        const QColor background = ColorToQColor(FColor);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Base, background);
+    }
+    FWidget->setPalette(palette);
 }
 
 bool TWinControl::IsTopLevelWindow() const
@@ -729,6 +757,8 @@ void TWinControl::Dispatch(TMessage &Message)
         FBrush.SetColor(FColor);
         TControl::Dispatch(Message);
         NotifyControls(CM_PARENTCOLORCHANGED);
+        if (FWidget)
+            UpdateWidget();
         break;
     case CM_FONTCHANGED:
         TControl::Dispatch(Message);

@@ -10,8 +10,8 @@
 
 namespace controltest {
 
-inline void SendKey(TWinControl *control, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
-                    const QString &text, bool autoRepeat = false)
+inline void SendKey(TWinControl *control, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text,
+                    bool autoRepeat = false)
 {
     QKeyEvent event(type, key, mods, text, autoRepeat);
     QApplication::sendEvent(control->Widget(), &event);
@@ -25,8 +25,7 @@ inline void TypeKey(TWinControl *control, int key, Qt::KeyboardModifiers mods = 
     SendKey(control, QEvent::KeyRelease, key, mods, text);
 }
 
-inline void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                      Qt::MouseButtons buttons)
+inline void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QPointF local(pos);
     QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);

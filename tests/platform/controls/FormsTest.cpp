@@ -1,7 +1,7 @@
 // Mouse on graphic controls, focus messages, modal forms, closing, timers and message dialogs.
+#include "platform/controls/Forms.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -387,7 +387,6 @@ TEST_F(ModalForms, RealMessageDialogHasGermanButtonsAndReturnsThePressedOne)
     Later([&] { TypeKey(FocusedControl(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); });
     EXPECT_EQ(MessageDlg(QStringLiteral("Speichern?"), mtWarning, {mbYes, mbNo, mbCancel}, 0), mrCancel);
     Later([&] { TypeKey(FocusedControl(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
-    EXPECT_EQ(Application->MessageBox(QStringLiteral("Fehler beim Lesen"), QString(), MB_OKCANCEL | MB_ICONSTOP),
-              IDOK);
+    EXPECT_EQ(Application->MessageBox(QStringLiteral("Fehler beim Lesen"), QString(), MB_OKCANCEL | MB_ICONSTOP), IDOK);
     Services::InstallMessageDialogs(previous);
 }

@@ -28,10 +28,7 @@ QString ShiftText(TShiftState s)
 class TKeyProbe : public TCustomControl
 {
 public:
-    explicit TKeyProbe(TComponent *owner, QStringList &log) : TCustomControl(owner), FLog(log)
-    {
-        SetTabStop(true);
-    }
+    explicit TKeyProbe(TComponent *owner, QStringList &log) : TCustomControl(owner), FLog(log) { SetTabStop(true); }
     bool ClearKeyDown = false;
     LRESULT DialogCode = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
@@ -168,8 +165,8 @@ TEST_F(Keyboard, KeyPreviewSeesKeysFirstAndCanConsumeThem)
     TypeKey(probe, Qt::Key_F5);
     TypeKey(probe, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     TypeKey(probe, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-    EXPECT_EQ(log, QStringList({"form D116", "U116",                      // F5 used up by the form
-                                "form D13", "D13", "form P13", "U13",      // Enter's character used up
+    EXPECT_EQ(log, QStringList({"form D116", "U116",                  // F5 used up by the form
+                                "form D13", "D13", "form P13", "U13", // Enter's character used up
                                 "form D66", "D66", "form P98", "P98", "U66"}));
 }
 

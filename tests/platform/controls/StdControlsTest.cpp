@@ -1,0 +1,129 @@
+// Standard controls over Qt widgets: events only for what the user did, lists dropped down, windows made again.
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace controltest;
+
+namespace {
+
+class StdControls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(50, 50, 400, 300);
+    }
+    void TearDown() override
+    {
+        form->Free();
+        Application->ProcessMessages();
+    }
+    void Show()
+    {
+        form->Show();
+        Application->ProcessMessages();
+    }
+    TComboBox *MonthBox()
+    {
+        auto *combo = new TComboBox(form);
+        combo->SetParent(form);
+        combo->SetStyle(csDropDownList);
+        for (const char *month : {"Januar", "Februar", "März", "April"})
+            combo->Items()->Add(QString::fromUtf8(month));
+        combo->OnClick = [this](TObject *) { log << QStringLiteral("click"); };
+        combo->OnChange = [this](TObject *) { log << QStringLiteral("change"); };
+        combo->OnDropDown = [this](TObject *) { log << QStringLiteral("dropdown"); };
+        return combo;
+    }
+    TForm *form = nullptr;
+    QStringList log;
+};
+
+void SendToList(TComboBox *combo, int key, const QString &text = QString())
+{
+    QWidget *view = qobject_cast<QComboBox *>(combo->Widget())->view();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &release);
+}
+
+} // namespace
+
+TEST_F(StdControls, ComboBoxReportsChoicesOfTheUserButNotValuesSetByCode)
+{
+    TComboBox *combo = MonthBox();
+    Show();
+    combo->SetItemIndex(2);
+    EXPECT_EQ(combo->Text(), QStringLiteral("März"));
+    EXPECT_TRUE(log.isEmpty()) << "code that fills a selector does not re-enter its handlers";
+
+    combo->SetFocus();
+    TypeKey(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(combo->Text(), QStringLiteral("April"));
+    EXPECT_EQ(log, QStringList({"click", "change"}));
+}
+
+TEST_F(StdControls, EnterInADroppedDownListChoosesTheItemAndStillReachesTheFormsPreview)
+{
+    TComboBox *combo = MonthBox();
+    form->SetKeyPreview(true);
+    form->OnKeyPress = [this](TObject *, QChar &key) { log << QStringLiteral("form P%1").arg(key.unicode()); };
+    Show();
+    combo->SetFocus();
+    combo->SetItemIndex(0);
+
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+    SendToList(combo, Qt::Key_Down);
+    SendToList(combo, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(log, QStringList({"dropdown", "click", "change", "form P13"}));
+    EXPECT_EQ(FocusedControl(), combo) << "opening the list did not take the focus from the combo box";
+
+    // Escape closes the list and keeps the item chosen before.
+    log.clear();
+    combo->SetDroppedDown(true);
+    SendToList(combo, Qt::Key_Down);
+    SendToList(combo, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(log, QStringList({"dropdown", "form P27"}));
+}
+
+TEST_F(StdControls, ANewWindowKeepsWhatTheUserTypedAndAShownFormStaysShown)
+{
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    auto *panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetTop(60);
+    Show();
+    edit->SetFocus();
+    TypeKey(edit, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    TypeKey(edit, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+
+    // Another border style needs another window for the form and its children.
+    form->SetBorderStyle(bsDialog);
+    Application->ProcessMessages();
+    EXPECT_TRUE(form->Widget()->isVisible());
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_TRUE(edit->Modified());
+
+    // Moving the edit to another parent makes its window again.
+    edit->SetParent(panel);
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(edit->Widget())->text(), QStringLiteral("42"));
+}
