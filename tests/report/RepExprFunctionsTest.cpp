@@ -312,6 +312,20 @@ TEST_F(RepExprEnvironmentTest, VariablesAndTheirLookUp)
     EXPECT_EQ(functions.Expression(functions.IndexOf(QStringLiteral("Netto"))), QStringLiteral("PAGENUMBER * 10"));
 }
 
+TEST_F(RepExprEnvironmentTest, AnOverflowLeavesNoStateBehind)
+{
+    functions.AddFunction(QStringLiteral("Letzte"), QStringLiteral("2147483647 + PAGENUMBER"));
+    functions.Prepare();
+    TRepEvElement *page = functions.GetVariableHandle(QStringLiteral("PAGENUMBER"));
+    // The overflow leaves the walk inside the variable and inside IF's argument list.
+    evaluator.Prepare(QStringLiteral("IF(TRUE, LETZTE, 0)"));
+    TRepEvEnvironment::SetIntegerVariable(page, 1);
+    EXPECT_THROW(evaluator.Value(), EIntOverflow);
+    // Neither a stale "being evaluated" mark nor IF's half-filled argument list may survive it.
+    TRepEvEnvironment::SetIntegerVariable(page, 0);
+    EXPECT_EQ(describe(evaluator.Value()), QStringLiteral("int 2147483647"));
+}
+
 TEST_F(RepExprEnvironmentTest, VariablesReadTheEnvironmentsDataSets)
 {
     TMemoryDataSet kasse(QStringLiteral("quKasseDr"), {{QStringLiteral("KS_Eingang"), ftCurrency}}, {{100.25}});
