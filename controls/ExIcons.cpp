@@ -255,16 +255,18 @@ bool IconFromMimeData(const QMimeData &data, TIcon &icon)
 void RegisterLibraryGraphics()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    Q_INIT_RESOURCE(ControlsResources);
-    if (Screen != nullptr) {
-        // The table takes opaque handles; the number itself finds the image in LibraryCursors().
-        for (const TLibraryCursor &cursor : LibraryCursors())
-            Screen->SetCursors(cursor.Number, cursor.Number);
+    if (!registered) {
+        registered = true;
+        Q_INIT_RESOURCE(ControlsResources);
+        VestaIconFormat = RegisterClipboardFormat(QStringLiteral("Vesta Icon"));
     }
-    VestaIconFormat = RegisterClipboardFormat(QStringLiteral("Vesta Icon"));
+    // A call made before the screen object exists leaves the cursors to the next one.
+    if (Screen == nullptr)
+        return;
+    // The table takes opaque handles; the number itself finds the image in LibraryCursors().
+    for (const TLibraryCursor &cursor : LibraryCursors())
+        if (Screen->Cursors(cursor.Number) == 0)
+            Screen->SetCursors(cursor.Number, cursor.Number);
 }
 
 // ---- icon handles ----

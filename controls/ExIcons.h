@@ -27,7 +27,7 @@ struct TLibraryCursor
 const std::vector<TLibraryCursor> &LibraryCursors();
 
 // Loads the cursor images and enters them in the screen's cursor table, registers the icon clipboard
-// format. Called once at start-up; further calls do nothing.
+// format. Start-up calls it once the screen exists; further calls change nothing.
 void RegisterLibraryGraphics();
 
 // The clipboard format "Vesta Icon": its number (0 before registration) and the MIME type it travels

@@ -430,10 +430,12 @@ std::unique_ptr<TBitmap> DocumentGlyph(TColor accent)
 }
 
 // A row of small raised buttons across the top as the chart window has, a column of flat, greyed and
-// transparent captioned buttons on the right as the main window has, and a shadowed title.
+// transparent captioned buttons on the right as the main window has, and a shadowed title. They lie on a
+// panel of fixed size, so the picture does not depend on how the window system sizes the form.
 struct PictureForm
 {
     std::unique_ptr<TBarForm> form = std::make_unique<TBarForm>(nullptr);
+    TPanel *surface = nullptr;
     TSpeedBar *top = nullptr;
     TSpeedBar *right = nullptr;
     TExLabel *label = nullptr;
@@ -444,12 +446,16 @@ struct PictureForm
 
     PictureForm()
     {
-        form->SetClientWidth(360);
-        form->SetClientHeight(200);
+        form->SetClientWidth(400);
+        form->SetClientHeight(260);
+        surface = new TPanel(form.get());
+        surface->SetParent(form.get());
+        surface->SetBevelOuter(bvNone);
+        surface->SetBounds(0, 0, 360, 200);
 
         top = new TSpeedBar(form.get());
         top->SetName(QStringLiteral("SpeedBar2"));
-        top->SetParent(form.get());
+        top->SetParent(surface);
         top->SetBtnHeight(24);
         top->SetHeight(33);
         top->SetBoundLines({blBottom});
@@ -466,7 +472,7 @@ struct PictureForm
         right->SetName(QStringLiteral("SpeedBar1"));
         right->SetPosition(bpCustom);
         right->SetAlign(alRight);
-        right->SetParent(form.get());
+        right->SetParent(surface);
         right->SetWidth(100);
         right->SetBoundLines({blLeft});
         right->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
@@ -481,7 +487,7 @@ struct PictureForm
         AddRight("btnZurueck", "&Zurück", 123, clRed)->SetEnabled(false);
 
         label = new TExLabel(form.get());
-        label->SetParent(form.get());
+        label->SetParent(surface);
         label->SetAutoSize(false);
         label->SetParentColor(false);
         label->SetColor(clWindow);
@@ -516,7 +522,8 @@ struct PictureForm
         item->SetMargin(3);
         item->SetGlyph(DocumentGlyph(accent).get());
         item->SetVisible(true);
-        // Below the glyph (2 frame + 3 margin + 16 glyph), inside the face, one more row for the down shift.
+        // Below the glyph (2 frame + 3 margin + 16 glyph), inside the face, one more row for the down shift;
+        // in the surface's co-ordinates.
         const TRect b = item->Button()->BoundsRect();
         textAreas.push_back({right->Left() + b.Left + 2, right->Top() + b.Top + 20, right->Left() + b.Right - 2,
                              right->Top() + b.Top + 39});
@@ -538,7 +545,7 @@ struct PictureForm
         form->Show();
         hot->Button()->Perform(CM_MOUSEENTER);
         pressed->Button()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({5, 5}));
-        QImage image = kbtest::RenderControl(form.get());
+        QImage image = kbtest::RenderControl(surface);
         pressed->Button()->Perform(WM_LBUTTONUP, 0, PointToLParam({40, 40}));
         form->Hide();
         return image;
