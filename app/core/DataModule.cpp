@@ -32,7 +32,13 @@ TDataModule2::TDataModule2(TComponent *AOwner, const QString &ApplicationDirecto
 {
     DataModule2 = this;
     CreateComponents();
-    DataModule2Create();
+    // As with every data module's OnCreate: an error is shown and the module still exists, so that start-up
+    // can look at DatabaseFound and end in order.
+    try {
+        DataModule2Create();
+    } catch (...) {
+        Application->HandleException(this);
+    }
 }
 
 TDataModule2::~TDataModule2()
