@@ -347,6 +347,27 @@ TEST(SpeedBarLayout, SavedAsInTheFixture)
               QString::fromUtf8(ReadAll(QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini"))));
 }
 
+TEST(SpeedBarLayout, RestoresTheFixture)
+{
+    BarForm f;
+    ThreeItemBar(f);
+    f.bar->SetVersion(2);
+    f.bar->SetHeight(50);
+    f.bar->FindItem(QStringLiteral("btnNeu"))->SetLeft(120);
+    f.bar->FindItem(QStringLiteral("btnDruck"))->SetVisible(false);
+    LayoutFiles files;
+    QFile::copy(QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini"), files.Path("saved.ini"));
+    TIniFile ini(files.Path("saved.ini"));
+    f.bar->RestoreLayout(&ini, f.bar->LayoutSection(QString()));
+    EXPECT_EQ(f.bar->Height(), 29);
+    QStringList shown;
+    f.bar->ForEachItem([&](TSpeedItem *item) {
+        if (item->Visible())
+            shown << QStringLiteral("%1 %2,%3").arg(item->Name()).arg(item->Left()).arg(item->Top());
+    });
+    EXPECT_EQ(shown, (QStringList{"btnNeu 3,3", "btnDruck 27,3"})) << "the unstored and hidden items stay hidden";
+}
+
 TEST(SpeedBarLayout, Restore)
 {
     struct Case
