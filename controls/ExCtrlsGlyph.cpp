@@ -274,8 +274,6 @@ TPoint TExButtonGlyph::DrawButtonImage(TCanvas *canvas, Integer x, Integer y, TI
     return {images->Width(), images->Height()};
 }
 
-namespace {
-
 Cardinal AlignmentFlag(TAlignment alignment)
 {
     switch (alignment) {
@@ -288,8 +286,6 @@ Cardinal AlignmentFlag(TAlignment alignment)
     }
     return DT_CENTER;
 }
-
-} // namespace
 
 void TExButtonGlyph::DrawButtonText(TCanvas *canvas, const QString &caption, TRect textBounds, Cardinal flags,
                                     TButtonState state)

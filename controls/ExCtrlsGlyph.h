@@ -17,6 +17,9 @@ constexpr TButtonLayout blGlyphRight = exbutton::GlyphRight;
 constexpr TButtonLayout blGlyphTop = exbutton::GlyphTop;
 constexpr TButtonLayout blGlyphBottom = exbutton::GlyphBottom;
 
+// The DrawText flag that aligns a caption as the control's Alignment says.
+Cardinal AlignmentFlag(TAlignment alignment);
+
 // An image list whose slots are reused: deleting frees a slot, the list never shrinks.
 class TGlyphList : public TImageList
 {

@@ -3,23 +3,6 @@
 
 #include "controls/ExCtrlsButton.h"
 
-namespace {
-
-Cardinal AlignmentFlag(TAlignment alignment)
-{
-    switch (alignment) {
-    case taLeftJustify:
-        return DT_LEFT;
-    case taRightJustify:
-        return DT_RIGHT;
-    case taCenter:
-        break;
-    }
-    return DT_CENTER;
-}
-
-} // namespace
-
 Integer DrawShadowText(TCanvas *DC, const QString &Text, TRect &Rect, Cardinal Format, Byte ShadowSize,
                        TColor ShadowColor, TShadowPosition ShadowPos)
 {

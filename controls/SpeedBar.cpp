@@ -313,6 +313,7 @@ TSpeedBar::~TSpeedBar()
 
 void TSpeedBar::ApplyDefaultFont()
 {
+    // This platform has no menu-font metrics to read, so the bar takes the font meant for that case.
     SetParentFont(false);
     TFont font;
     font.SetName(QStringLiteral("MS Sans Serif"));
