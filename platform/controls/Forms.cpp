@@ -280,9 +280,11 @@ void TCustomForm::QtGeometryChanged()
         TRect real = Rect(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
                           outer.bottom() - g.bottom());
         if (!FFrameKnown || !(real == FFrame)) {
-            // The window system tells the frame only now. The outer rectangle was asked for (and is what a
-            // stored placement holds): it stays, and the client area takes what the frame leaves.
-            if (FWindowState == wsNormal) {
+            // The window system tells the frame only now. A placement put the outer rectangle where it was
+            // stored: that stays, and the client area takes what the frame leaves (else every run would move
+            // and size a restored window by the frame's difference).
+            if (FPlacedOuter && FWindowState == wsNormal) {
+                FPlacedOuter = false;
                 SetFrameWidths(real);
                 return;
             }
@@ -326,8 +328,12 @@ void TCustomForm::SetWindowPlacement(const TWindowPlacement &Placement)
     FMaxPosition = Placement.ptMaxPosition;
     FMinPosition = Placement.ptMinPosition;
     const TRect &r = Placement.rcNormalPosition;
-    if (r.Right > r.Left)
+    if (r.Right > r.Left) {
+        const TRect before = BoundsRect();
         SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        if (!FFrameKnown && !(BoundsRect() == before))
+            FPlacedOuter = true;
+    }
     FNormalBounds = BoundsRect();
     switch (Placement.showCmd) {
     case SW_SHOWMINIMIZED:

@@ -180,6 +180,8 @@ private:
     QString FHelpFile;
     TRect FFrame;
     bool FFrameKnown = false;
+    // The outer rectangle came from SetWindowPlacement before the real frame was known.
+    bool FPlacedOuter = false;
     TRect FNormalBounds;
     TPoint FMaxPosition{-1, -1};
     TPoint FMinPosition{-1, -1};
