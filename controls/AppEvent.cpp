@@ -244,98 +244,82 @@ void TAppEvents::ApplyToApplication()
 
 TColor TAppEvents::HintColor() const
 {
-    return Designing() ? FHintColor : Application->HintColor();
+    return Current(FHintColor, &TApplication::HintColor);
 }
 
 void TAppEvents::SetHintColor(TColor Value)
 {
-    FHintColor = Value;
-    if (!Designing())
-        Application->SetHintColor(Value);
+    Store(FHintColor, Value, &TApplication::SetHintColor);
 }
 
 Integer TAppEvents::HintPause() const
 {
-    return Designing() ? FHintPause : Application->HintPause();
+    return Current(FHintPause, &TApplication::HintPause);
 }
 
 void TAppEvents::SetHintPause(Integer Value)
 {
-    FHintPause = Value;
-    if (!Designing())
-        Application->SetHintPause(Value);
+    Store(FHintPause, Value, &TApplication::SetHintPause);
 }
 
 bool TAppEvents::ShowHint() const
 {
-    return Designing() ? FShowHint : Application->ShowHint();
+    return Current(FShowHint, &TApplication::ShowHint);
 }
 
 void TAppEvents::SetShowHint(bool Value)
 {
-    FShowHint = Value;
-    if (!Designing())
-        Application->SetShowHint(Value);
+    Store(FShowHint, Value, &TApplication::SetShowHint);
 }
 
 bool TAppEvents::UpdateFormatSettings() const
 {
-    return Designing() ? FUpdateFormatSettings : Application->UpdateFormatSettings();
+    return Current(FUpdateFormatSettings, &TApplication::UpdateFormatSettings);
 }
 
 void TAppEvents::SetUpdateFormatSettings(bool Value)
 {
-    FUpdateFormatSettings = Value;
-    if (!Designing())
-        Application->SetUpdateFormatSettings(Value);
+    Store(FUpdateFormatSettings, Value, &TApplication::SetUpdateFormatSettings);
 }
 
 Integer TAppEvents::HintShortPause() const
 {
-    return Designing() ? FHintShortPause : Application->HintShortPause();
+    return Current(FHintShortPause, &TApplication::HintShortPause);
 }
 
 void TAppEvents::SetHintShortPause(Integer Value)
 {
-    FHintShortPause = Value;
-    if (!Designing())
-        Application->SetHintShortPause(Value);
+    Store(FHintShortPause, Value, &TApplication::SetHintShortPause);
 }
 
 Integer TAppEvents::HintHidePause() const
 {
-    return Designing() ? FHintHidePause : Application->HintHidePause();
+    return Current(FHintHidePause, &TApplication::HintHidePause);
 }
 
 void TAppEvents::SetHintHidePause(Integer Value)
 {
-    FHintHidePause = Value;
-    if (!Designing())
-        Application->SetHintHidePause(Value);
+    Store(FHintHidePause, Value, &TApplication::SetHintHidePause);
 }
 
 bool TAppEvents::ShowMainForm() const
 {
-    return Designing() ? FShowMainForm : Application->ShowMainForm();
+    return Current(FShowMainForm, &TApplication::ShowMainForm);
 }
 
 void TAppEvents::SetShowMainForm(bool Value)
 {
-    FShowMainForm = Value;
-    if (!Designing())
-        Application->SetShowMainForm(Value);
+    Store(FShowMainForm, Value, &TApplication::SetShowMainForm);
 }
 
 bool TAppEvents::UpdateMetricSettings() const
 {
-    return Designing() ? FUpdateMetricSettings : Application->UpdateMetricSettings();
+    return Current(FUpdateMetricSettings, &TApplication::UpdateMetricSettings);
 }
 
 void TAppEvents::SetUpdateMetricSettings(bool Value)
 {
-    FUpdateMetricSettings = Value;
-    if (!Designing())
-        Application->SetUpdateMetricSettings(Value);
+    Store(FUpdateMetricSettings, Value, &TApplication::SetUpdateMetricSettings);
 }
 
 TCanvas *TAppEvents::Canvas() const

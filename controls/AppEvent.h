@@ -64,6 +64,17 @@ protected:
 private:
     bool Designing() const { return ComponentState().Contains(csDesigning); }
     void ApplyToApplication();
+    // The application's value at run time, the component's own while designing; writing keeps both.
+    template <class T> T Current(const T &Own, T (TApplication::*Get)() const) const
+    {
+        return Designing() ? Own : (Application->*Get)();
+    }
+    template <class T> void Store(T &Own, T Value, void (TApplication::*Set)(T))
+    {
+        Own = Value;
+        if (!Designing())
+            (Application->*Set)(Value);
+    }
 
     bool FChained = true;
     TColor FHintColor = clInfoBk;

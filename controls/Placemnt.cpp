@@ -187,11 +187,6 @@ Integer NumberWord(const QString &Text, Integer N, Integer Default)
     return StrToIntDef(ExtractNthWord(N, Text, TCharSet{u',', u' '}), Default);
 }
 
-bool WindowVisible(TCustomForm *Form)
-{
-    return Form->HandleAllocated() && Form->Showing();
-}
-
 template <class TStorage> void WriteWindowPlacementTo(TCustomForm *Form, TStorage *Storage, const QString &Section)
 {
     TWindowPlacement placement = Form->GetWindowPlacement();
@@ -212,7 +207,7 @@ template <class TStorage> void WriteWindowPlacementTo(TCustomForm *Form, TStorag
 template <class TStorage> void ReadWindowPosition(TCustomForm *Form, TStorage *Storage, const QString &Section)
 {
     TWindowPlacement placement = Form->GetWindowPlacement();
-    if (!WindowVisible(Form))
+    if (!FormWindowVisible(Form))
         placement.showCmd = SW_HIDE;
     placement.flags = Cardinal(StorageReadInteger(Storage, Section, QStringLiteral("Flags"), Integer(placement.flags)));
     bool dataFound = false;
@@ -336,6 +331,11 @@ void ReadWindowPlacement(TCustomForm *Form, TRegIniFile *Storage, const QString 
                          bool LoadState)
 {
     ReadWindowPlacementFrom(Form, Storage, Section, LoadPosition, LoadState);
+}
+
+bool FormWindowVisible(TCustomForm *Form)
+{
+    return Form->HandleAllocated() && Form->Showing();
 }
 
 TRect MoveOntoNearestScreen(const TRect &R, const std::vector<TRect> &Screens)

@@ -62,6 +62,9 @@ void ReadWindowPlacement(TCustomForm *Form, TIniFile *Storage, const QString &Se
 void ReadWindowPlacement(TCustomForm *Form, TRegIniFile *Storage, const QString &Section, bool LoadPosition,
                          bool LoadState);
 
+// Whether the form's window is on the screen.
+bool FormWindowVisible(TCustomForm *Form);
+
 // A stored rectangle that lies outside every screen (saved on a larger or another screen) moved onto the
 // nearest one, shrunk only where it does not fit; a rectangle that shows on some screen is returned as it is.
 TRect MoveOntoNearestScreen(const TRect &R, const std::vector<TRect> &Screens);

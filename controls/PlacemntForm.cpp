@@ -28,11 +28,6 @@ TPoint FrameMetrics(TFormBorderStyle Style)
     return {0, 0};
 }
 
-bool WindowVisible(TCustomForm *Form)
-{
-    return Form->HandleAllocated() && Form->Showing();
-}
-
 } // namespace
 
 // ---- TWinMinMaxInfo ----
@@ -362,7 +357,7 @@ void TFormPlacement::UpdatePlacement()
     TWindowPlacement placement = FForm->GetWindowPlacement();
     const TPoint frame = FrameMetrics(FForm->BorderStyle());
     placement.ptMaxPosition = {-frame.X, -frame.Y};
-    if (!WindowVisible(FForm))
+    if (!FormWindowVisible(FForm))
         placement.showCmd = SW_HIDE;
     FForm->SetWindowPlacement(placement);
 }
@@ -421,7 +416,7 @@ void TFormPlacement::WndMessage(TObject *, TMessage &Msg, bool &)
     if (FPreventResize && FForm) {
         switch (Msg.Msg) {
         case WM_GETMINMAXINFO:
-            if (WindowVisible(FForm)) {
+            if (FormWindowVisible(FForm)) {
                 auto *info = reinterpret_cast<TMinMaxInfo *>(Msg.LParam);
                 info->ptMinTrackSize = {FForm->Width(), FForm->Height()};
                 info->ptMaxTrackSize = info->ptMinTrackSize;

@@ -65,6 +65,15 @@ protected:
         return list;
     }
     static QString NameOf(size_t Index) { return QString(QChar(u'A' + char16_t(Index))); }
+    // Assign(component, index) for each component whose entry in WithHandler is true.
+    template <class F>
+    static void Attach(std::vector<Owned<TAppEvents>> &List, std::initializer_list<bool> WithHandler, F Assign)
+    {
+        auto handler = WithHandler.begin();
+        for (size_t i = 0; i < List.size() && handler != WithHandler.end(); ++i, ++handler)
+            if (*handler)
+                Assign(*List[i], i);
+    }
 
 private:
     TNotifyEvent FActivate, FDeactivate, FHint, FMinimize, FRestore, FControlChange, FFormChange;
@@ -100,10 +109,8 @@ TEST_F(AppEvents, NewestFirstUntilOneIsNotChained)
         QStringList log;
         Application->OnActivate = [&log](TObject *) { log << QStringLiteral("app"); };
         auto list = Make(c.chained);
-        auto handler = c.withHandler.begin();
-        for (size_t i = 0; i < list.size(); ++i, ++handler)
-            if (*handler)
-                list[i]->OnActivate = [&log, i](TObject *) { log << NameOf(i); };
+        Attach(list, c.withHandler,
+               [&log](TAppEvents &e, size_t i) { e.OnActivate = [&log, i](TObject *) { log << NameOf(i); }; });
         Application->OnActivate(Application);
         EXPECT_EQ(log, c.expected);
     }
@@ -290,10 +297,9 @@ TEST_F(AppEvents, ExceptionsAndTheStandardDisplay)
         if (c.appHandler)
             Application->OnException = [&log](TObject *, const std::exception &) { log << QStringLiteral("app"); };
         auto list = Make(c.chained);
-        auto handler = c.withHandler.begin();
-        for (size_t i = 0; i < list.size(); ++i, ++handler)
-            if (*handler)
-                list[i]->OnException = [&log, i](TObject *, const std::exception &) { log << NameOf(i); };
+        Attach(list, c.withHandler, [&log](TAppEvents &e, size_t i) {
+            e.OnException = [&log, i](TObject *, const std::exception &) { log << NameOf(i); };
+        });
         if (c.displayed)
             kbtest::Dialogs().ExpectMessageBox(QStringLiteral("Kasse leer."), Application->Title(), MB_OK | MB_ICONSTOP,
                                                IDOK);
