@@ -6,17 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-QString ConfigDirectory()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
 
 bool IsQuoted(const QString &Value)
 {
@@ -43,7 +37,7 @@ QString ProfileValue(const QString &Value)
 TRegIniFile::TRegIniFile(const QString &Key) : TIniFile(KeyFileName(Key)), FKey(Key)
 {
     // A key exists as soon as it is opened, as the registry's keys do.
-    QDir().mkpath(QFileInfo(KeyFileName(Key)).absolutePath());
+    QDir().mkpath(QFileInfo(FileName()).absolutePath());
 }
 
 QString TRegIniFile::KeyFileName(const QString &Key)
@@ -55,14 +49,7 @@ QString TRegIniFile::KeyFileName(const QString &Key)
             parts << part;
     if (parts.isEmpty())
         parts << QStringLiteral("Default");
-    return ConfigDirectory() + QStringLiteral("/registry/") + parts.join(u'/') + QStringLiteral(".ini");
-}
-
-QString ProfileFileName(const QString &FileName)
-{
-    if (FileName.contains(u'/') || FileName.contains(u'\\'))
-        return FileName;
-    return ConfigDirectory() + u'/' + FileName;
+    return ProfileDirectory() + QStringLiteral("/registry/") + parts.join(u'/') + QStringLiteral(".ini");
 }
 
 // ---- Names ----

@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-// The registry profile of this platform, which has no registry: a settings file of its own per key, kept under
-// the user's configuration directory ("Software\Tresoria" is "registry/Software/Tresoria.ini" there).
+// The registry profile of this platform, which has no registry: a settings file of its own per key, kept in the
+// profile directory beside the settings files named without a directory ("Software\Tresoria" is
+// "registry/Software/Tresoria.ini" there).
 class TRegIniFile : public TIniFile
 {
 public:
@@ -25,10 +26,6 @@ public:
 private:
     QString FKey;
 };
-
-// A settings file named without a directory lives in the user's configuration directory, where this platform
-// keeps such files; any other name is taken as it stands.
-QString ProfileFileName(const QString &FileName);
 
 // Names.
 QString DefaultSectionName(TComponent *Component);

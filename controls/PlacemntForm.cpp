@@ -2,10 +2,6 @@
 // the fixed size through the form's window messages, and the links of other components to its storage.
 #include "controls/Placemnt.h"
 
-#include "platform/rtl/SysUtils.h"
-
-#include <QDir>
-
 #include <algorithm>
 
 namespace {
@@ -235,11 +231,8 @@ void TFormPlacement::OpenStorage()
     if (FUseRegistry) {
         FRegIniFile = std::make_unique<TRegIniFile>(IniFileName());
     } else {
-        const QString path = ProfileFileName(IniFileName());
-        // The configuration directory may not exist yet on a fresh account.
-        if (path != IniFileName())
-            QDir().mkpath(ExtractFileDir(path));
-        FIniFile = std::make_unique<TIniFile>(path);
+        // A name without a directory (the default one) is kept in the profile directory.
+        FIniFile = std::make_unique<TIniFile>(IniFileName());
     }
 }
 

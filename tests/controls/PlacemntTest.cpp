@@ -133,9 +133,6 @@ TEST_F(Placement, StorageNames)
     EXPECT_EQ(DefaultIniFileName(), QStringLiteral("kb_controls_tests.INI"));
     EXPECT_EQ(DefaultRegistryKey(), QStringLiteral("Software\\kb_controls_tests"));
     EXPECT_EQ(ScreenSuffix(), QStringLiteral("(1024x768)"));
-    EXPECT_EQ(ProfileFileName(QStringLiteral("Tresoria.INI")),
-              ConfigHome() + QStringLiteral("/kb_controls_tests/Tresoria.INI"));
-    EXPECT_EQ(ProfileFileName(File("a.ini")), File("a.ini"));
     // Key parts that would climb out of the registry folder are dropped.
     EXPECT_EQ(TRegIniFile::KeyFileName(QStringLiteral("Software\\..\\..\\Other")),
               ConfigHome() + QStringLiteral("/kb_controls_tests/registry/Software/Other.ini"));
