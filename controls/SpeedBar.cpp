@@ -1,6 +1,7 @@
 // The speed bar: sections, items and their buttons, grid, orientation, painting and the stored layout.
 #include "controls/SpeedBar.h"
 
+#include "controls/Placemnt.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Rounding.h"
 
@@ -278,9 +279,12 @@ void TSpeedItem::SetParentComponent(TSpeedBar *Value)
 
 // ---- TSpeedBar ----
 
-TSpeedBar::TSpeedBar(TComponent *AOwner) : TCustomPanel(AOwner), FWallpaper(std::make_unique<TPicture>())
+TSpeedBar::TSpeedBar(TComponent *AOwner)
+    : TCustomPanel(AOwner), FWallpaper(std::make_unique<TPicture>()), FIniLink(std::make_unique<TIniLink>())
 {
     RegisterSpeedBarClasses();
+    FIniLink->OnSave = [this](TObject *) { IniSave(); };
+    FIniLink->OnLoad = [this](TObject *) { IniLoad(); };
     TControlStyle style = ControlStyle();
     style.Exclude(csSetCaption);
     SetControlStyle(style);
@@ -305,6 +309,7 @@ TSpeedBar::~TSpeedBar()
     OnCustomize = nullptr;
     OnPosChanged = nullptr;
     OnVisibleChanged = nullptr;
+    FIniLink.reset();
     FWallpaper->OnChange = nullptr;
     // Sections and items that others own stay alive, detached from the bar.
     while (!FSections.empty())
@@ -874,14 +879,29 @@ void TSpeedBar::DrawBar(TCanvas *canvas)
 
 QString TSpeedBar::LayoutSection(const QString &Root) const
 {
-    QString name;
-    if (const TCustomForm *form = GetParentForm(this))
-        name = form->ClassName() + Name();
-    else if (Parent() != nullptr)
-        name = Parent()->Name() + Name();
-    else
-        name = Name();
-    return Root.isEmpty() ? name : Root + QLatin1Char('\\') + name;
+    return Root + DefaultSectionName(const_cast<TSpeedBar *>(this));
+}
+
+TFormPlacement *TSpeedBar::IniStorage() const
+{
+    return FIniLink->Storage();
+}
+
+void TSpeedBar::SetIniStorage(TFormPlacement *Value)
+{
+    FIniLink->SetStorage(Value);
+}
+
+void TSpeedBar::IniSave()
+{
+    if (Owner() != nullptr && FIniLink->IniObject() != nullptr)
+        SaveLayout(FIniLink->IniObject(), LayoutSection(FIniLink->RootSection()));
+}
+
+void TSpeedBar::IniLoad()
+{
+    if (Owner() != nullptr && FIniLink->IniObject() != nullptr)
+        RestoreLayout(FIniLink->IniObject(), LayoutSection(FIniLink->RootSection()));
 }
 
 void TSpeedBar::SaveLayout(TIniFile *Storage, const QString &Section)

@@ -13,6 +13,7 @@
 class TSpeedBar;
 class TSpeedItem;
 class TFormPlacement;
+class TIniLink;
 
 KB_DECLARE_EXCEPTION(ESpeedbarError, Exception)
 
@@ -240,8 +241,12 @@ public:
     // The layout in a settings file: section erased and written whole / read back.
     void SaveLayout(TIniFile *Storage, const QString &Section);
     void RestoreLayout(TIniFile *Storage, const QString &Section);
-    // Where the bar keeps its layout: the form class name followed by the bar's name, under the root.
+    // Where the bar keeps its layout: the form class name followed by the bar's name, after the root
+    // section of the placement ("Root\" or empty).
     QString LayoutSection(const QString &Root) const;
+    // The placement whose save and restore also save and restore the layout.
+    TFormPlacement *IniStorage() const;
+    void SetIniStorage(TFormPlacement *Value);
     virtual void ApplyDefaultFont();
 
     TApplyAlignEvent OnApplyAlign;
@@ -272,6 +277,9 @@ private:
     void SnapItem(TSpeedItem *Item);
     void ReindexSections();
     void MoveButtons(Integer DeltaX, Integer DeltaY);
+    // The link's save and load: only with an owner and while the placement has its storage open.
+    void IniSave();
+    void IniLoad();
     // The whole bar: the panel's face, the wallpaper and the bound lines.
     void DrawBar(TCanvas *canvas);
     bool Loading() const { return ComponentState().Contains(csLoading); }
@@ -294,4 +302,5 @@ private:
     // Set when an alNone alignment came in while building a bpAuto bar; Loaded puts it on top.
     bool FOldStreamAlign = false;
     TImageList *FImages = nullptr;
+    std::unique_ptr<TIniLink> FIniLink;
 };

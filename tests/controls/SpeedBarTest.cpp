@@ -1,6 +1,7 @@
 // The speed bar with its sections and items on a form: offsets, orientation, item states, groups built
 // in form order, accelerators, hints, scaling and the layout in a settings file.
 #include "controls/SpeedBar.h"
+#include "controls/Placemnt.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "tests/support/Screenshot.h"
@@ -366,6 +367,57 @@ TEST(SpeedBarLayout, RestoresTheFixture)
             shown << QStringLiteral("%1 %2,%3").arg(item->Name()).arg(item->Left()).arg(item->Top());
     });
     EXPECT_EQ(shown, (QStringList{"btnNeu 3,3", "btnDruck 27,3"})) << "the unstored and hidden items stay hidden";
+}
+
+// The section of one settings file, as the lines between its header and the next one.
+QString SectionText(const QString &path, const QString &section)
+{
+    const QString text = QString::fromUtf8(ReadAll(path));
+    const QString header = QLatin1Char('[') + section + QStringLiteral("]\n");
+    const qsizetype start = text.indexOf(header);
+    if (start < 0)
+        return QString();
+    const qsizetype end = text.indexOf(QLatin1Char('['), start + header.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The bar stores its layout when the form's placement saves and takes it back when it restores, in the
+// placement's file under its section as set.
+TEST(SpeedBarLayout, ThroughTheFormPlacement)
+{
+    BarForm f;
+    ThreeItemBar(f);
+    f.bar->SetVersion(2);
+    LayoutFiles files;
+    auto *placement = new TFormPlacement(f.form.get());
+    placement->SetIniFileName(files.Path("Tresoria.INI"));
+    f.bar->SetIniStorage(placement);
+    EXPECT_EQ(f.bar->IniStorage(), placement);
+    placement->RestoreFormPlacement();
+    placement->SaveFormPlacement();
+    const QString fixture = QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini");
+    const QString saved = SectionText(files.Path("Tresoria.INI"), QStringLiteral("TBarFormSpeedBar1"));
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_EQ(saved, SectionText(fixture, QStringLiteral("TBarFormSpeedBar1")));
+
+    QFile::copy(QStringLiteral(KB_FIXTURES "/speedbar/placement_layout.ini"), files.Path("Kasse.INI"));
+    placement->SetIniFileName(files.Path("Kasse.INI"));
+    placement->SetIniSection(QStringLiteral("Kasse"));
+    placement->RestoreFormPlacement();
+    EXPECT_FALSE(f.bar->FindItem(QStringLiteral("btnNeu"))->Visible());
+    EXPECT_EQ(f.bar->FindItem(QStringLiteral("btnDruck"))->Left(), 51);
+
+    // Detached, the bar leaves the placement's file alone.
+    f.bar->SetIniStorage(nullptr);
+    placement->SetIniFileName(files.Path("Ohne.INI"));
+    placement->SaveFormPlacement();
+    EXPECT_TRUE(SectionText(files.Path("Ohne.INI"), QStringLiteral("Kasse\\TBarFormSpeedBar1")).isEmpty());
+    EXPECT_FALSE(SectionText(files.Path("Ohne.INI"), QStringLiteral("Kasse")).isEmpty()) << "the form's own section";
+
+    // A placement that goes first takes the bar's link with it.
+    f.bar->SetIniStorage(placement);
+    delete placement;
+    EXPECT_EQ(f.bar->IniStorage(), nullptr);
 }
 
 TEST(SpeedBarLayout, Restore)
