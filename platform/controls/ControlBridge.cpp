@@ -5,6 +5,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/FontEngine.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -659,6 +660,11 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
         QRect source(paint.Update.Left, paint.Update.Top, paint.Update.Width(), paint.Update.Height());
         painter.drawImage(source.translated(offset.X, offset.Y), image, source);
     }
+    // The square between two scroll bars belongs to neither.
+    if (Control->FScrollBars[SB_HORZ].Visible && Control->FScrollBars[SB_VERT].Visible &&
+        (Control->FStyle & WS_HSCROLL) && (Control->FStyle & WS_VSCROLL))
+        painter.fillRect(offset.X + client.Right, offset.Y + client.Bottom, GetSystemMetrics(SM_CXVSCROLL),
+                         GetSystemMetrics(SM_CYHSCROLL), ColorToQColor(clBtnFace));
     // The frame of a bordered window lies outside its client area; the window system draws it.
     if (offset.X > 0) {
         QRect outer(0, 0, Control->Width(), Control->Height());

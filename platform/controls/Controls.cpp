@@ -25,6 +25,23 @@ Word gShiftKeys = 0;
 
 TMouse *Mouse = new TMouse;
 
+Integer GetSystemMetrics(Integer Index)
+{
+    switch (Index) {
+    case SM_CXSCREEN:
+        return Screen ? Screen->Width() : 640;
+    case SM_CYSCREEN:
+        return Screen ? Screen->Height() : 480;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return 16;
+    case SM_CYBORDER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 // ---- Cursors ----
 
 namespace {

@@ -168,6 +168,8 @@ enum : Cardinal {
     WS_MINIMIZEBOX = 0x00020000,
     WS_THICKFRAME = 0x00040000,
     WS_SYSMENU = 0x00080000,
+    WS_HSCROLL = 0x00100000,
+    WS_VSCROLL = 0x00200000,
     WS_BORDER = 0x00800000,
     WS_DLGFRAME = 0x00400000,
     WS_CAPTION = 0x00C00000,
@@ -228,6 +230,25 @@ enum : LRESULT {
     HTBOTTOMLEFT = 16,
     HTBOTTOMRIGHT = 17,
 };
+
+// Scroll bars of a window and the scroll codes of WM_HSCROLL / WM_VSCROLL (low word of WParam; the high word is
+// the thumb position for SB_THUMBPOSITION and SB_THUMBTRACK).
+enum : Integer { SB_HORZ = 0, SB_VERT = 1, SB_BOTH = 3 };
+enum : Word {
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// System metrics the program asks for.
+enum : Integer { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYBORDER = 6 };
+Integer GetSystemMetrics(Integer Index);
 
 struct TCreateParams
 {
@@ -693,17 +714,43 @@ protected:
     TBrush FBrush;
     // Keeps the pixels of a painted window between paints, as the screen does for a window.
     std::unique_ptr<TBitmap> FPaintBuffer;
+    // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL), beside the client area while shown.
+    struct TScrollBarState
+    {
+        Integer Min = 0;
+        Integer Max = 0;
+        Integer Pos = 0;
+        bool Visible = false;
+    };
+    TScrollBarState FScrollBars[2];
+    QWidget *FScrollWidgets[2] = {nullptr, nullptr};
+    // Puts the scroll bar widgets beside the client area (made on first need, after the bridge is on the window).
+    void LayoutScrollBars();
+    // A scroll bar appeared or went: the client area changed size.
+    void ScrollBarsChanged();
 
     friend class TControl;
     friend class TControlBridge;
     friend class TCustomForm;
     friend class TControlCanvas;
     friend void LayerSetFocus(TWinControl *Control);
+    friend void SetScrollRange(TWinControl *Control, Integer Bar, Integer Min, Integer Max);
+    friend void SetScrollPos(TWinControl *Control, Integer Bar, Integer Pos);
+    friend Integer GetScrollPos(const TWinControl *Control, Integer Bar);
+    friend void ShowScrollBar(TWinControl *Control, Integer Bar, bool Show);
 
 private:
     void InsertWinTab(TWinControl *Control);
     void DoAlignControls(TControl *AControl);
 };
+
+// The scroll bars of a window made with WS_HSCROLL or WS_VSCROLL. A bar shows while its range is not empty (or
+// as ShowScrollBar says) and then takes its room from the client area. The window does not move its thumb by
+// itself: the user's scrolling arrives as WM_HSCROLL / WM_VSCROLL and the window sets the position.
+void SetScrollRange(TWinControl *Control, Integer Bar, Integer Min, Integer Max);
+void SetScrollPos(TWinControl *Control, Integer Bar, Integer Pos);
+Integer GetScrollPos(const TWinControl *Control, Integer Bar);
+void ShowScrollBar(TWinControl *Control, Integer Bar, bool Show);
 
 // ---- Graphic and custom controls ----
 

@@ -9,6 +9,7 @@
 #include "platform/graphics/FontEngine.h"
 
 #include <QPalette>
+#include <QScrollBar>
 
 #include <QWidget>
 
@@ -183,6 +184,7 @@ void TWinControl::CreateWnd()
     FWidget->setEnabled(!(params.Style & WS_DISABLED));
     ApplyWidgetGeometry();
     UpdateWidget();
+    LayoutScrollBars();
     // Children that are already showing get their windows now.
     for (TWinControl *child : FWinControls)
         child->UpdateShowing();
@@ -206,6 +208,7 @@ void TWinControl::DestroyWnd()
     FText = GetText();
     QWidget *w = FWidget;
     FWidget = nullptr;
+    FScrollWidgets[SB_HORZ] = FScrollWidgets[SB_VERT] = nullptr;
     TControlBridge::Instance().Detach(w);
     delete w;
     UnregisterMessageTarget(FHandle);
@@ -363,6 +366,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
 void TWinControl::BoundsChanged()
 {
     ApplyWidgetGeometry();
+    LayoutScrollBars();
 }
 
 TRect TWinControl::GetClientRect() const
@@ -373,14 +377,158 @@ TRect TWinControl::GetClientRect() const
 
 TRect TWinControl::FrameWidths() const
 {
+    // A window keeps the style it was made with; before that, the style it would be made with counts.
     TCreateParams params;
-    const_cast<TWinControl *>(this)->CreateParams(params);
+    if (FHandle) {
+        params.Style = FStyle;
+        params.ExStyle = FExStyle;
+    } else {
+        const_cast<TWinControl *>(this)->CreateParams(params);
+    }
     Integer edge = 0;
     if (params.ExStyle & WS_EX_CLIENTEDGE)
         edge += 2;
     if (params.Style & WS_BORDER)
         edge += 1;
-    return Rect(edge, edge, edge, edge);
+    TRect frame = Rect(edge, edge, edge, edge);
+    if ((params.Style & WS_VSCROLL) && FScrollBars[SB_VERT].Visible)
+        frame.Right += GetSystemMetrics(SM_CXVSCROLL);
+    if ((params.Style & WS_HSCROLL) && FScrollBars[SB_HORZ].Visible)
+        frame.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return frame;
+}
+
+// ---- Scroll bars ----
+
+void TWinControl::LayoutScrollBars()
+{
+    if (!FWidget)
+        return;
+    const TRect frame = FrameWidths();
+    const TRect client = GetClientRect();
+    for (Integer bar : {SB_HORZ, SB_VERT}) {
+        const bool wanted = (FStyle & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) && FScrollBars[bar].Visible;
+        auto *widget = static_cast<QScrollBar *>(FScrollWidgets[bar]);
+        if (!wanted) {
+            if (widget)
+                widget->hide();
+            continue;
+        }
+        if (!widget) {
+            widget = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
+            widget->setFocusPolicy(Qt::NoFocus);
+            FScrollWidgets[bar] = widget;
+            const Cardinal msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+            auto send = [this, msg](Word code, Integer pos) {
+                GuardedCall([&] { Perform(msg, MAKEWPARAM(code, Word(pos)), 0); });
+            };
+            // The window moves the thumb itself (SetScrollPos); Qt's own move is taken back after each action,
+            // except while the thumb is dragged.
+            QObject::connect(widget, &QScrollBar::actionTriggered, [this, bar, widget, send](int action) {
+                Word code = SB_ENDSCROLL;
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd:
+                    code = SB_LINEDOWN;
+                    break;
+                case QAbstractSlider::SliderSingleStepSub:
+                    code = SB_LINEUP;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    code = SB_PAGEDOWN;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    code = SB_PAGEUP;
+                    break;
+                case QAbstractSlider::SliderToMinimum:
+                    code = SB_TOP;
+                    break;
+                case QAbstractSlider::SliderToMaximum:
+                    code = SB_BOTTOM;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    send(SB_THUMBTRACK, widget->sliderPosition());
+                    return;
+                default:
+                    return;
+                }
+                widget->setSliderPosition(FScrollBars[bar].Pos);
+                send(code, 0);
+                send(SB_ENDSCROLL, 0);
+            });
+            QObject::connect(widget, &QScrollBar::sliderReleased, [this, bar, widget, send] {
+                Integer pos = widget->sliderPosition();
+                widget->setSliderPosition(FScrollBars[bar].Pos);
+                send(SB_THUMBPOSITION, pos);
+                send(SB_ENDSCROLL, 0);
+            });
+        }
+        const QSignalBlocker block(widget);
+        widget->setRange(FScrollBars[bar].Min, FScrollBars[bar].Max);
+        widget->setSliderPosition(FScrollBars[bar].Pos);
+        if (bar == SB_VERT)
+            widget->setGeometry(frame.Left + client.Width(), frame.Top, GetSystemMetrics(SM_CXVSCROLL),
+                                client.Height());
+        else
+            widget->setGeometry(frame.Left, frame.Top + client.Height(), client.Width(),
+                                GetSystemMetrics(SM_CYHSCROLL));
+        widget->show();
+    }
+}
+
+void TWinControl::ScrollBarsChanged()
+{
+    LayoutScrollBars();
+    Realign();
+    if (FHandle) {
+        TMessage m;
+        m.Msg = WM_SIZE;
+        m.LParam = MAKELPARAM(Word(ClientWidth()), Word(ClientHeight()));
+        WindowProcMessage(m);
+    }
+    Invalidate();
+}
+
+void SetScrollRange(TWinControl *Control, Integer Bar, Integer Min, Integer Max)
+{
+    if (Bar != SB_HORZ && Bar != SB_VERT)
+        return;
+    auto &state = Control->FScrollBars[Bar];
+    const bool wasVisible = state.Visible;
+    state.Min = Min;
+    state.Max = Max;
+    state.Pos = std::clamp(state.Pos, Min, std::max(Min, Max));
+    // An empty range hides the bar, as the window system does.
+    state.Visible = Max > Min;
+    if (state.Visible != wasVisible)
+        Control->ScrollBarsChanged();
+    else
+        Control->LayoutScrollBars();
+}
+
+void SetScrollPos(TWinControl *Control, Integer Bar, Integer Pos)
+{
+    if (Bar != SB_HORZ && Bar != SB_VERT)
+        return;
+    auto &state = Control->FScrollBars[Bar];
+    state.Pos = std::clamp(Pos, state.Min, std::max(state.Min, state.Max));
+    Control->LayoutScrollBars();
+}
+
+Integer GetScrollPos(const TWinControl *Control, Integer Bar)
+{
+    return Bar == SB_HORZ || Bar == SB_VERT ? Control->FScrollBars[Bar].Pos : 0;
+}
+
+void ShowScrollBar(TWinControl *Control, Integer Bar, bool Show)
+{
+    bool changed = false;
+    for (Integer b : {SB_HORZ, SB_VERT})
+        if (Bar == b || Bar == SB_BOTH) {
+            changed = changed || Control->FScrollBars[b].Visible != Show;
+            Control->FScrollBars[b].Visible = Show;
+        }
+    if (changed)
+        Control->ScrollBarsChanged();
 }
 
 TPoint TWinControl::WidgetClientOffset() const

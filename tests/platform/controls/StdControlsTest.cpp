@@ -1,4 +1,5 @@
 // Standard controls over Qt widgets: events only for what the user did, lists dropped down, windows made again.
+#include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
@@ -126,4 +127,45 @@ TEST_F(StdControls, ANewWindowKeepsWhatTheUserTypedAndAShownFormStaysShown)
     edit->SetParent(panel);
     EXPECT_EQ(edit->Text(), QStringLiteral("42"));
     EXPECT_EQ(qobject_cast<QLineEdit *>(edit->Widget())->text(), QStringLiteral("42"));
+}
+
+TEST_F(StdControls, BitmapButtonKindsBringTheirCaptionResultAndRole)
+{
+    struct KindCase
+    {
+        const char *name;
+        TBitBtnKind kind;
+        const char *caption;
+        TModalResult result;
+        bool isDefault;
+        bool isCancel;
+    };
+    const KindCase kinds[] = {
+        {"OK", bkOK, "OK", mrOk, true, false},
+        {"Cancel", bkCancel, "Abbrechen", mrCancel, false, true},
+        {"Yes", bkYes, "&Ja", mrYes, true, false},
+        {"No", bkNo, "&Nein", mrNo, false, true},
+        {"Retry", bkRetry, "&Wiederholen", mrRetry, false, false},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto *button = new TBitBtn(form);
+        button->SetKind(k.kind);
+        EXPECT_EQ(button->Caption(), QString::fromUtf8(k.caption));
+        EXPECT_EQ(button->ModalResult(), k.result);
+        EXPECT_EQ(button->Default(), k.isDefault);
+        EXPECT_EQ(button->Cancel(), k.isCancel);
+        button->Free();
+    }
+
+    // A Close button closes its form instead of clicking.
+    auto *close = new TBitBtn(form);
+    close->SetParent(form);
+    close->SetKind(bkClose);
+    bool clicked = false;
+    close->OnClick = [&](TObject *) { clicked = true; };
+    Show();
+    ClickAt(close->Widget(), QPoint(5, 5));
+    EXPECT_FALSE(clicked);
+    EXPECT_FALSE(form->Visible());
 }

@@ -1,0 +1,235 @@
+// Grids of the class library: the cell grid base (TCustomGrid) with fixed rows and columns, grid lines, the
+// current cell and selection, keyboard and mouse moves and scrolling; the owner-drawn grid (TDrawGrid) and the
+// grid of texts (TStringGrid).
+#pragma once
+
+#include "platform/controls/Controls.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+enum TGridOption {
+    goFixedVertLine,
+    goFixedHorzLine,
+    goVertLine,
+    goHorzLine,
+    goRangeSelect,
+    goDrawFocusSelected,
+    goRowSizing,
+    goColSizing,
+    goRowMoving,
+    goColMoving,
+    goEditing,
+    goTabs,
+    goRowSelect,
+    goAlwaysShowEditor,
+    goThumbTracking,
+};
+using TGridOptions = TEnumSet<TGridOption>;
+
+enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
+using TGridDrawState = TEnumSet<TGridDrawStateItem>;
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+KB_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
+
+struct TGridCoord
+{
+    Integer X = 0;
+    Integer Y = 0;
+    friend bool operator==(const TGridCoord &, const TGridCoord &) = default;
+};
+
+// Cells from (Left, Top) to (Right, Bottom), both included.
+struct TGridRect
+{
+    Integer Left = 0;
+    Integer Top = 0;
+    Integer Right = 0;
+    Integer Bottom = 0;
+    friend bool operator==(const TGridRect &, const TGridRect &) = default;
+};
+
+// One axis of the grid as it is laid out in the client area now (in pixels along that axis).
+struct TGridAxisDrawInfo
+{
+    Integer EffectiveLineWidth = 0;
+    // End of the fixed cells (their lines included), end of the last cell shown, and the client extent.
+    Integer FixedBoundary = 0;
+    Integer GridBoundary = 0;
+    Integer GridExtent = 0;
+    Integer LastFullVisibleCell = 0;
+    Integer FullVisBoundary = 0;
+    Integer FixedCellCount = 0;
+    Integer FirstGridCell = 0;
+    Integer GridCellCount = 0;
+    std::function<Integer(Integer)> GetExtent;
+};
+
+struct TGridDrawInfo
+{
+    TGridAxisDrawInfo Horz;
+    TGridAxisDrawInfo Vert;
+};
+
+class TCustomGrid : public TCustomControl
+{
+public:
+    explicit TCustomGrid(TComponent *AOwner);
+
+    Integer ColCount() const { return FColCount; }
+    void SetColCount(Integer Value);
+    Integer RowCount() const { return FRowCount; }
+    void SetRowCount(Integer Value);
+    Integer FixedCols() const { return FFixedCols; }
+    void SetFixedCols(Integer Value);
+    Integer FixedRows() const { return FFixedRows; }
+    void SetFixedRows(Integer Value);
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor Value);
+    Integer DefaultColWidth() const { return FDefaultColWidth; }
+    // Setting a default width (height) drops the widths (heights) set for single columns (rows).
+    void SetDefaultColWidth(Integer Value);
+    Integer DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(Integer Value);
+    Integer ColWidths(Integer Index) const;
+    void SetColWidths(Integer Index, Integer Value);
+    Integer RowHeights(Integer Index) const;
+    void SetRowHeights(Integer Index, Integer Value);
+    Integer GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(Integer Value);
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions Value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool DefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
+
+    // The current cell; setting it moves there as the user would (SelectCell, Click).
+    Integer Col() const { return FCurrent.X; }
+    void SetCol(Integer Value);
+    Integer Row() const { return FCurrent.Y; }
+    void SetRow(Integer Value);
+    Integer LeftCol() const { return FTopLeft.X; }
+    void SetLeftCol(Integer Value);
+    Integer TopRow() const { return FTopLeft.Y; }
+    void SetTopRow(Integer Value);
+    Integer VisibleColCount() const;
+    Integer VisibleRowCount() const;
+    TGridRect Selection() const;
+    void SetSelection(const TGridRect &Value);
+
+    // The rectangle of a cell in client co-ordinates; empty when it is scrolled out of view.
+    TRect CellRect(Integer ACol, Integer ARow) const;
+    // The cell under a client point; -1 for both when there is none.
+    TGridCoord MouseCoord(Integer X, Integer Y) const;
+    void MouseToCell(Integer X, Integer Y, Integer &ACol, Integer &ARow) const;
+
+protected:
+    void CreateParams(TCreateParams &Params) override;
+    void Dispatch(TMessage &Message) override;
+    void Paint() override;
+    void KeyDown(Word &Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+    // Draws one cell; the canvas is already filled with the cell's colour when DefaultDrawing is on.
+    virtual void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) = 0;
+    // Whether the cell may become the current one.
+    virtual bool SelectCell(Integer ACol, Integer ARow);
+    virtual void TopLeftChanged() {}
+    virtual void ColWidthsChanged();
+    virtual void RowHeightsChanged();
+    virtual void SizeChanged(Integer /*OldColCount*/, Integer /*OldRowCount*/) {}
+
+    // Moves the current cell (and the anchor unless a range is being extended), scrolling it into view with Show.
+    void MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
+    // The user's move: MoveColRow, then Click.
+    void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor);
+    void InvalidateCell(Integer ACol, Integer ARow);
+    void InvalidateRow(Integer ARow);
+    void InvalidateCol(Integer ACol);
+    void InvalidateGrid() { Invalidate(); }
+    void CalcDrawInfo(TGridDrawInfo &DrawInfo) const;
+    TGridCoord CalcCoordFromPoint(Integer X, Integer Y, const TGridDrawInfo &DrawInfo) const;
+    // Whether the grid is the control that has (or gets) the keys of its form.
+    bool IsActiveControl() const;
+
+private:
+    enum TGridState { gsNormal, gsSelecting };
+    void Initialize();
+    void ChangeSize(Integer NewColCount, Integer NewRowCount);
+    void MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
+    void MoveAnchor(const TGridCoord &NewAnchor);
+    void MoveTopLeft(Integer ALeft, Integer ATop);
+    void ClampInView(const TGridCoord &Coord);
+    TGridCoord CalcMaxTopLeft(const TGridCoord &Coord, const TGridDrawInfo &DrawInfo) const;
+    void SelectionMoved(const TGridRect &OldSel);
+    void InvalidateRect(const TGridRect &ARect);
+    TRect BoxRect(const TGridRect &GridRect) const;
+    void UpdateScrollRange();
+    void UpdateScrollPos();
+    void ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Pos);
+    void DrawLines(const TGridDrawInfo &DrawInfo, bool DoHorz, bool DoVert, Integer ACol, Integer ARow, TRect Bounds,
+                   TColor OnColor, TColor OffColor);
+    void DrawCells(const TGridDrawInfo &DrawInfo, Integer ACol, Integer ARow, TRect Area, TColor AColor,
+                   TGridDrawState IncludeDrawState);
+
+    Integer FColCount = 5;
+    Integer FRowCount = 5;
+    Integer FFixedCols = 1;
+    Integer FFixedRows = 1;
+    TColor FFixedColor = clBtnFace;
+    Integer FDefaultColWidth = 64;
+    Integer FDefaultRowHeight = 24;
+    std::vector<Integer> FColWidths;
+    std::vector<Integer> FRowHeights;
+    Integer FGridLineWidth = 1;
+    TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
+    TScrollStyle FScrollBars = ssBoth;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FDefaultDrawing = true;
+    TGridCoord FCurrent;
+    TGridCoord FAnchor;
+    TGridCoord FTopLeft;
+    TGridState FGridState = gsNormal;
+    bool FUpdatingScrollRange = false;
+};
+
+using TDrawCellEvent =
+    std::function<void(TObject *Sender, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State)>;
+using TSelectCellEvent = std::function<void(TObject *Sender, Integer ACol, Integer ARow, bool &CanSelect)>;
+
+class TDrawGrid : public TCustomGrid
+{
+public:
+    explicit TDrawGrid(TComponent *AOwner) : TCustomGrid(AOwner) {}
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TNotifyEvent OnTopLeftChanged;
+
+protected:
+    void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+    bool SelectCell(Integer ACol, Integer ARow) override;
+    void TopLeftChanged() override;
+};
+
+class TStringGrid : public TDrawGrid
+{
+public:
+    explicit TStringGrid(TComponent *AOwner) : TDrawGrid(AOwner) {}
+    QString Cells(Integer ACol, Integer ARow) const;
+    void SetCells(Integer ACol, Integer ARow, const QString &Value);
+
+protected:
+    void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+
+private:
+    std::map<std::pair<Integer, Integer>, QString> FCells;
+};

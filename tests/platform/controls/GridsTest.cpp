@@ -1,0 +1,243 @@
+// The cell grid: where cells lie, moves by keys and mouse, scrolling and what the grid paints.
+#include "platform/controls/Grids.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/graphics/FontEngine.h"
+#include "platform/rtl/Rounding.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace controltest;
+
+namespace {
+
+class Grids : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(50, 50, 400, 300);
+    }
+    void TearDown() override
+    {
+        form->Free();
+        Application->ProcessMessages();
+    }
+    // A grid without border and scroll bars, so that its client area is its size.
+    template <class T>
+    T *Plain(Integer cols, Integer rows, Integer colWidth, Integer rowHeight, Integer width, Integer height)
+    {
+        auto *grid = new T(form);
+        grid->SetParent(form);
+        grid->SetBorderStyle(bsNone);
+        grid->SetScrollBars(ssNone);
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows);
+        grid->SetDefaultColWidth(colWidth);
+        grid->SetDefaultRowHeight(rowHeight);
+        grid->SetBounds(10, 10, width, height);
+        grid->OnClick = [this](TObject *) { ++clicks; };
+        return grid;
+    }
+    TForm *form = nullptr;
+    int clicks = 0;
+};
+
+QString CoordText(TGridCoord c)
+{
+    return QStringLiteral("%1,%2").arg(c.X).arg(c.Y);
+}
+
+} // namespace
+
+TEST_F(Grids, CellsAndPointsOfACalendarLikeGrid)
+{
+    // 7 x 7 cells of 20 x 15 with one fixed row and only the line under it, in 140 x 105: the last row is cut.
+    auto *grid = Plain<TDrawGrid>(7, 7, 20, 15, 140, 105);
+    grid->SetFixedCols(0);
+    grid->SetOptions({goFixedHorzLine});
+    form->Show();
+
+    struct CellCase
+    {
+        const char *name;
+        Integer col, row;
+        TRect expected;
+    };
+    const CellCase cells[] = {
+        {"header cell", 0, 0, Rect(0, 0, 20, 15)},
+        {"first week row starts after the header's line", 3, 1, Rect(60, 16, 80, 31)},
+        {"a cell cut by the client edge ends there", 6, 6, Rect(120, 96, 140, 105)},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grid->CellRect(c.col, c.row), c.expected);
+    }
+
+    struct PointCase
+    {
+        const char *name;
+        Integer x, y;
+        const char *expected;
+    };
+    const PointCase points[] = {
+        {"last pixel of a cell", 59, 16, "2,1"},
+        {"the line under the header belongs to the header", 60, 15, "3,0"},
+        {"the line under a row belongs to that row", 0, 31, "0,1"},
+        {"bottom-right corner", 139, 104, "6,6"},
+        {"right of the last column there is no cell", 140, 5, "-1,-1"},
+    };
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(CoordText(grid->MouseCoord(p.x, p.y)), QString::fromLatin1(p.expected));
+    }
+    EXPECT_EQ(grid->VisibleRowCount(), 5);
+}
+
+TEST_F(Grids, KeysMoveTheCurrentCellAndEveryMoveIsAClick)
+{
+    auto *grid = Plain<TStringGrid>(5, 5, 30, 20, 160, 110);
+    grid->OnSelectCell = [](TObject *, Integer col, Integer row, bool &canSelect) {
+        canSelect = !(col == 3 && row == 3);
+    };
+    form->Show();
+    grid->SetFocus();
+
+    struct KeyCase
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char *current;
+    };
+    const KeyCase keys[] = {
+        {"right", Qt::Key_Right, Qt::NoModifier, "2,1"},
+        {"down", Qt::Key_Down, Qt::NoModifier, "2,2"},
+        {"end of the row", Qt::Key_End, Qt::NoModifier, "4,2"},
+        {"home of the row: the first cell after the fixed column", Qt::Key_Home, Qt::NoModifier, "1,2"},
+        {"up stops at the fixed row", Qt::Key_Up, Qt::NoModifier, "1,1"},
+        {"up again: nowhere to go", Qt::Key_Up, Qt::NoModifier, "1,1"},
+        {"ctrl+end", Qt::Key_End, Qt::ControlModifier, "4,4"},
+        {"a cell that refuses to be selected", Qt::Key_Left, Qt::NoModifier, "3,4"},
+        {"up onto the refusing cell", Qt::Key_Up, Qt::NoModifier, "3,4"},
+    };
+    int clicksBefore = clicks;
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        TypeKey(grid, k.key, k.mods);
+        EXPECT_EQ(CoordText({grid->Col(), grid->Row()}), QString::fromLatin1(k.current));
+    }
+    // Up at the top neither moves nor clicks; the refused cell is tried, which clicks without a move.
+    EXPECT_EQ(clicks - clicksBefore, 8);
+
+    // Shift extends the selection from the anchor.
+    grid->SetCol(1);
+    grid->SetRow(1);
+    TypeKey(grid, Qt::Key_Down, Qt::ShiftModifier);
+    TypeKey(grid, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 2}));
+    EXPECT_EQ(CoordText({grid->Col(), grid->Row()}), QStringLiteral("2,2"));
+}
+
+TEST_F(Grids, APressChoosesTheCellItLandsOn)
+{
+    auto *grid = Plain<TStringGrid>(5, 5, 30, 20, 160, 110);
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(200);
+    form->Show();
+    edit->SetFocus();
+    QWidget *w = grid->Widget();
+
+    ClickAt(w, QPoint(3 * 31 + 5, 3 * 21 + 5));
+    EXPECT_EQ(CoordText({grid->Col(), grid->Row()}), QStringLiteral("3,3"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(FocusedControl(), grid) << "the press took the focus";
+
+    // A press on a fixed cell neither moves nor clicks.
+    ClickAt(w, QPoint(5, 2 * 21 + 5));
+    EXPECT_EQ(CoordText({grid->Col(), grid->Row()}), QStringLiteral("3,3"));
+    EXPECT_EQ(clicks, 1);
+
+    // With Shift the press extends the selection.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(31 + 5, 21 + 5), w->mapToGlobal(QPointF(36, 26)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(31 + 5, 21 + 5), w->mapToGlobal(QPointF(36, 26)),
+                        Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 3, 3}));
+}
+
+TEST_F(Grids, ALongGridScrollsWithTheCurrentCellAndItsScrollBar)
+{
+    auto *grid = Plain<TStringGrid>(3, 30, 40, 20, 200, 120);
+    grid->SetScrollBars(ssVertical);
+    form->Show();
+    EXPECT_EQ(grid->ClientWidth(), 200 - GetSystemMetrics(SM_CXVSCROLL)) << "the bar takes its room";
+    grid->SetFocus();
+
+    // Rows of 21 pixels after a fixed row: four rows fit; the fifth scrolls the grid by one.
+    for (int i = 0; i < 4; ++i)
+        TypeKey(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 5);
+    EXPECT_EQ(grid->TopRow(), 2);
+
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+    EXPECT_EQ(grid->TopRow(), 5);
+    EXPECT_EQ(grid->Row(), 5) << "scrolling does not move the current cell";
+    // The thumb stands at the top row's share of 0..127: rows 1 to 26 can be the top row.
+    EXPECT_EQ(GetScrollPos(grid, SB_VERT), MulDiv(5 - 1, 127, 26 - 1));
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+    EXPECT_EQ(grid->TopRow(), 26);
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0));
+    EXPECT_EQ(grid->TopRow(), 1);
+
+    // When every row fits, the bar goes and gives its room back.
+    grid->SetRowCount(4);
+    EXPECT_EQ(grid->ClientWidth(), 200);
+}
+
+TEST_F(Grids, PaintsFixedCellsLinesAndTheSelection)
+{
+    // 3 x 3 cells of 20 x 10 with lines of 1 pixel: exactly 63 x 33.
+    auto *grid = Plain<TStringGrid>(3, 3, 20, 10, 63, 33);
+    grid->SetColor(clWhite);
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(200);
+    form->Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    const QImage image = grid->Widget()->grab().toImage();
+    auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
+
+    struct PixelCase
+    {
+        const char *name;
+        int x, y;
+        TColor expected;
+    };
+    const PixelCase pixels[] = {
+        {"inside a fixed cell", 5, 5, clBtnFace},
+        {"raised edge of a fixed cell, top-left", 0, 0, clBtnHighlight},
+        {"raised edge of a fixed cell, right", 19, 5, clBtnShadow},
+        {"line after the fixed column", 20, 5, clBlack},
+        {"line under the fixed row", 30, 10, clBlack},
+        {"fixed column's line beside a normal row", 20, 15, clBlack},
+        {"line between normal columns", 41, 15, clSilver},
+        {"line between normal rows", 50, 21, clSilver},
+        {"the selected cell of a grid without the focus", 30, 15, clHighlight},
+        {"a normal cell", 50, 25, clWhite},
+    };
+    for (const auto &p : pixels) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(at(p.x, p.y), ColorToQColor(p.expected));
+    }
+}
