@@ -465,8 +465,20 @@ bool TControlBridge::Key(TWinControl *Control, QObject *Watched, QKeyEvent *Even
             Control->WindowProcMessage(cn);
             if (!IsWindow(handle))
                 return true;
-            if (cn.Result != 0 || alt) {
+            if (cn.Result != 0) {
                 allPassed = false;
+                continue;
+            }
+            if (alt) {
+                // No accelerator of a control took it: the character goes on as WM_SYSCHAR (the menu's turn).
+                TMessage sys;
+                sys.Msg = WM_SYSCHAR;
+                sys.WParam = c.unicode();
+                sys.LParam = keyData;
+                Control->WindowProcMessage(sys);
+                allPassed = false;
+                if (!IsWindow(handle))
+                    return true;
                 continue;
             }
             Pending pending{Control, WM_CHAR, c.unicode(), false};

@@ -43,6 +43,9 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner), FCanvas(std:
 
 TCustomForm::~TCustomForm()
 {
+    // The menu's items go with the form's components after this: the form no longer hears of them.
+    if (FMenu)
+        FMenu->SetChangeListener(nullptr);
     if (Screen)
         Screen->RemoveForm(this);
     if (gActiveWindow == this)
@@ -89,8 +92,10 @@ void TCustomForm::Notification(TComponent *AComponent, TOperation Operation)
     TWinControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FMenu)
+    if (AComponent == FMenu) {
         FMenu = nullptr;
+        UpdateMenuBar();
+    }
 }
 
 // ---- Window ----
@@ -163,9 +168,19 @@ void TCustomForm::UpdateWidget()
         return;
     FWidget->setWindowTitle(QString(FText).remove(QLatin1Char('&')));
     UpdateTrackingLimits();
+    if (!FMenuBar)
+        UpdateMenuBar();
 }
 
 TRect TCustomForm::FrameWidths() const
+{
+    // The client area lies below the menu bar, as the window system counts a menu to the frame.
+    TRect frame = WindowFrame();
+    frame.Top += MenuBarHeight();
+    return frame;
+}
+
+TRect TCustomForm::WindowFrame() const
 {
     if (FFrameKnown)
         return FFrame;
@@ -209,15 +224,18 @@ void TCustomForm::ApplyWidgetGeometry()
 {
     if (!FWidget)
         return;
-    TRect f = FrameWidths();
+    TRect f = WindowFrame();
     TRect client = GetClientRect();
+    const Integer menu = MenuBarHeight();
     FSettingGeometry = true;
     bool fixed =
         FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow || FBorderStyle == bsNone;
     if (fixed)
-        FWidget->setFixedSize(client.Width(), client.Height());
+        FWidget->setFixedSize(client.Width(), client.Height() + menu);
     if (FWindowState == wsNormal)
-        FWidget->setGeometry(FLeft + f.Left, FTop + f.Top, client.Width(), client.Height());
+        FWidget->setGeometry(FLeft + f.Left, FTop + f.Top, client.Width(), client.Height() + menu);
+    if (FMenuBar)
+        static_cast<QWidget *>(FMenuBar.data())->setGeometry(0, 0, client.Width(), menu);
     FSettingGeometry = false;
 }
 
@@ -236,7 +254,7 @@ void TCustomForm::UpdateTrackingLimits()
     m.Msg = WM_GETMINMAXINFO;
     m.LParam = LPARAM(&info);
     WindowProcMessage(m);
-    TRect f = FrameWidths();
+    TRect f = WindowFrame();
     Integer fw = f.Left + f.Right;
     Integer fh = f.Top + f.Bottom;
     FWidget->setMinimumSize(std::max(0, info.ptMinTrackSize.X - fw), std::max(0, info.ptMinTrackSize.Y - fh));
@@ -292,7 +310,7 @@ void TCustomForm::QtGeometryChanged()
             FFrameKnown = true;
         }
     }
-    TRect f = FrameWidths();
+    TRect f = WindowFrame();
     Integer left = g.left() - f.Left;
     Integer top = g.top() - f.Top;
     Integer width = g.width() + f.Left + f.Right;
@@ -374,9 +392,16 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value)
 
 void TCustomForm::SetMenu(TMainMenu *Value)
 {
+    if (FMenu == Value)
+        return;
+    if (FMenu)
+        FMenu->SetChangeListener(nullptr);
     FMenu = Value;
-    if (Value)
+    if (Value) {
         Value->FreeNotification(this);
+        Value->SetChangeListener([this] { MenuChanged(); });
+    }
+    UpdateMenuBar();
 }
 
 void TCustomForm::SetWindowState(TWindowState Value)
@@ -844,6 +869,11 @@ void TCustomForm::Dispatch(TMessage &Message)
     case WM_SYSCOMMAND:
         WMSysCommand(Message);
         break;
+    case WM_COMMAND:
+        // A main menu item was chosen.
+        if (Message.LParam == 0)
+            RunMenuCommand(Integer(Message.WParam));
+        break;
     case WM_GETMINMAXINFO:
         Message.Result = 0;
         break;
@@ -875,6 +905,11 @@ void TCustomForm::WMSysCommand(TMessage &Message)
         break;
     case SC_CLOSE:
         Close();
+        break;
+    case SC_KEYMENU:
+        // Alt with a letter no control took opens the main menu's item of that accelerator.
+        if (OpenMenuByAccelerator(QChar(char16_t(Message.LParam))))
+            Message.Result = 1;
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Services.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -146,7 +147,8 @@ protected:
     void QtCloseRequested() override;
     void QtGeometryChanged() override;
     void QtActivated() override;
-    TPoint WidgetClientOffset() const override { return {}; }
+    // The form's widget holds the menu bar above the client area.
+    TPoint WidgetClientOffset() const override { return {0, MenuBarHeight()}; }
     virtual void DoClose(TCloseAction &Action);
     virtual void Paint();
     void CMDialogKey(TMessage &Message) override;
@@ -155,6 +157,17 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+    // The frame the window system draws around the form's widget (without the menu bar).
+    TRect WindowFrame() const;
+    // The main menu's bar: its height (0 without a menu), building it and opening a menu by its accelerator.
+    Integer MenuBarHeight() const;
+    void UpdateMenuBar();
+    void MenuChanged();
+    bool OpenMenuByAccelerator(QChar Key);
+    void RunMenuCommand(Integer Command);
+    // The bar goes with the form's widget; the pointer knows when.
+    QPointer<QObject> FMenuBar;
+    bool FMenuBarPending = false;
     void SetWindowFocus();
     void PlaceOnShow();
     void CloseModal();

@@ -139,7 +139,13 @@ bool IsAccel(Word Key, const QString &Caption)
 
 // ---- TMenuItem ----
 
-TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner) {}
+namespace {
+
+Integer gNextCommand = 1;
+
+} // namespace
+
+TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner), FCommand(gNextCommand++) {}
 
 TMenuItem::~TMenuItem()
 {
@@ -149,10 +155,20 @@ TMenuItem::~TMenuItem()
         item->FParent = nullptr;
 }
 
-void TMenuItem::Changed() {}
+void TMenuItem::Changed()
+{
+    // The menu that holds the item (its root item belongs to the menu) tells its window.
+    const TMenuItem *root = this;
+    while (root->FParent)
+        root = root->FParent;
+    if (auto *menu = dynamic_cast<TMenu *>(root->Owner()); menu && menu->Items() == root)
+        menu->MenuChanged();
+}
 
 void TMenuItem::SetCaption(const QString &Value)
 {
+    if (FCaption == Value)
+        return;
     FCaption = Value;
     Changed();
 }
@@ -172,12 +188,16 @@ void TMenuItem::SetChecked(bool Value)
 
 void TMenuItem::SetEnabled(bool Value)
 {
+    if (FEnabled == Value)
+        return;
     FEnabled = Value;
     Changed();
 }
 
 void TMenuItem::SetVisible(bool Value)
 {
+    if (FVisible == Value)
+        return;
     FVisible = Value;
     Changed();
 }
@@ -206,6 +226,7 @@ void TMenuItem::Insert(Integer Index, TMenuItem *Item)
     Index = std::clamp<Integer>(Index, 0, Count());
     FItems.insert(FItems.begin() + Index, Item);
     Item->FParent = this;
+    Changed();
 }
 
 void TMenuItem::Remove(TMenuItem *Item)
@@ -215,6 +236,7 @@ void TMenuItem::Remove(TMenuItem *Item)
         throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
     FItems.erase(it);
     Item->FParent = nullptr;
+    Changed();
 }
 
 void TMenuItem::Delete(Integer Index)
@@ -279,6 +301,33 @@ TMenuItem *TMenu::FindItem(TShortCut ShortCut) const
     return FindByShortCut(FItems, ShortCut);
 }
 
+namespace {
+
+TMenuItem *FindByCommand(TMenuItem *item, Integer command)
+{
+    for (Integer i = 0; i < item->Count(); ++i) {
+        TMenuItem *child = item->Items(i);
+        if (child->Command() == command)
+            return child;
+        if (TMenuItem *found = FindByCommand(child, command))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TMenuItem *TMenu::FindCommand(Integer Command) const
+{
+    return FindByCommand(FItems, Command);
+}
+
+void TMenu::MenuChanged()
+{
+    if (FChangeListener)
+        FChangeListener();
+}
+
 bool TMenu::IsShortCut(Word Key, TShiftState Shift)
 {
     TShortCut shortCut = ::ShortCut(Key, Shift);
@@ -305,36 +354,37 @@ TPopupMenu::TPopupHandler &PopupHandler()
     return handler;
 }
 
-void FillMenu(QMenu *menu, TMenuItem *item, std::vector<TMenuItem *> &clicked)
+} // namespace
+
+void FillQMenu(QMenu *Menu, TMenuItem *Item, const std::function<void(TMenuItem *)> &Chosen)
 {
-    for (Integer i = 0; i < item->Count(); ++i) {
-        TMenuItem *child = item->Items(i);
+    for (Integer i = 0; i < Item->Count(); ++i) {
+        TMenuItem *child = Item->Items(i);
         if (!child->Visible())
             continue;
         if (child->IsLine()) {
-            menu->addSeparator();
+            Menu->addSeparator();
             continue;
         }
         QString text = child->Caption();
         if (child->ShortCut())
             text += QLatin1Char('\t') + ShortCutToText(child->ShortCut());
         if (child->Count() > 0) {
-            QMenu *sub = menu->addMenu(text);
-            FillMenu(sub, child, clicked);
+            QMenu *sub = Menu->addMenu(text);
+            sub->setEnabled(child->Enabled());
+            FillQMenu(sub, child, Chosen);
             continue;
         }
-        QAction *action = menu->addAction(text);
+        QAction *action = Menu->addAction(text);
         action->setEnabled(child->Enabled());
         action->setCheckable(child->Checked() || child->RadioItem());
         action->setChecked(child->Checked());
         QFont f = action->font();
         f.setBold(child->Default());
         action->setFont(f);
-        QObject::connect(action, &QAction::triggered, [child, &clicked] { clicked.push_back(child); });
+        QObject::connect(action, &QAction::triggered, [child, Chosen] { Chosen(child); });
     }
 }
-
-} // namespace
 
 TPopupMenu::TPopupMenu(TComponent *AOwner) : TMenu(AOwner) {}
 
@@ -356,7 +406,7 @@ void TPopupMenu::Popup(Integer X, Integer Y)
     }
     QMenu menu;
     std::vector<TMenuItem *> clicked;
-    FillMenu(&menu, Items(), clicked);
+    FillQMenu(&menu, Items(), [&clicked](TMenuItem *item) { clicked.push_back(item); });
     QPoint pos(X, Y);
     QSize size = menu.sizeHint();
     if (FAlignment == paRight)

@@ -68,9 +68,12 @@ public:
 
     virtual void Click();
     TNotifyEvent OnClick;
+    // The item's command number, as a menu command reports the chosen item to its window.
+    Integer Command() const { return FCommand; }
 
 private:
     void Changed();
+    Integer FCommand;
     QString FCaption;
     bool FChecked = false;
     bool FEnabled = true;
@@ -96,11 +99,17 @@ public:
     // Runs the enabled item whose shortcut is Key with Shift; true when one ran.
     bool IsShortCut(Word Key, TShiftState Shift);
     TMenuItem *FindItem(TShortCut ShortCut) const;
+    // The item with the command number, or null (it may have gone since the menu was shown).
+    TMenuItem *FindCommand(Integer Command) const;
+    // For the window that shows the menu: called after any item of the menu changed (caption, state, items).
+    void SetChangeListener(std::function<void()> Listener) { FChangeListener = std::move(Listener); }
+    void MenuChanged();
     // The window the menu belongs to (the form of a main menu, the popup's parent), for WM_INITMENUPOPUP.
     virtual void ProcessMenuChar(TMessage &) {}
 
 private:
     TMenuItem *FItems;
+    std::function<void()> FChangeListener;
 };
 
 class TMainMenu : public TMenu
@@ -108,6 +117,10 @@ class TMainMenu : public TMenu
 public:
     explicit TMainMenu(TComponent *AOwner) : TMenu(AOwner) {}
 };
+
+// For the layer: fills a Qt menu with the visible items under Item; Chosen gets the item the user picks.
+class QMenu;
+void FillQMenu(QMenu *Menu, TMenuItem *Item, const std::function<void(TMenuItem *)> &Chosen);
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
 

@@ -942,6 +942,11 @@ void TWinControl::DefaultHandler(TMessage &Message)
         if (!bridge.PassToQt(this, Message))
             bridge.SendKeyToQt(this, Message);
         break;
+    case WM_SYSCHAR:
+        // Alt with a character that no control took goes to the window's menu.
+        if (TCustomForm *form = GetParentForm(this))
+            Message.Result = form->Perform(WM_SYSCOMMAND, SC_KEYMENU, LPARAM(Message.WParam));
+        break;
     default:
         bridge.PassToQt(this, Message);
         TControl::DefaultHandler(Message);
