@@ -390,3 +390,35 @@ TEST_F(ModalForms, RealMessageDialogHasGermanButtonsAndReturnsThePressedOne)
     EXPECT_EQ(Application->MessageBox(QStringLiteral("Fehler beim Lesen"), QString(), MB_OKCANCEL | MB_ICONSTOP), IDOK);
     Services::InstallMessageDialogs(previous);
 }
+
+TEST_F(FormsFixture, HintShowsAfterThePauseAndHidesAfterItsTime)
+{
+    auto *label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(20, 20, 80, 16);
+    label->SetCaption(QStringLiteral("Speichern"));
+    label->SetHint(QStringLiteral("Buchung speichern|Schreibt die Buchung in das Kassenbuch."));
+    label->SetShowHint(true);
+    QStringList hints;
+    Application->OnHint = [&](TObject *) { hints << Application->Hint(); };
+    Show();
+    QWidget *w = form->Widget();
+    auto hintShown = [] { return Application->HintWindow() && Application->HintWindow()->Visible(); };
+
+    SendMouse(w, QEvent::MouseMove, QPoint(30, 25), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(hints, QStringList({"Schreibt die Buchung in das Kassenbuch."})) << "the long part goes to the status";
+    kbtest::Clock().Advance(Cardinal(Application->HintPause() - 1));
+    EXPECT_FALSE(hintShown());
+    kbtest::Clock().Advance(1);
+    ASSERT_TRUE(hintShown());
+    EXPECT_EQ(Application->HintWindow()->Caption(), QStringLiteral("Buchung speichern")) << "the short part shows";
+    kbtest::Clock().Advance(Cardinal(Application->HintHidePause()));
+    EXPECT_FALSE(hintShown());
+
+    // Leaving the control takes its hint away, before it showed.
+    SendMouse(w, QEvent::MouseMove, QPoint(300, 200), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(hints.last(), QString());
+    kbtest::Clock().Advance(Cardinal(Application->HintPause()));
+    EXPECT_FALSE(hintShown());
+    Application->OnHint = nullptr;
+}
