@@ -391,8 +391,20 @@ void TControlBridge::Forward(QObject *Watched, QEvent *Event)
     FPassTarget = wasTarget;
 }
 
+namespace {
+
+// A key or a mouse button takes a hint that is showing away, as the class library's message loop does.
+void CancelShownHint()
+{
+    if (Application && Application->HintWindow() && Application->HintWindow()->Visible())
+        Application->CancelHint();
+}
+
+} // namespace
+
 bool TControlBridge::Key(TWinControl *Control, QObject *Watched, QKeyEvent *Event)
 {
+    CancelShownHint();
     Qt::KeyboardModifiers mods = Event->modifiers();
     LayerInput::SetKeyboardState(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier,
                                  QApplication::mouseButtons() & Qt::LeftButton,
@@ -541,6 +553,7 @@ bool TControlBridge::Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *E
         msg = WM_MOUSEMOVE;
         break;
     case QEvent::MouseButtonPress:
+        CancelShownHint();
         if (index >= 0)
             msg = WM_LBUTTONDOWN + Cardinal(index) * 3;
         break;

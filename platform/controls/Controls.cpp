@@ -740,6 +740,10 @@ void TControl::Dispatch(TMessage &Message)
         CMHitTest(Message);
         break;
     case CM_VISIBLECHANGED:
+        // A control that went away leaves its area to be painted again, so it is invalidated as visible.
+        InvalidateControl(true, FVisible && FControlStyle.Contains(csOpaque));
+        TObject::Dispatch(Message);
+        break;
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:

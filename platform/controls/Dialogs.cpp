@@ -245,7 +245,8 @@ int TFormMessageDialogs::MessageBox(const QString &text, const QString &caption,
     std::unique_ptr<TForm, void (*)(TForm *)> form(CreateMessageDialog(text, type, buttons),
                                                    [](TForm *f) { f->Free(); });
     form->SetCaption(caption);
-    // MB_DEFBUTTONn makes the n-th button the default one.
+    // MB_DEFBUTTONn makes the n-th button the default one. Escape answers only a box with a Cancel button or
+    // with OK alone, as the window system's message box does.
     Integer wanted = (flags >> 8) & 0xF;
     Integer index = 0;
     for (Integer i = 0; i < form->ControlCount(); ++i)
@@ -253,6 +254,8 @@ int TFormMessageDialogs::MessageBox(const QString &text, const QString &caption,
             button->SetDefault(index == wanted);
             if (index == wanted)
                 form->SetActiveControl(button);
+            button->SetCancel(button->ModalResult() == mrCancel ||
+                              (buttons == TMsgDlgButtons{mbOK} && button->ModalResult() == mrOk));
             ++index;
         }
     return form->ShowModal();

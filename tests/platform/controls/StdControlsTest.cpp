@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,41 @@ TEST_F(StdControls, BitmapButtonKindsBringTheirCaptionResultAndRole)
     ClickAt(close->Widget(), QPoint(5, 5));
     EXPECT_FALSE(clicked);
     EXPECT_FALSE(form->Visible());
+}
+
+namespace {
+
+// Writes down the areas Qt is asked to paint on a widget.
+class TPaintRecorder : public QObject
+{
+public:
+    std::vector<QRect> Rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Rects.push_back(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(StdControls, AGraphicControlThatIsHiddenLeavesItsAreaToBePaintedAgain)
+{
+    auto *shape = new TShape(form);
+    shape->SetParent(form);
+    shape->SetBounds(100, 100, 30, 30);
+    Show();
+    TPaintRecorder recorder;
+    form->Widget()->installEventFilter(&recorder);
+    shape->Hide();
+    Application->ProcessMessages();
+    form->Widget()->removeEventFilter(&recorder);
+    const QRect area(100, 100, 30, 30);
+    bool repainted = false;
+    for (const QRect &r : recorder.Rects)
+        repainted = repainted || r.contains(area);
+    EXPECT_TRUE(repainted) << "the shape's pixels would stay on the screen";
 }
