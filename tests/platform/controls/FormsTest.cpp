@@ -99,6 +99,25 @@ TEST_F(MouseInput, PressOnAGraphicControlReachesItInItsOwnCoordinates)
     SendMouse(w, QEvent::MouseButtonRelease, QPoint(150, 120), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(log, QStringList({"down 1,1", "up 100,80"}));
 
+    // The press tells the form's active control to end its modes (an open drop-down closes), naming the sender.
+    log.clear();
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(200);
+    edit->SetFocus();
+    TControl *cancelSender = nullptr;
+    TWndMethod editProc = edit->WindowProc;
+    edit->WindowProc = TWndMethod(
+        [&](TMessage &m) {
+            if (m.Msg == CM_CANCELMODE)
+                cancelSender = reinterpret_cast<TControl *>(m.LParam);
+            editProc(m);
+        },
+        nullptr);
+    ClickAt(w, QPoint(55, 47));
+    EXPECT_EQ(cancelSender, probe);
+    edit->WindowProc = editProc;
+
     // A disabled graphic control lets the press through to its parent.
     log.clear();
     probe->SetEnabled(false);
@@ -421,4 +440,23 @@ TEST_F(FormsFixture, HintShowsAfterThePauseAndHidesAfterItsTime)
     kbtest::Clock().Advance(Cardinal(Application->HintPause()));
     EXPECT_FALSE(hintShown());
     Application->OnHint = nullptr;
+}
+
+TEST(ApplicationLoop, TerminateBeforeRunEndsTheLoopAsSoonAsItStarts)
+{
+    // In a child process: the request cannot be taken back, and a loop that ignored it would never end.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto *main = Application->CreateForm<TForm>();
+            bool shown = false;
+            main->OnShow = [&](TObject *) { shown = true; };
+            Application->Terminate();
+            // A loop that ran would handle this message and end the process with another code.
+            HWND probe = AllocateHWnd([](TMessage &) { std::_Exit(2); });
+            PostMessage(probe, WM_USER);
+            Application->Run();
+            std::_Exit(shown ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
