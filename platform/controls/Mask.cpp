@@ -353,6 +353,14 @@ void TCustomMaskEdit::SetEditMask(const QString &Value)
         SetCursor(0);
 }
 
+void TCustomMaskEdit::DestroyWnd()
+{
+    // What the window shows (literals and blanks in place) is what the next window shows.
+    const QString editText = EditText();
+    TCustomEdit::DestroyWnd();
+    FText = editText;
+}
+
 void TCustomMaskEdit::UpdateWidget()
 {
     TCustomEdit::UpdateWidget();

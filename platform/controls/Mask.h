@@ -56,6 +56,7 @@ protected:
     QString GetText() const override;
     void SetTextValue(const QString &Value) override;
     void UpdateWidget() override;
+    void DestroyWnd() override;
     void Dispatch(TMessage &Message) override;
     void KeyDown(Word &Key, TShiftState Shift) override;
     void KeyUp(Word &Key, TShiftState Shift) override;

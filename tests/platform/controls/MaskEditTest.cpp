@@ -104,6 +104,9 @@ TEST_F(MaskEdit, TextAndEditTextFollowTheMask)
         EXPECT_EQ(edit->EditText(), QString::fromUtf8(c.editText));
         EXPECT_EQ(edit->Text(), QString::fromUtf8(c.textBack));
     }
+    // A new window shows the same edit text.
+    form->SetBorderStyle(bsDialog);
+    EXPECT_EQ(edit->EditText(), QString::fromUtf8(std::end(kTextCases)[-1].editText));
 }
 
 TEST_F(MaskEdit, TypingGoesThroughTheMask)
