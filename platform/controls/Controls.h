@@ -729,6 +729,8 @@ protected:
     void LayoutScrollBars();
     // A scroll bar appeared or went: the client area changed size.
     void ScrollBarsChanged();
+    // The client area changed size: the aligned children follow and the window hears WM_SIZE.
+    void ClientAreaChanged();
 
     friend class TControl;
     friend class TControlBridge;

@@ -92,11 +92,7 @@ void TCustomForm::UpdateMenuBar()
         ApplyWidgetGeometry();
         for (TWinControl *child : FWinControls)
             child->ApplyWidgetGeometry();
-        Realign();
-        TMessage m;
-        m.Msg = WM_SIZE;
-        m.LParam = MAKELPARAM(Word(ClientWidth()), Word(ClientHeight()));
-        WindowProcMessage(m);
+        ClientAreaChanged();
         Invalidate();
     }
 }

@@ -349,15 +349,8 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
     BoundsChanged();
     if (ComponentState().Contains(csLoading))
         return;
-    if (resized) {
-        Realign();
-        if (FHandle) {
-            TMessage m;
-            m.Msg = WM_SIZE;
-            m.LParam = MAKELPARAM(Word(ClientWidth()), Word(ClientHeight()));
-            WindowProcMessage(m);
-        }
-    }
+    if (resized)
+        ClientAreaChanged();
     RequestAlign();
     if (resized)
         Resize();
@@ -478,6 +471,12 @@ void TWinControl::LayoutScrollBars()
 void TWinControl::ScrollBarsChanged()
 {
     LayoutScrollBars();
+    ClientAreaChanged();
+    Invalidate();
+}
+
+void TWinControl::ClientAreaChanged()
+{
     Realign();
     if (FHandle) {
         TMessage m;
@@ -485,7 +484,6 @@ void TWinControl::ScrollBarsChanged()
         m.LParam = MAKELPARAM(Word(ClientWidth()), Word(ClientHeight()));
         WindowProcMessage(m);
     }
-    Invalidate();
 }
 
 void SetScrollRange(TWinControl *Control, Integer Bar, Integer Min, Integer Max)

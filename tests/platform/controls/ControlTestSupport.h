@@ -8,7 +8,33 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace controltest {
+
+// A form of 400 x 300 at (50, 50) for one test, freed after it; log collects what the test writes down.
+class FormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(50, 50, 400, 300);
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->Free();
+        Application->ProcessMessages();
+    }
+    void Show()
+    {
+        form->Show();
+        Application->ProcessMessages();
+    }
+    TForm *form = nullptr;
+    QStringList log;
+};
 
 inline void SendKey(TWinControl *control, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text,
                     bool autoRepeat = false)

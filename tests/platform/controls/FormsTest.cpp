@@ -40,25 +40,13 @@ private:
     QStringList &FLog;
 };
 
-class FormsFixture : public ::testing::Test
+class FormsFixture : public FormTest
 {
 protected:
     void SetUp() override
     {
         Application->SetTitle(QStringLiteral("Kassenbuch"));
-        form = new TForm(nullptr);
-        form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->Free();
-        Application->ProcessMessages();
-    }
-    void Show()
-    {
-        form->Show();
-        Application->ProcessMessages();
+        FormTest::SetUp();
     }
     // Runs Action from the message queue, as a click by the user arrives while a modal loop waits.
     void Later(std::function<void()> action)
@@ -73,8 +61,6 @@ protected:
         });
         PostMessage(*handle, WM_USER);
     }
-    TForm *form = nullptr;
-    QStringList log;
 };
 
 using MouseInput = FormsFixture;

@@ -16,19 +16,9 @@ using namespace controltest;
 
 namespace {
 
-class Grids : public ::testing::Test
+class Grids : public FormTest
 {
 protected:
-    void SetUp() override
-    {
-        form = new TForm(nullptr);
-        form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override
-    {
-        form->Free();
-        Application->ProcessMessages();
-    }
     // A grid without border and scroll bars, so that its client area is its size.
     template <class T>
     T *Plain(Integer cols, Integer rows, Integer colWidth, Integer rowHeight, Integer width, Integer height)
@@ -45,7 +35,6 @@ protected:
         grid->OnClick = [this](TObject *) { ++clicks; };
         return grid;
     }
-    TForm *form = nullptr;
     int clicks = 0;
 };
 

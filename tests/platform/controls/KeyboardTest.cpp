@@ -57,27 +57,7 @@ private:
     QStringList &FLog;
 };
 
-class Keyboard : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        form = new TForm(nullptr);
-        form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override
-    {
-        form->Free();
-        Application->ProcessMessages();
-    }
-    void Show()
-    {
-        form->Show();
-        Application->ProcessMessages();
-    }
-    TForm *form = nullptr;
-    QStringList log;
-};
+using Keyboard = FormTest;
 
 struct KeyCase
 {

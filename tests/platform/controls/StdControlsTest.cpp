@@ -17,24 +17,9 @@ using namespace controltest;
 
 namespace {
 
-class StdControls : public ::testing::Test
+class StdControls : public FormTest
 {
 protected:
-    void SetUp() override
-    {
-        form = new TForm(nullptr);
-        form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override
-    {
-        form->Free();
-        Application->ProcessMessages();
-    }
-    void Show()
-    {
-        form->Show();
-        Application->ProcessMessages();
-    }
     TComboBox *MonthBox()
     {
         auto *combo = new TComboBox(form);
@@ -47,8 +32,6 @@ protected:
         combo->OnDropDown = [this](TObject *) { log << QStringLiteral("dropdown"); };
         return combo;
     }
-    TForm *form = nullptr;
-    QStringList log;
 };
 
 void SendToList(TComboBox *combo, int key, const QString &text = QString())
