@@ -755,6 +755,13 @@ void SetScrollPos(TWinControl *Control, Integer Bar, Integer Pos);
 Integer GetScrollPos(const TWinControl *Control, Integer Bar);
 void ShowScrollBar(TWinControl *Control, Integer Bar, bool Show);
 
+// Window timers: every Elapse milliseconds (0 counts as the shortest interval) the window gets WM_TIMER with the
+// timer's number in WParam, until KillTimer or until the window goes. SetTimer with a number in use starts it
+// anew. SetTimer returns the number, 0 for a dead window.
+Cardinal SetTimer(HWND Wnd, Cardinal IDEvent, Cardinal Elapse);
+bool KillTimer(HWND Wnd, Cardinal IDEvent);
+void KillWindowTimers(HWND Wnd);
+
 // ---- Graphic and custom controls ----
 
 // A drawing surface on the window of a control: a graphic control draws on its parent's window at its own

@@ -30,10 +30,10 @@ TWinControl::~TWinControl()
         LayerFocus::Focused() = nullptr;
     if (GetCaptureControl() == this || (GetCaptureControl() && GetCaptureControl()->Parent() == this))
         SetCaptureControl(nullptr);
-    if (FParent) {
-        if (TCustomForm *form = GetParentForm(this))
-            form->DefocusControl(this, true);
-    }
+    // The parent lets go of the window now, while it is still a windowed control (TControl's destructor would
+    // take it for a graphic one and leave it in the parent's lists).
+    if (FParent)
+        FParent->RemoveControl(this);
     // Children go with their parent, as windows go with theirs.
     while (ControlCount() > 0) {
         TControl *child = Controls(ControlCount() - 1);
@@ -211,6 +211,7 @@ void TWinControl::DestroyWnd()
     FScrollWidgets[SB_HORZ] = FScrollWidgets[SB_VERT] = nullptr;
     TControlBridge::Instance().Detach(w);
     delete w;
+    KillWindowTimers(FHandle);
     UnregisterMessageTarget(FHandle);
     FHandle = 0;
     FShowing = false;

@@ -190,3 +190,64 @@ TEST_F(StdControls, AGraphicControlThatIsHiddenLeavesItsAreaToBePaintedAgain)
         repainted = repainted || r.contains(area);
     EXPECT_TRUE(repainted) << "the shape's pixels would stay on the screen";
 }
+
+TEST_F(StdControls, WindowTimersTickOncePerIntervalUntilKilledOrTheWindowGoes)
+{
+    auto *panel = new TPanel(form);
+    panel->SetParent(form);
+    QStringList ticks;
+    TWndMethod inner = panel->WindowProc;
+    panel->WindowProc = TWndMethod(
+        [&ticks, inner](TMessage &m) {
+            if (m.Msg == WM_TIMER)
+                ticks << QString::number(m.WParam);
+            inner(m);
+        },
+        nullptr);
+    Show();
+    HWND handle = panel->Handle();
+    EXPECT_EQ(SetTimer(handle, 1, 100), 1u);
+    SetTimer(handle, 2, 0);
+    kbtest::Clock().Advance(100);
+    EXPECT_EQ(ticks.count(QStringLiteral("1")), 1);
+    EXPECT_EQ(ticks.count(QStringLiteral("2")), int(100 / USER_TIMER_MINIMUM)) << "interval 0 is the shortest one";
+    EXPECT_TRUE(KillTimer(handle, 2));
+    EXPECT_FALSE(KillTimer(handle, 2));
+
+    // Setting a running timer again starts its interval anew.
+    ticks.clear();
+    kbtest::Clock().Advance(50);
+    SetTimer(handle, 1, 100);
+    kbtest::Clock().Advance(99);
+    EXPECT_TRUE(ticks.isEmpty());
+    kbtest::Clock().Advance(1);
+    EXPECT_EQ(ticks, QStringList({"1"}));
+
+    // The window goes and its timer with it.
+    panel->WindowProc = inner;
+    panel->Free();
+    kbtest::Clock().Advance(500);
+    EXPECT_EQ(ticks, QStringList({"1"}));
+    EXPECT_EQ(SetTimer(handle, 1, 100), 0u);
+}
+
+TEST_F(StdControls, AFreedWindowedControlLeavesItsParent)
+{
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    auto *group = new TRadioGroup(form);
+    group->SetParent(form);
+    group->SetTop(60);
+    for (const char *item : {"Eingang", "Ausgang", "Beides"})
+        group->Items()->Add(QString::fromUtf8(item));
+    Show();
+    edit->SetFocus();
+    const Integer count = form->ControlCount();
+    edit->Free();
+    EXPECT_EQ(form->ControlCount(), count - 1);
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    // The radio group frees the button of an item that goes.
+    group->Items()->Delete(2);
+    EXPECT_EQ(group->ControlCount(), 2);
+    Application->ProcessMessages();
+}
