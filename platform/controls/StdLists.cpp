@@ -122,8 +122,9 @@ void TCustomComboBox::SetItemIndex(Integer Value)
 {
     if (Value < -1 || Value >= FItems->Count())
         Value = -1;
+    // No selection clears the edit part too, as the window's CB_SETCURSEL with -1 does.
     FItemIndex = Value;
-    FText = Value >= 0 ? FItems->Strings(Value) : (FStyle == csDropDownList ? QString() : FText);
+    FText = Value >= 0 ? FItems->Strings(Value) : QString();
     UpdateWidget();
 }
 
