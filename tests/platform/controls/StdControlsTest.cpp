@@ -6,6 +6,7 @@
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -250,4 +251,24 @@ TEST_F(StdControls, AFreedWindowedControlLeavesItsParent)
     group->Items()->Delete(2);
     EXPECT_EQ(group->ControlCount(), 2);
     Application->ProcessMessages();
+}
+
+TEST_F(StdControls, AnErrorInAClickHandlerIsShownAfterTheClick)
+{
+    Application->SetTitle(QStringLiteral("Kassenbuch"));
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    button->OnClick = [this](TObject *) {
+        log << QStringLiteral("click");
+        throw Exception(QStringLiteral("Datenbank nicht gefunden!"));
+    };
+    Show();
+    ClickAt(button->Widget(), QPoint(5, 5));
+    EXPECT_EQ(log, QStringList({"click"}));
+    EXPECT_TRUE(kbtest::Dialogs().Shown().empty()) << "not inside Qt's mouse handling";
+    kbtest::Dialogs().ExpectMessageBox(QStringLiteral("Datenbank nicht gefunden!"), QStringLiteral("Kassenbuch"),
+                                       MB_OK | MB_ICONSTOP, IDOK);
+    Application->ProcessMessages();
+    EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+    EXPECT_FALSE(static_cast<QAbstractButton *>(button->Widget())->isDown()) << "the button came up again";
 }
