@@ -787,23 +787,6 @@ void TSpeedBar::Paint()
 {
     if (FLockPaint)
         return;
-    DrawBar(Canvas());
-}
-
-void TSpeedBar::PaintWindow(TCanvas *DC)
-{
-    // A transparent button asks for the bar behind it as a copy into its own image; the control canvas
-    // would draw on the live window instead and wipe the buttons painted before it.
-    if (DC != nullptr && ControlState().Contains(csPaintCopy)) {
-        if (!FLockPaint)
-            DrawBar(DC);
-        return;
-    }
-    TCustomPanel::PaintWindow(DC);
-}
-
-void TSpeedBar::DrawBar(TCanvas *canvas)
-{
     Integer border = BorderWidth();
     if (BevelOuter() != bvNone)
         border += BevelWidth();
@@ -811,28 +794,9 @@ void TSpeedBar::DrawBar(TCanvas *canvas)
         border += BevelWidth();
     const TRect client = ClientRect();
     const TRect r{client.Left + border, client.Top + border, client.Right - border, client.Bottom - border};
+    TCustomPanel::Paint();
 
-    // The panel's face: bevels round a filled interior; a bar shows no caption.
-    const auto bevelColors = [](TBevelCut bevel, TColor &top, TColor &bottom) {
-        top = bevel == bvLowered ? clBtnShadow : clBtnHighlight;
-        bottom = bevel == bvLowered ? clBtnHighlight : clBtnShadow;
-    };
-    TRect face = client;
-    TColor top;
-    TColor bottom;
-    if (BevelOuter() != bvNone) {
-        bevelColors(BevelOuter(), top, bottom);
-        canvas->Frame3D(face, top, bottom, BevelWidth());
-    }
-    canvas->Frame3D(face, Color(), Color(), BorderWidth());
-    if (BevelInner() != bvNone) {
-        bevelColors(BevelInner(), top, bottom);
-        canvas->Frame3D(face, top, bottom, BevelWidth());
-    }
-    canvas->Brush().SetColor(Color());
-    canvas->Brush().SetStyle(bsSolid);
-    canvas->FillRect(face);
-
+    TCanvas *canvas = Canvas();
     const TGraphic *graphic = FWallpaper->Graphic();
     if (graphic != nullptr && graphic->Width() > 0 && graphic->Height() > 0) {
         const Integer saved = canvas->SaveDC();

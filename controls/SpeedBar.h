@@ -259,7 +259,6 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void AlignControls(TControl *AControl, TRect &Rect) override;
     void Paint() override;
-    void PaintWindow(TCanvas *DC) override;
     void Dispatch(TMessage &Message) override;
     void ChangeScale(Integer M, Integer D) override;
     virtual void PosChanged();
@@ -280,8 +279,6 @@ private:
     // The link's save and load: only with an owner and while the placement has its storage open.
     void IniSave();
     void IniLoad();
-    // The whole bar: the panel's face, the wallpaper and the bound lines.
-    void DrawBar(TCanvas *canvas);
     bool Loading() const { return ComponentState().Contains(csLoading); }
     bool Reading() const { return ComponentState().Contains(csReading); }
 

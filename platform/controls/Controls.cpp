@@ -909,17 +909,22 @@ void TControl::DblClick()
 
 namespace {
 
-// Draws on another device at an offset, clipped to a rectangle of that device: a graphic control draws on its
-// parent's window this way, as the class library hands it the parent's device context.
-class TWindowDevice : public TCanvasDevice
+// Where a control canvas draws: the device underneath, where the control's corner lies on it (device pixels) and
+// the clip there.
+struct TWindowBinding
 {
-public:
     TCanvasDevice *Target = nullptr;
     TPoint Offset;
     std::vector<TRect> Clip;
     bool Clipped = false;
     TSize Extent;
+};
 
+// Draws on another device at an offset, clipped to a rectangle of that device: a graphic control draws on its
+// parent's window this way, as the class library hands it the parent's device context.
+class TWindowDevice : public TCanvasDevice, public TWindowBinding
+{
+public:
     TSize Size() const override { return Extent; }
 
     TCanvasState Map(const TCanvasState &state) const
@@ -1094,6 +1099,41 @@ bool TControlCanvas::Bind()
     return true;
 }
 
+void TControlCanvas::BindTo(TCanvas *DC)
+{
+    auto *device = static_cast<TWindowDevice *>(Device());
+    device->Target = DC->Device();
+    // The context's logical origin is the control's corner: its owner moved it there. Only that shift is taken
+    // over; a scaled mapping of the context would not be.
+    device->Offset = DC->LPtoDP(TPoint{0, 0});
+    device->Extent = {FControl->Width(), FControl->Height()};
+    device->Clipped = DC->HasClip();
+    device->Clip = device->Clipped ? DC->State().ClipRects : std::vector<TRect>{};
+}
+
+void TControlCanvas::PaintWith(TCanvas *DC, const std::function<void()> &Paint)
+{
+    if (!DC) {
+        if (Bind()) {
+            RemoveClip();
+            Paint();
+        }
+        return;
+    }
+    // A context handed in may be a copy that outlives this paint only briefly (a bitmap of the parent's
+    // background): the canvas goes back to where it drew before, whatever the paint does.
+    auto *device = static_cast<TWindowDevice *>(Device());
+    struct TRestore
+    {
+        TWindowDevice *Device;
+        TWindowBinding Saved;
+        ~TRestore() { static_cast<TWindowBinding &>(*Device) = std::move(Saved); }
+    } restore{device, *device};
+    BindTo(DC);
+    RemoveClip();
+    Paint();
+}
+
 // ---- TGraphicControl, TCustomControl ----
 
 TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
@@ -1105,10 +1145,7 @@ TGraphicControl::~TGraphicControl() = default;
 void TGraphicControl::Dispatch(TMessage &Message)
 {
     if (Message.Msg == WM_PAINT) {
-        if (FCanvas->Bind()) {
-            FCanvas->RemoveClip();
-            Paint();
-        }
+        FCanvas->PaintWith(reinterpret_cast<TCanvas *>(Message.WParam), [this] { Paint(); });
         return;
     }
     TControl::Dispatch(Message);
@@ -1121,10 +1158,7 @@ TCustomControl::TCustomControl(TComponent *AOwner)
 
 TCustomControl::~TCustomControl() = default;
 
-void TCustomControl::PaintWindow(TCanvas *)
+void TCustomControl::PaintWindow(TCanvas *DC)
 {
-    if (FCanvas->Bind()) {
-        FCanvas->RemoveClip();
-        Paint();
-    }
+    FCanvas->PaintWith(DC, [this] { Paint(); });
 }

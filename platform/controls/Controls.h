@@ -773,8 +773,14 @@ public:
     TControl *Control() const { return FControl; }
     // Binds the canvas to the surface of the window being painted; false when there is none.
     bool Bind();
+    // Runs Paint with the canvas on DC, a device context handed in with WM_PAINT: its logical origin is the
+    // control's top-left corner and its clip is kept; afterwards the canvas draws where it did before. Without
+    // a context the canvas binds as Bind does and Paint runs only when there is a surface.
+    void PaintWith(TCanvas *DC, const std::function<void()> &Paint);
 
 private:
+    void BindTo(TCanvas *DC);
+
     TControl *FControl;
 };
 

@@ -763,7 +763,13 @@ void TWinControl::PaintControls(TCanvas *DC, TControl *First)
         TRect b = c->BoundsRect();
         if (b.Right <= clip.Left || b.Left >= clip.Right || b.Bottom <= clip.Top || b.Top >= clip.Bottom)
             continue;
+        // Each control paints in its own co-ordinates and no further than its bounds, whatever context it gets.
+        const Integer saved = DC->SaveDC();
+        const TPoint origin = DC->WindowOrg();
+        DC->SetWindowOrg(origin.X - b.Left, origin.Y - b.Top);
+        DC->IntersectClipRect(Rect(0, 0, b.Width(), b.Height()));
         c->Perform(WM_PAINT, WPARAM(DC));
+        DC->RestoreDC(saved);
     }
 }
 

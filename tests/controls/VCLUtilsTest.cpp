@@ -79,6 +79,64 @@ protected:
     }
 };
 
+// Controls that draw only the usual way, through their own canvas in Paint: a panel with a red block at
+// (2, 2)..(14, 12), a graphic control filled in one colour, and a transparent graphic control that shows the
+// copy of what lies behind it.
+class TCanvasPanel : public TCustomControl
+{
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush().SetColor(clRed);
+        Canvas()->FillRect({2, 2, 14, 12});
+    }
+};
+
+class TCanvasSwatch : public TGraphicControl
+{
+public:
+    TCanvasSwatch(TWinControl *parent, TRect bounds, TColor color) : TGraphicControl(nullptr), FColor(color)
+    {
+        SetParent(parent);
+        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    }
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush().SetColor(FColor);
+        Canvas()->FillRect({0, 0, Width(), Height()});
+    }
+
+private:
+    TColor FColor;
+};
+
+class TSeeThroughCopy : public TGraphicControl
+{
+public:
+    explicit TSeeThroughCopy(TWinControl *parent) : TGraphicControl(nullptr) { SetParent(parent); }
+    TBitmap copy;
+
+protected:
+    void Paint() override
+    {
+        copy.SetSize(Width(), Height());
+        PaintParentBackground(this, copy.Canvas());
+        Canvas()->Draw(0, 0, &copy);
+    }
+};
+
+QStringList RowsOf(const QImage &image, TRect area)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromImage(image.copy(area.Left, area.Top, area.Width(), area.Height()));
+    return Rows(bitmap);
+}
+
 } // namespace
 
 TEST(VCLUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
@@ -265,6 +323,27 @@ TEST(VCLUtils, ATransparentControlPaintsItsBackgroundWithoutPaintingItselfAgain)
     kbtest::RenderControl(&form);
     EXPECT_EQ(control->deepest, 1);
     EXPECT_EQ(Art(control->image).substr(0, 10), "YYYYYYYYYY");
+}
+
+TEST(VCLUtils, ParentBackgroundHoldsWhatTheParentAndASiblingDrawOnTheirCanvas)
+{
+    TForm form(nullptr);
+    static_cast<TControl &>(form).SetBounds(0, 0, 60, 40);
+    auto *panel = new TCanvasPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 30, 20);
+    panel->SetColor(clYellow);
+    TCanvasSwatch sibling(panel, Bounds(8, 8, 4, 4), clBlue);
+    TSeeThroughCopy control(panel);
+    control.SetBounds(10, 10, 6, 4);
+
+    const QImage window = kbtest::RenderControl(panel);
+    // Behind the control: the sibling's corner, the end of the panel's red block, the panel's yellow.
+    const QStringList behind = {"BBRRYY", "BBRRYY", "YYYYYY", "YYYYYY"};
+    EXPECT_EQ(Rows(control.copy), behind);
+    // On the window the copy shows in the control's place, and what was painted before it is still there.
+    EXPECT_EQ(RowsOf(window, Bounds(10, 10, 6, 4)), behind);
+    EXPECT_EQ(RowsOf(window, Bounds(7, 7, 6, 2)), QStringList({"RRRRRR", "RBBBBR"}));
 }
 
 TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
