@@ -263,10 +263,10 @@ void RegisterLibraryGraphics()
     // A call made before the screen object exists leaves the cursors to the next one.
     if (Screen == nullptr)
         return;
-    // The table takes opaque handles; the number itself finds the image in LibraryCursors().
+    // The table holds cursor handles that the layer made; an image that cannot be read leaves the arrow.
     for (const TLibraryCursor &cursor : LibraryCursors())
         if (Screen->Cursors(cursor.Number) == 0)
-            Screen->SetCursors(cursor.Number, cursor.Number);
+            Screen->SetCursors(cursor.Number, LoadCursorFromFile(cursor.ResourceName, cursor.HotSpot));
 }
 
 // ---- icon handles ----

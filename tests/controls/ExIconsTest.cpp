@@ -1,15 +1,19 @@
 // The library's cursors, the icon clipboard format and icon handles made from the bytes of icon files.
 #include "controls/ExIcons.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
+#include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -292,6 +296,48 @@ TEST(LibraryGraphics, CursorsAndClipboardFormat)
     EXPECT_NE(CF_VESTAICON(), 0u);
     EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("VESTA ICON")), CF_VESTAICON()) << "names compare without case";
     EXPECT_NE(RegisterClipboardFormat(QStringLiteral("Another Format")), CF_VESTAICON());
+}
+
+TEST(LibraryGraphics, AControlWithALibraryCursorShowsItsImageAndHotSpot)
+{
+    RegisterLibraryGraphics();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 120, 80);
+    auto *box = new TPaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 40, 40);
+    box->SetCursor(crHand);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(60, 0, 60, 80);
+    panel->SetCursor(crDragHand);
+    form.Show();
+    Application->ProcessMessages();
+
+    struct Case
+    {
+        const char *name;
+        TWinControl *window; // where the mouse moves
+        QPoint at;
+        TCursor cursor;
+    };
+    const Case cases[] = {
+        {"graphic control with the hand", &form, {10, 10}, crHand},
+        {"windowed control with the drag cursor", panel, {10, 10}, crDragHand},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controltest::SendMouse(c.window->Widget(), QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+        const auto library = std::find_if(LibraryCursors().begin(), LibraryCursors().end(),
+                                          [&](const TLibraryCursor &l) { return l.Number == c.cursor; });
+        ASSERT_NE(library, LibraryCursors().end());
+        const QCursor shown = c.window->Widget()->cursor();
+        ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+        const QImage expected = QImage(library->ResourceName).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown.pixmap().size(), expected.size());
+        EXPECT_EQ(shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+        EXPECT_EQ(shown.hotSpot(), QPoint(library->HotSpot.X, library->HotSpot.Y));
+    }
 }
 
 TEST(LibraryGraphics, IconThroughTheClipboard)
