@@ -947,12 +947,9 @@ void TCustomForm::CMDialogChar(TMessage &Message)
     TWinControl::CMDialogChar(Message);
 }
 
-void TCustomForm::PaintWindow(TCanvas *)
+void TCustomForm::PaintWindow(TCanvas *DC)
 {
-    if (FCanvas->Bind()) {
-        FCanvas->RemoveClip();
-        Paint();
-    }
+    FCanvas->PaintWith(DC, [this] { Paint(); });
 }
 
 void TCustomForm::Paint()

@@ -346,6 +346,22 @@ TEST(VCLUtils, ParentBackgroundHoldsWhatTheParentAndASiblingDrawOnTheirCanvas)
     EXPECT_EQ(RowsOf(window, Bounds(7, 7, 6, 2)), QStringList({"RRRRRR", "RBBBBR"}));
 }
 
+TEST(VCLUtils, ParentBackgroundHoldsWhatAFormDrawsOnItsCanvas)
+{
+    TForm form(nullptr);
+    static_cast<TControl &>(form).SetBounds(0, 0, 100, 100);
+    form.SetColor(clYellow);
+    form.OnPaint = [&form](TObject *) {
+        form.Canvas()->Brush().SetColor(clRed);
+        form.Canvas()->FillRect({2, 2, 14, 12});
+    };
+    TSeeThroughCopy control(&form);
+    control.SetBounds(10, 10, 6, 4);
+
+    kbtest::RenderControl(&form);
+    EXPECT_EQ(Rows(control.copy), QStringList({"RRRRYY", "RRRRYY", "YYYYYY", "YYYYYY"}));
+}
+
 TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
 {
     TCanvas *screen = ScreenCanvas();
