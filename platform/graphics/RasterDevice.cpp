@@ -336,7 +336,8 @@ struct TRasterDevice::Private
 
     Integer PenWidth(const TCanvasState &state) const
     {
-        if (state.Pen.Width <= 1 || state.Pen.Style == psAlternate) // the alternate pen is cosmetic
+        // Only width 0 (and the alternate pen) is cosmetic; a width of 1 grows with the mapping like any other.
+        if (state.Pen.Width <= 0 || state.Pen.Style == psAlternate)
             return 1;
         if (state.IsIdentityMapping() || state.MapMode == MM_TEXT)
             return state.Pen.Width;

@@ -255,6 +255,41 @@ TEST(CanvasPixels, AnisotropicMappingScalesLogicalUnits)
                                     "........"}));
 }
 
+// Only width 0 is the cosmetic one-pixel pen; any other width is in logical units and grows with the
+// mapping, so a frame line keeps its proportion on a printer page or a zoomed page.
+TEST(CanvasPixels, PenWidthScalesWithTheMappingExceptWidthZero)
+{
+    struct Case
+    {
+        int width;
+        int expectedPixels;
+    };
+    auto blackIn = [](const QString &pixels) { return int(pixels.count(QLatin1Char('#'))); };
+    for (const Case &c : {Case{0, 1}, Case{1, 8}, Case{2, 16}}) {
+        SCOPED_TRACE(c.width);
+        auto scaled = [&](Sheet &s) {
+            s.canvas->SetMapMode(MM_ANISOTROPIC);
+            s.canvas->SetWindowExt(1, 1);
+            s.canvas->SetViewportExt(8, 8);
+            s.canvas->Pen().SetWidth(c.width);
+            s.canvas->Brush().SetStyle(bsClear);
+        };
+        Sheet line(64, 64);
+        scaled(line);
+        line.canvas->MoveTo(0, 4);
+        line.canvas->LineTo(8, 4);
+        QString column;
+        for (const QString &row : Rows(line.bitmap))
+            column += row.at(32);
+        EXPECT_EQ(blackIn(column), c.expectedPixels);
+
+        Sheet frame(64, 64);
+        scaled(frame);
+        frame.canvas->Rectangle(2, 2, 6, 6);
+        EXPECT_EQ(blackIn(Rows(frame.bitmap).at(32)), 2 * c.expectedPixels); // the left and right sides
+    }
+}
+
 TEST(CanvasPixels, TransparentBitmapLeavesItsKeyColourOut)
 {
     TBitmap glyph;
