@@ -975,7 +975,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
             return;
         }
     }
-    if (Button == mbLeft && Shift.Contains(ssDouble)) {
+    const Integer sizing = Button == mbLeft ? SizingColumnAt(X, Y) : -1;
+    if (sizing >= 0) {
+        // The line follows the mouse; the column's left edge stays where it is.
+        FGridState = gsColSizing;
+        FSizingIndex = sizing;
+        FSizingLeft = CellRect(sizing, 0).Left;
+    } else if (Button == mbLeft && Shift.Contains(ssDouble)) {
         DblClick();
     } else if (Button == mbLeft) {
         TGridDrawInfo info;
@@ -992,8 +998,41 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
+Integer TCustomGrid::SizingColumnAt(Integer X, Integer Y) const
+{
+    if (!FOptions.Contains(goColSizing))
+        return -1;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    if (Y >= info.Vert.FixedBoundary)
+        return -1;
+    // The grab zone reaches a few pixels to both sides of the line after each shown column.
+    Integer line = info.Horz.FixedBoundary;
+    for (Integer col = FTopLeft.X; col < FColCount && line < info.Horz.GridExtent; ++col) {
+        line += ColWidths(col);
+        if (X >= line - 3 && X <= line + info.Horz.EffectiveLineWidth + 2)
+            return col;
+        line += info.Horz.EffectiveLineWidth;
+    }
+    return -1;
+}
+
 void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
+    if (FGridState == gsColSizing) {
+        SetColWidths(FSizingIndex, std::max<Integer>(1, X - FSizingLeft));
+    } else if (FOptions.Contains(goColSizing)) {
+        // The sizing cursor over a line of the titles, the control's own cursor elsewhere.
+        const bool over = SizingColumnAt(X, Y) >= 0;
+        if (over && !FSizingCursorShown) {
+            FCursorBeforeSizing = Cursor();
+            FSizingCursorShown = true;
+            SetCursor(crHSplit);
+        } else if (!over && FSizingCursorShown) {
+            FSizingCursorShown = false;
+            SetCursor(FCursorBeforeSizing);
+        }
+    }
     if (FGridState == gsSelecting) {
         TGridDrawInfo info;
         CalcDrawInfo(info);
@@ -1013,9 +1052,10 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
 {
     // The end of a selecting press is a click on the cell.
     const bool selecting = FGridState == gsSelecting;
-    if (selecting)
+    if (selecting || FGridState == gsColSizing)
         MouseMove(Shift, X, Y);
     FGridState = gsNormal;
+    FSizingIndex = -1;
     if (selecting)
         Click();
     TCustomControl::MouseUp(Button, Shift, X, Y);

@@ -162,7 +162,9 @@ protected:
     bool IsActiveControl() const;
 
 private:
-    enum TGridState { gsNormal, gsSelecting };
+    enum TGridState { gsNormal, gsSelecting, gsColSizing };
+    // With goColSizing: the column whose right line lies within a few pixels of X in the fixed rows, or -1.
+    Integer SizingColumnAt(Integer X, Integer Y) const;
     void Initialize();
     void ChangeSize(Integer NewColCount, Integer NewRowCount);
     void MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
@@ -200,6 +202,11 @@ private:
     TGridCoord FTopLeft;
     TGridState FGridState = gsNormal;
     bool FUpdatingScrollRange = false;
+    // While a column is sized: its number and the client X of its left edge; the cursor to put back.
+    Integer FSizingIndex = -1;
+    Integer FSizingLeft = 0;
+    TCursor FCursorBeforeSizing = crDefault;
+    bool FSizingCursorShown = false;
 };
 
 using TDrawCellEvent =
