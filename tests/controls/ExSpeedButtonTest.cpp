@@ -3,6 +3,7 @@
 #include "controls/ExCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "tests/controls/MouseMessages.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,9 @@ struct ButtonForm
     }
 };
 
-void Press(TControl *c, int x, int y)
-{
-    c->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({x, y}));
-}
-void Move(TControl *c, int x, int y)
-{
-    c->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({x, y}));
-}
-void Release(TControl *c, int x, int y)
-{
-    c->Perform(WM_LBUTTONUP, 0, PointToLParam({x, y}));
-}
+using controltest::Move;
+using controltest::Press;
+using controltest::Release;
 
 TEST(ExSpeedButton, ReleaseEdgesThroughMouseMessages)
 {
