@@ -34,7 +34,7 @@ QString TCashBook::TableDir() const
     return QDir(FDir.path()).filePath(QStringLiteral("Daten"));
 }
 
-void TCashBook::Add(std::initializer_list<TBookingRow> rows)
+void TCashBook::Add(const std::vector<TBookingRow> &rows)
 {
     const QLocale c = QLocale::c();
     auto number = [&](double v) { return c.toString(v, 'g', 17); };

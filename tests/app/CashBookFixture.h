@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace apptest {
 
@@ -49,7 +50,8 @@ public:
     static QStringList StandardSettings();
     QString AppDir() const { return FDir.path(); }
     QString TableDir() const;
-    void Add(std::initializer_list<TBookingRow> rows);
+    void Add(std::initializer_list<TBookingRow> rows) { Add(std::vector<TBookingRow>(rows)); }
+    void Add(const std::vector<TBookingRow> &rows);
     // The dozen bookings: August 1999 (DM, closed, with the opening balance), September 1999 (DM, open,
     // receipt 4 deleted), January 2002 (EUR); two bookings share a day in each month.
     void AddStandardBookings();

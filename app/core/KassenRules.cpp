@@ -1,0 +1,259 @@
+// The window-free rules of the booking cycle.
+#include "app/core/KassenRules.h"
+
+#include "app/core/DataModule.h"
+#include "app/core/KasseGlobal.h"
+
+#include "platform/rtl/Rounding.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+Currency Advance(Currency balance, Currency in, Currency out, Extended rate)
+{
+    const Extended raw = Extended(balance.Raw()) + Extended(in.Raw()) * rate - Extended(out.Raw()) * rate;
+    return Currency::FromRaw(Round(raw));
+}
+
+QString MonthFilter(int month, int year)
+{
+    return Format(QStringLiteral("KS_Monat=%d and KS_Jahr=%d"), {month, year});
+}
+
+void ShowAll(TTable &table)
+{
+    table.Close();
+    table.SetFiltered(false);
+    table.SetFilter(QString());
+    table.Open();
+}
+
+void ShowMonth(TTable &table, int month, int year)
+{
+    table.Close();
+    table.SetFilter(MonthFilter(month, year));
+    table.SetFiltered(true);
+    table.Open();
+}
+
+// Runs Write over every record of the table in one transaction; a failing write keeps what was written.
+template <class F> void WriteEach(TTable &table, TDatabase &database, F write)
+{
+    const bool own = !database.InTransaction();
+    if (own)
+        database.StartTransaction();
+    try {
+        int k = 0;
+        for (table.First(); !table.Eof(); table.Next())
+            write(k++);
+    } catch (...) {
+        if (table.State() == dsEdit || table.State() == dsInsert)
+            table.Cancel();
+        if (own)
+            database.Commit();
+        throw;
+    }
+    if (own)
+        database.Commit();
+}
+
+} // namespace
+
+TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whrg, Currency In, Currency Out)
+{
+    TJournalBalances next = Sums;
+    next.B = Sums.B + In - Out;
+    if (Whrg == u"DM") {
+        next.DM = Sums.DM + In - Out;
+        next.EU = Advance(Sums.EU, In, Out, KurseEuroJeDM);
+    } else if (Whrg == u"EUR") {
+        next.DM = Advance(Sums.DM, In, Out, KurseDMJeEuro);
+        next.EU = Sums.EU + In - Out;
+    }
+    return next;
+}
+
+TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
+{
+    TRecalcResult result;
+    Journal.DisableControls();
+    try {
+        Journal.Close();
+        Journal.Open();
+        TField *eingang = Journal.FieldByName(QStringLiteral("KS_Eingang"));
+        TField *ausgang = Journal.FieldByName(QStringLiteral("KS_Ausgang"));
+        TField *whrg = Journal.FieldByName(QStringLiteral("KS_Whrg"));
+        TField *bestand = Journal.FieldByName(QStringLiteral("KS_Bestand"));
+        TField *dmBestand = Journal.FieldByName(QStringLiteral("KS_DMBestand"));
+        TField *euBestand = Journal.FieldByName(QStringLiteral("KS_EUBestand"));
+        // A balance not written yet differs from every sum, 0 included.
+        auto differs = [](TField *field, Currency value) { return field->IsNull() || field->AsCurrency() != value; };
+        TJournalBalances sums;
+        WriteEach(Journal, Database, [&](int) {
+            const QString currency = whrg->AsString();
+            sums = AdvanceJournal(sums, currency, eingang->AsCurrency(), ausgang->AsCurrency());
+            const bool dm = currency == u"DM";
+            const bool eur = currency == u"EUR";
+            const bool rewrite = ((dm || eur) && differs(bestand, dm ? sums.DM : sums.EU)) ||
+                                 differs(dmBestand, sums.DM) || differs(euBestand, sums.EU);
+            if (!rewrite)
+                return;
+            Journal.Edit();
+            if (dm || eur)
+                bestand->SetAsCurrency(dm ? sums.DM : sums.EU);
+            dmBestand->SetAsCurrency(sums.DM);
+            euBestand->SetAsCurrency(sums.EU);
+            Journal.Post();
+            ++result.Rewritten;
+        });
+        result.Balances = sums;
+    } catch (...) {
+        Journal.EnableControls();
+        throw;
+    }
+    Journal.EnableControls();
+    return result;
+}
+
+int FirstSheetOfOpenMonth(int LastSheet, int Count)
+{
+    return LastSheet - (std::max(Count, 1) - 1) / BuchungenJeBlatt;
+}
+
+void TakeMonthState(TDataSet &MonthView)
+{
+    BuchAnzahl = MonthView.RecordCount();
+    if (BuchAnzahl > 0) {
+        MonFlag = MonthView.FieldByName(QStringLiteral("KS_MonFlag"))->AsBoolean();
+        const int sheet = MonthView.FieldByName(QStringLiteral("KS_BlattNr"))->AsInteger();
+        if (MonFlag)
+            AktBlattNr = sheet;
+        else
+            ErstesBlatt = FirstSheetOfOpenMonth(sheet, BuchAnzahl);
+        AktWaehrung = MonthView.FieldByName(QStringLiteral("KS_Whrg"))->AsString();
+    } else {
+        AktWaehrung.clear();
+    }
+}
+
+int NewBookingSheet(bool MonthClosed, int N, int FirstSheet, int CurrentSheet)
+{
+    if (!MonthClosed)
+        return FirstSheet + N / BuchungenJeBlatt;
+    return N == 0 ? 0 : CurrentSheet;
+}
+
+bool DayTextInMonth(const QString &DayText, int DaysInMonth)
+{
+    const QString day = DayText.trimmed();
+    if (day.isEmpty() || day == u"0")
+        return false;
+    bool number = false;
+    const int value = day.toInt(&number);
+    // A text that is no day at all is left to the date conversion, which names it.
+    return !number || value <= DaysInMonth;
+}
+
+TAmountCheck CheckAmounts(Currency In, Currency Out)
+{
+    if (In == Currency() && Out == Currency())
+        return TAmountCheck::NoAmount;
+    if (In != Currency() && Out != Currency())
+        return TAmountCheck::BothAmounts;
+    return TAmountCheck::Ok;
+}
+
+bool IsValidNumericKey(const QString &Text, QChar Key, bool Amount, int SelStart, int SelLength)
+{
+    const ushort code = Key.unicode();
+    if (Key.isDigit() && code < 128)
+        return true;
+    if (!Amount)
+        return code < 31;
+    if (code < 32)
+        return true;
+    if (Key != FormatSettings.DecimalSeparator)
+        return false;
+    const int start = std::clamp(SelStart, 0, int(Text.size()));
+    const QString rest = Text.left(start) + Text.mid(start + std::max(SelLength, 0));
+    return !rest.contains(FormatSettings.DecimalSeparator);
+}
+
+bool FindBookingText(TDataSet &Texts, const QString &Text)
+{
+    if (Text.isEmpty() || Texts.IsEmpty())
+        return false;
+    return Texts.Locate(QStringLiteral("BT_Text"), BookingTextKey(Text), 0);
+}
+
+TNewMonthState OpenNewMonth(TTable &Table, TDatabase &Database, int Year, int Month)
+{
+    ShowAll(Table);
+    Table.Last();
+    const int lastYear = Table.FieldByName(QStringLiteral("KS_Jahr"))->AsInteger();
+    const int lastMonth = Table.FieldByName(QStringLiteral("KS_Monat"))->AsInteger();
+    Table.Close();
+
+    TNewMonthState state{false, ErstesBlatt};
+    if (Year < lastYear || (Year == lastYear && Month < lastMonth)) {
+        state = {true, 0};
+        return state;
+    }
+
+    ShowMonth(Table, lastMonth, lastYear);
+    TField *sheet = Table.FieldByName(QStringLiteral("KS_BlattNr"));
+    int minSheet = 0;
+    if (!Table.IsEmpty()) {
+        Table.First();
+        minSheet = sheet->AsInteger();
+        for (; !Table.Eof(); Table.Next())
+            minSheet = std::min(minSheet, sheet->AsInteger());
+    }
+    int lastSheet = 0;
+    TField *flag = Table.FieldByName(QStringLiteral("KS_MonFlag"));
+    try {
+        WriteEach(Table, Database, [&](int k) {
+            Table.Edit();
+            flag->SetAsBoolean(true);
+            lastSheet = minSheet + k / BuchungenJeBlatt;
+            sheet->SetAsInteger(lastSheet);
+            Table.Post();
+        });
+    } catch (...) {
+        Table.Close();
+        throw;
+    }
+    if (lastSheet > 0)
+        state.FirstSheet = lastSheet + 1;
+    if (Year > lastYear)
+        state.FirstSheet = 1;
+    Table.Close();
+    return state;
+}
+
+void ReopenLastMonth(TTable &Table, TDatabase &Database, int DeletedSheet)
+{
+    ShowAll(Table);
+    Table.Last();
+    const int year = Table.FieldByName(QStringLiteral("KS_Jahr"))->AsInteger();
+    const int month = Table.FieldByName(QStringLiteral("KS_Monat"))->AsInteger();
+    Table.Close();
+    ShowMonth(Table, month, year);
+    TField *sheet = Table.FieldByName(QStringLiteral("KS_BlattNr"));
+    TField *flag = Table.FieldByName(QStringLiteral("KS_MonFlag"));
+    try {
+        WriteEach(Table, Database, [&](int) {
+            Table.Edit();
+            if (sheet->AsInteger() == 0)
+                sheet->SetAsInteger(DeletedSheet);
+            flag->SetAsBoolean(false);
+            Table.Post();
+        });
+    } catch (...) {
+        Table.Close();
+        throw;
+    }
+    Table.Close();
+}

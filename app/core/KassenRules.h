@@ -1,0 +1,103 @@
+// The rules of the booking cycle that need no window: the balance recalculation over the journal, the month
+// state taken from a month's last booking, sheet numbers, the checks of a save, closing, opening and reopening
+// a month, the booking-text match and the key filter of the entry fields. The main booking window and the
+// new-month window call them; tests run them on a table directory.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Currency.h"
+
+#include <QString>
+
+// Bookings per printed sheet.
+inline constexpr int BuchungenJeBlatt = 39;
+// A booking text is kept in the booking texts with at most this many characters.
+inline constexpr int BuchTextLaenge = 120;
+
+// ---- Balance recalculation ----
+
+// Receipts minus payments unconverted (B), and the running balances in DM (D) and EUR (E).
+struct TJournalBalances
+{
+    Currency B;
+    Currency DM;
+    Currency EU;
+    friend bool operator==(const TJournalBalances &, const TJournalBalances &) = default;
+};
+
+// Adds one booking of currency Whrg to the sums: the other currency's side converted at the fixed rate. Each
+// new balance is the old one plus the amounts in 1/10000 units, in extended precision, rounded once. A booking
+// of another currency than "DM" or "EUR" adds to B only.
+TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whrg, Currency In, Currency Out);
+
+struct TRecalcResult
+{
+    TJournalBalances Balances;
+    int Rewritten = 0;
+};
+
+// Walks the journal (a table of the bookings in date order, opened here when closed) from its first booking,
+// summing in Currency, and rewrites a booking whose stored balances differ from the sums: KS_Bestand against
+// D or E by KS_Whrg, KS_DMBestand against D, KS_EUBestand against E. The writes run in one transaction of
+// Database; when one fails, what was written before is committed and the error is passed on.
+TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database);
+
+// ---- Month state ----
+
+// First sheet of an open month whose last booking carries LastSheet, with Count bookings: 39 bookings fill
+// exactly one sheet.
+int FirstSheetOfOpenMonth(int LastSheet, int Count);
+
+// Takes the month state (BuchAnzahl; with bookings MonFlag, ErstesBlatt or AktBlattNr, AktWaehrung) from the
+// month view, which stands on the month's last booking. An empty month leaves the closed flag and the sheets
+// as they were and clears the currency.
+void TakeMonthState(TDataSet &MonthView);
+
+// Sheet of a new booking, N being the bookings of the month before it.
+int NewBookingSheet(bool MonthClosed, int N, int FirstSheet, int CurrentSheet);
+
+// ---- Checks of a save ----
+
+// Whether the typed day names a day of a month with DaysInMonth days ("", "0" and days beyond do not).
+bool DayTextInMonth(const QString &DayText, int DaysInMonth);
+
+enum class TAmountCheck { Ok, NoAmount, BothAmounts };
+TAmountCheck CheckAmounts(Currency In, Currency Out);
+
+// Key filter of the amount and day fields: Text without its selected part (SelLength characters from
+// SelStart) may take Key. Amounts take digits, control characters and one decimal separator; the day digits
+// and control characters below 31.
+bool IsValidNumericKey(const QString &Text, QChar Key, bool Amount, int SelStart, int SelLength);
+
+// ---- Booking texts ----
+
+// The part of a booking text that the booking texts keep.
+inline QString BookingTextKey(const QString &Text)
+{
+    return Text.left(BuchTextLaenge);
+}
+
+// Moves Texts to the booking text equal to Text (exactly, in letter case too; a longer text by its first 120
+// characters) and answers whether there is one.
+bool FindBookingText(TDataSet &Texts, const QString &Text);
+
+// ---- Closing, opening and reopening a month ----
+
+// What the new-month window decided: the month's flag and its first sheet.
+struct TNewMonthState
+{
+    bool Closed = false;
+    int FirstSheet = 0;
+    friend bool operator==(const TNewMonthState &, const TNewMonthState &) = default;
+};
+
+// Opens the month Year/Month for its first booking. A month before the latest booked one is back-dated
+// (closed, first sheet 0). Otherwise the latest month is closed: its bookings get the month flag and their
+// final sheets (39 per sheet from its lowest sheet); the new month starts on the next sheet, or on sheet 1 in
+// a new year. Table is a table of Kasse.DB ordered by Ix_Jahrmonat; it is closed afterwards.
+TNewMonthState OpenNewMonth(TTable &Table, TDatabase &Database, int Year, int Month);
+
+// Gives the bookings of the latest booked month the open flag again, and the sheet DeletedSheet to those with
+// sheet 0. Table as for OpenNewMonth.
+void ReopenLastMonth(TTable &Table, TDatabase &Database, int DeletedSheet);
