@@ -379,6 +379,7 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    SyncRows();
     if (BeforeScroll)
         BeforeScroll(this);
     FRow = InternalRecordCount() > 0 ? 0 : -1;
@@ -394,6 +395,7 @@ void TDataSet::Last()
 {
     CheckActive();
     CheckBrowseMode();
+    SyncRows();
     if (BeforeScroll)
         BeforeScroll(this);
     FRow = InternalRecordCount() - 1;
@@ -419,16 +421,24 @@ int TDataSet::MoveBy(int Distance)
 {
     CheckActive();
     CheckBrowseMode();
+    const int before = FRow;
+    const bool gone = SyncRows();
+    const bool reloaded = gone || FRow != before;
     // The scroll events come even when the cursor cannot move, as the class library sends them.
     if (BeforeScroll)
         BeforeScroll(this);
     if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof)) {
+        if (reloaded)
+            DataEvent(deDataSetChange);
         if (AfterScroll)
             AfterScroll(this);
         return 0;
     }
     FBof = FEof = false;
     const int count = InternalRecordCount();
+    // The record that followed a vanished one is the first step forward.
+    if (gone && Distance > 0)
+        --FRow;
     const int old = FRow;
     const int target = FRow + Distance;
     if (target >= count) {
@@ -443,12 +453,38 @@ int TDataSet::MoveBy(int Distance)
     if (count == 0)
         FBof = FEof = true;
     const int moved = FRow - old;
-    if (moved != 0)
+    if (moved != 0 || gone)
         LoadCurrent();
-    DataEvent(deDataSetScroll, nullptr, moved);
+    if (reloaded)
+        DataEvent(deDataSetChange);
+    else
+        DataEvent(deDataSetScroll, nullptr, moved);
     if (AfterScroll)
         AfterScroll(this);
     return moved;
+}
+
+bool TDataSet::SyncRows()
+{
+    if (FState != dsBrowse || !InternalRowsOutdated())
+        return false;
+    const bool onRecord = FRow >= 0 && FRow < InternalRecordCount();
+    const Int64 key = onRecord ? InternalRowKey(FRow) : -1;
+    const int old = FRow;
+    InternalRefresh();
+    const int count = InternalRecordCount();
+    const int row = onRecord ? InternalFindKey(key) : -1;
+    if (row >= 0) {
+        FRow = row;
+    } else {
+        // Without its record the cursor stands where the record was, on the one that followed it.
+        FRow = count == 0 ? -1 : std::clamp(old, 0, count);
+    }
+    FLinkRow = -1;
+    LoadCurrent();
+    if (count == 0)
+        FBof = FEof = true;
+    return onRecord && row < 0;
 }
 
 void TDataSet::Resync(Int64 Key, int FallbackRow)
@@ -501,10 +537,19 @@ void TDataSet::Edit()
     if (FState == dsEdit || FState == dsInsert)
         return;
     CheckActive();
+    // A record deleted by another component cannot be edited: the cursor shows its neighbour instead.
+    const bool gone = SyncRows();
+    if (gone) {
+        FRow = std::min(FRow, InternalRecordCount() - 1);
+        LoadCurrent();
+        DataEvent(deDataSetChange);
+    }
     if (InternalRecordCount() == 0) {
         Insert();
         return;
     }
+    if (gone)
+        DatabaseError(QStringLiteral("Record/Key deleted"));
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
@@ -763,6 +808,8 @@ bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLoca
         values << KeyValues;
     if (size_t(values.size()) != keys.size())
         DatabaseError(QStringLiteral("Locate: wrong number of key values"));
+    if (SyncRows())
+        DataEvent(deDataSetChange);
     const int count = InternalRecordCount();
     TRecordBuffer buffer;
     for (int row = 0; row < count; ++row) {
@@ -795,6 +842,8 @@ QVariant TDataSet::Lookup(const QString &KeyFields, const QVariant &KeyValues, c
         values << KeyValues;
     if (size_t(values.size()) != keys.size())
         DatabaseError(QStringLiteral("Lookup: wrong number of key values"));
+    if (SyncRows())
+        DataEvent(deDataSetChange);
     const int count = InternalRecordCount();
     TRecordBuffer buffer;
     for (int row = 0; row < count; ++row) {
@@ -827,6 +876,7 @@ bool TDataSet::BookmarkValid(const TBookmark &Bookmark) const
 void TDataSet::GotoBookmark(const TBookmark &Bookmark)
 {
     CheckBrowseMode();
+    SyncRows();
     Int64 key = 0;
     const int row = ReadBookmark(Bookmark, key) ? InternalFindKey(key) : -1;
     if (row < 0)

@@ -152,6 +152,8 @@ protected:
     virtual void InternalDelete(int Row);
     // Reloads the rows; the data set then looks for the record it stood on.
     virtual void InternalRefresh() = 0;
+    // True when another component may have written to the rows since they were read.
+    virtual bool InternalRowsOutdated() const { return false; }
     // Called when Filter or Filtered change on an open data set.
     virtual void FilterChanged() { Refresh(); }
 
@@ -169,6 +171,9 @@ private:
     friend class TDataLink;
 
     void SetState(TDataSetState Value);
+    // Takes the rows again when they are outdated, staying on the current record; true when that record is
+    // gone and the cursor now stands on the record that followed it.
+    bool SyncRows();
     void BindFields();
     void UnbindFields();
     void LoadCurrent();

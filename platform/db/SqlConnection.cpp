@@ -358,8 +358,15 @@ void TSqlConnection::Commit()
 
 void TSqlConnection::Rollback()
 {
-    if (InTransaction())
+    if (InTransaction()) {
+        ++FRollbacks;
         Exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+Int64 TSqlConnection::DataVersion() const
+{
+    return sqlite3_total_changes64(FDb) + FRollbacks;
 }
 
 bool TSqlConnection::InTransaction() const

@@ -89,6 +89,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Grows with every row written through this connection and with every rollback: a reader that saw another
+    // value may hold rows that changed underneath it.
+    Int64 DataVersion() const;
 
     // Prepares the connection's durability settings and collation; used for files this layer creates too.
     static void Configure(sqlite3 *Db);
@@ -96,6 +99,7 @@ public:
 private:
     sqlite3 *FDb = nullptr;
     QString FDirectory;
+    Int64 FRollbacks = 0;
 };
 
 // Raised for errors of the engine; the message carries its text.

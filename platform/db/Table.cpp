@@ -166,10 +166,17 @@ void TTable::LoadRowIds()
         QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(FSqlName, where, order.join(u',')));
     for (qsizetype i = 0; i < binds.size(); ++i)
         select->Bind(int(i) + 1, binds[i]);
+    FConnection = &Connection();
+    FSeenVersion = FConnection->DataVersion();
     std::vector<Int64> ids;
     while (select->Step())
         ids.push_back(select->ColumnInt64(0));
     FRowIds = std::move(ids);
+}
+
+bool TTable::InternalRowsOutdated() const
+{
+    return FConnection && FConnection->DataVersion() != FSeenVersion;
 }
 
 void TTable::InternalOpen()
@@ -185,6 +192,7 @@ void TTable::InternalClose()
 {
     FRowIds.clear();
     FRowIds.shrink_to_fit();
+    FConnection = nullptr;
     FLoadRow.reset();
     FLoadOrder.reset();
     TDBDataSet::InternalClose();
@@ -259,6 +267,8 @@ bool TTable::MatchesFilter(const TRecordBuffer &Stored) const
 int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
 {
     TSqlConnection &connection = Connection();
+    // Our own write keeps the rows up to date, unless they were outdated already.
+    const bool upToDate = !InternalRowsOutdated();
     TRecordBuffer stored(FColumns.size());
     for (size_t i = 0; i < FColumns.size(); ++i)
         stored[i] = BufferToStorage(Buffer[i], FColumns[i].DataType);
@@ -306,8 +316,13 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
                 update->Bind(int(i) + 1, values[i]);
             update->Bind(int(values.size()) + 1, QVariant(qint64(rowId)));
             update->Execute();
+            // Deleted by another component while it was edited here: the edit must not vanish silently.
+            if (connection.Changes() == 0)
+                DatabaseError(QStringLiteral("Record/Key deleted"));
         }
     }
+    if (upToDate)
+        FSeenVersion = connection.DataVersion();
 
     // A record that no longer meets the filter leaves the view.
     const bool visible = MatchesFilter(stored);
@@ -338,7 +353,10 @@ void TTable::InternalDelete(int Row)
 {
     auto remove = Connection().Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(FSqlName));
     remove->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
+    const bool upToDate = !InternalRowsOutdated();
     remove->Execute();
+    if (upToDate)
+        FSeenVersion = FConnection->DataVersion();
     FRowIds.erase(FRowIds.begin() + Row);
 }
 

@@ -41,6 +41,7 @@ protected:
     void InternalDelete(int Row) override;
     void InternalRefresh() override;
     void FilterChanged() override;
+    bool InternalRowsOutdated() const override;
 
 private:
     struct OrderColumn
@@ -66,6 +67,10 @@ private:
     std::vector<OrderColumn> FOrder;
     TFilterExpression FFilterExpr;
     std::vector<Int64> FRowIds;
+    // The connection while open, and its data version when the row ids were taken (or kept up to date by our
+    // own writes).
+    TSqlConnection *FConnection = nullptr;
+    Int64 FSeenVersion = 0;
     std::unique_ptr<TSqlStatement> FLoadRow;
     std::unique_ptr<TSqlStatement> FLoadOrder;
 };

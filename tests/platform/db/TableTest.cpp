@@ -208,6 +208,58 @@ TEST_F(TableTest, CancelAndDeleteLeaveTheCursorOnANeighbour)
     EXPECT_EQ(Names(*table), (QStringList{"Bank", "apfel", "Zins"}));
 }
 
+TEST_F(TableTest, RowsWrittenByAnotherComponentShowOnNavigationAndRefresh)
+{
+    // Two components on one table, as the month view and the whole journal are.
+    auto view = OpenShop(QStringLiteral("Day"));
+    auto other = OpenShop(QStringLiteral("Day"));
+    TField *name = view->FieldByName(QStringLiteral("Name"));
+
+    // Deleted elsewhere while the view stands before it: the next step skips it.
+    view->First();
+    ASSERT_TRUE(other->Locate(QStringLiteral("Name"), QStringLiteral("Miete"), 0));
+    other->Delete();
+    view->Next();
+    EXPECT_EQ(name->AsString(), QStringLiteral("apfel"));
+
+    // Deleted elsewhere while the view stands on it: the next step goes to the record that followed it,
+    // the step back to the one before it.
+    ASSERT_TRUE(other->Locate(QStringLiteral("Name"), QStringLiteral("apfel"), 0));
+    other->Delete();
+    view->Next();
+    EXPECT_EQ(name->AsString(), QStringLiteral("Zins"));
+    ASSERT_TRUE(other->Locate(QStringLiteral("Name"), QStringLiteral("Zins"), 0));
+    other->Delete();
+    view->Prior();
+    EXPECT_EQ(name->AsString(), QStringLiteral("Bank"));
+    EXPECT_EQ(Names(*view), (QStringList{"Bank", "Öl"})) << "no record of NULLs";
+    EXPECT_EQ(view->RecordCount(), 2);
+
+    // An edit of a record that another component deleted is refused instead of vanishing.
+    view->Last();
+    other->Last();
+    other->Delete();
+    EXPECT_THROW(view->Edit(), EDatabaseError);
+    EXPECT_EQ(view->State(), dsBrowse);
+    EXPECT_EQ(name->AsString(), QStringLiteral("Bank"));
+
+    // Added elsewhere: Refresh shows it in its place.
+    other->Append();
+    other->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Neu"));
+    other->FieldByName(QStringLiteral("Day"))->SetAsString(QStringLiteral("01.01.1999"));
+    other->Post();
+    view->Refresh();
+    EXPECT_EQ(Names(*view), (QStringList{"Neu", "Bank"}));
+
+    // Our own writes keep the view as it is: no reload that would move the cursor.
+    view->First();
+    view->Edit();
+    name->SetAsString(QStringLiteral("Alt"));
+    view->Post();
+    view->Next();
+    EXPECT_EQ(name->AsString(), QStringLiteral("Bank"));
+}
+
 TEST_F(TableTest, FieldRulesOnWrite)
 {
     auto table = OpenShop();
