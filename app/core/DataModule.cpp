@@ -213,6 +213,15 @@ void TDataModule2::DataModule2Create()
         !ResolveFileNameNoCase(FTableDirectory, Database1->DatabaseName() + QStringLiteral(".DB")).isEmpty() &&
         Database1->TableExists(QStringLiteral("Kasse.DB"));
     if (tableThere) {
+        // A table that lacks a column the program needs or a damaged file is reported now, naming the file,
+        // and not written to; start-up then ends.
+        try {
+            CheckKasseTables(*Database1);
+        } catch (const Exception &) {
+            Application->HandleException(this);
+            Database1->Close();
+            return;
+        }
         FDatabaseFound = true;
         return;
     }

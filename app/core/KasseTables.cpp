@@ -3,39 +3,79 @@
 
 #include "platform/db/Database.h"
 
+namespace {
+
+struct TColumnDef
+{
+    const char *Name;
+    const char *Declaration;
+};
+
+// Texts sort with the layer's collation; money columns keep floating values (REAL), as the program stores
+// amounts and balances unrounded.
+const TColumnDef kKasseColumns[] = {
+    {"KS_LfdNr", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"KS_Datum", "DATE NOT NULL"},
+    {"KS_Buchungstext", "VARCHAR(255) NOT NULL COLLATE KBTEXT"},
+    {"KS_Eingang", "MONEY REAL"},
+    {"KS_Ausgang", "MONEY REAL"},
+    {"KS_MwstProz", "FLOAT"},
+    {"KS_MwstBetrag", "MONEY REAL"},
+    {"KS_Bestand", "MONEY REAL"},
+    {"KS_MonFlag", "BOOLEAN"},
+    {"KS_Monat", "SMALLINT"},
+    {"KS_Jahr", "SMALLINT"},
+    {"KS_BelegNr", "INTEGER"},
+    {"KS_BlattNr", "SMALLINT"},
+    {"KS_Whrg", "VARCHAR(3) COLLATE KBTEXT"},
+    {"KS_Tag", "SMALLINT"},
+    {"KS_BlattNrErg", "VARCHAR(2) COLLATE KBTEXT"},
+    {"KS_DMBestand", "MONEY REAL"},
+    {"KS_EUBestand", "MONEY REAL"},
+};
+
+const TColumnDef kBTextColumns[] = {
+    {"BT_LfdNr", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"BT_Text", "VARCHAR(120) COLLATE KBTEXT"},
+    {"BT_MwSt", "FLOAT"},
+    {"BT_EAFlag", "VARCHAR(1) COLLATE KBTEXT"},
+};
+
+template <size_t N> QString CreateTable(const char *table, const TColumnDef (&columns)[N])
+{
+    QStringList parts;
+    for (const TColumnDef &column : columns)
+        parts << QString::fromLatin1(column.Name) + u' ' + QString::fromLatin1(column.Declaration);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(QString::fromLatin1(table), parts.join(QStringLiteral(", ")));
+}
+
+template <size_t N> QStringList ColumnNames(const TColumnDef (&columns)[N])
+{
+    QStringList names;
+    for (const TColumnDef &column : columns)
+        names << QString::fromLatin1(column.Name);
+    return names;
+}
+
+} // namespace
+
 void CreateKasseTables(const QString &Directory)
 {
-    // Texts sort with the layer's collation; money columns keep floating values (REAL), as the program
-    // stores amounts and balances unrounded.
     ExecuteOnTableFile(Directory, QStringLiteral("Kasse.DB"),
-                       {QStringLiteral("CREATE TABLE IF NOT EXISTS Kasse ("
-                                       "KS_LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                       "KS_Datum DATE NOT NULL, "
-                                       "KS_Buchungstext VARCHAR(255) NOT NULL COLLATE KBTEXT, "
-                                       "KS_Eingang MONEY REAL, "
-                                       "KS_Ausgang MONEY REAL, "
-                                       "KS_MwstProz FLOAT, "
-                                       "KS_MwstBetrag MONEY REAL, "
-                                       "KS_Bestand MONEY REAL, "
-                                       "KS_MonFlag BOOLEAN, "
-                                       "KS_Monat SMALLINT, "
-                                       "KS_Jahr SMALLINT, "
-                                       "KS_BelegNr INTEGER, "
-                                       "KS_BlattNr SMALLINT, "
-                                       "KS_Whrg VARCHAR(3) COLLATE KBTEXT, "
-                                       "KS_Tag SMALLINT, "
-                                       "KS_BlattNrErg VARCHAR(2) COLLATE KBTEXT, "
-                                       "KS_DMBestand MONEY REAL, "
-                                       "KS_EUBestand MONEY REAL)"),
+                       {CreateTable("Kasse", kKasseColumns),
                         QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Datum ON Kasse (KS_Datum)"),
                         QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_JahrMonat ON Kasse (KS_Jahr, KS_Monat)")});
-    ExecuteOnTableFile(Directory, QStringLiteral("BText.db"),
-                       {QStringLiteral("CREATE TABLE IF NOT EXISTS BText ("
-                                       "BT_LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                       "BT_Text VARCHAR(120) COLLATE KBTEXT, "
-                                       "BT_MwSt FLOAT, "
-                                       "BT_EAFlag VARCHAR(1) COLLATE KBTEXT)"),
-                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")});
+    ExecuteOnTableFile(
+        Directory, QStringLiteral("BText.db"),
+        {CreateTable("BText", kBTextColumns), QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")});
+}
+
+void CheckKasseTables(TDatabase &Database)
+{
+    Database.CheckTableColumns(QStringLiteral("Kasse.DB"), ColumnNames(kKasseColumns));
+    if (!ResolveFileNameNoCase(Database.Directory(), QStringLiteral("BText.db")).isEmpty())
+        Database.CheckTableColumns(QStringLiteral("BText.db"), ColumnNames(kBTextColumns));
 }
 
 namespace {

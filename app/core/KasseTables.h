@@ -11,6 +11,11 @@
 // files are left as they are.
 void CreateKasseTables(const QString &Directory);
 
+class TDatabase;
+// Checks that the connected tables have every column the program uses; raises a German EDatabaseError naming
+// the file otherwise. The booking-texts file is checked when it is there.
+void CheckKasseTables(TDatabase &Database);
+
 // The fields of one booking, in table order.
 struct TKasseFields
 {

@@ -46,6 +46,14 @@ QString TableNameOfFile(const QString &TableName)
     return name;
 }
 
+QString TableFileName(const QString &TableName)
+{
+    const QString name = TableName.trimmed();
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const QString file = slash >= 0 ? name.mid(slash + 1) : name;
+    return file.lastIndexOf(u'.') > 0 ? file : file + QStringLiteral(".DB");
+}
+
 TDatabase::TDatabase(TComponent *AOwner) : TComponent(AOwner)
 {
     Databases().push_back(this);
@@ -123,6 +131,12 @@ void TDatabase::Open()
     FConnection = std::make_unique<TSqlConnection>(Directory(), FDatabaseName + QStringLiteral(".DB"));
 }
 
+QString MissingColumnMessage(const QString &FileName, const QString &Column)
+{
+    return QStringLiteral("Der Tabelle „%1“ fehlt das Feld „%2“. Die Tabelle wird nicht geöffnet.")
+        .arg(FileName, Column);
+}
+
 void TDatabase::Close()
 {
     if (!Connected())
@@ -142,21 +156,60 @@ TSqlConnection &TDatabase::Connection()
 
 bool TDatabase::TableExists(const QString &TableName)
 {
-    return !Connection().SchemaOfTable(TableNameOfFile(TableName)).isEmpty();
+    TSqlConnection &connection = Connection();
+    try {
+        const QString schema = connection.SchemaOfFile(TableFileName(TableName));
+        return !schema.isEmpty() && connection.HasTable(schema, TableNameOfFile(TableName));
+    } catch (const EDBEngineError &) {
+        // A file that is no table file holds no table; opening it as a table reports why.
+        return false;
+    }
+}
+
+void TDatabase::CheckTableColumns(const QString &TableName, const QStringList &Columns)
+{
+    TSqlConnection &connection = Connection();
+    const QString schema = connection.SchemaOfFile(TableFileName(TableName));
+    const QString table = TableNameOfFile(TableName);
+    const QString file = schema.isEmpty() ? TableFileName(TableName) : connection.FileOfSchema(schema);
+    if (schema.isEmpty() || !connection.HasTable(schema, table))
+        throw EDatabaseError(QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.").arg(file, table));
+    QStringList present;
+    try {
+        auto info = connection.Prepare(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, table));
+        while (info->Step())
+            present << info->ColumnText(1);
+    } catch (const ESqlError &error) {
+        RaiseTableError(file, TTableAction::Open, error);
+    }
+    for (const QString &column : Columns)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            throw EDatabaseError(MissingColumnMessage(file, column));
 }
 
 void TDatabase::StartTransaction()
 {
     if (InTransaction())
         throw EDatabaseError(QStringLiteral("Transaction already active"));
-    Connection().BeginTransaction();
+    TSqlConnection &connection = Connection();
+    // The journal of a file cannot change inside a transaction: settle it before.
+    try {
+        connection.PrepareWriteAll();
+        connection.BeginTransaction();
+    } catch (const ESqlError &error) {
+        RaiseTableError(connection.FilesNamedIn(QString()), TTableAction::Write, error);
+    }
 }
 
 void TDatabase::Commit()
 {
     if (!InTransaction())
         throw EDatabaseError(QStringLiteral("No transaction active"));
-    FConnection->Commit();
+    try {
+        FConnection->Commit();
+    } catch (const ESqlError &error) {
+        RaiseTableError(FConnection->FilesNamedIn(QString()), TTableAction::Save, error);
+    }
 }
 
 void TDatabase::Rollback()

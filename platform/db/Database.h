@@ -44,7 +44,8 @@ public:
 
     bool Connected() const { return FConnection != nullptr; }
     void SetConnected(bool Value);
-    // Opens the file "<DatabaseName>.DB" of the directory and attaches the directory's other table files.
+    // Opens the file "<DatabaseName>.DB" of the directory; the other table files are attached when a table or
+    // query names them.
     void Open();
     // Closes every data set working on the database first.
     void Close();
@@ -56,8 +57,10 @@ public:
     bool InTransaction() const;
 
     TSqlConnection &Connection();
-    // True when a table of that name (with or without its file extension) is in one of the table files.
+    // True when the table file of that name (with or without its extension) is there and holds the table.
     bool TableExists(const QString &TableName);
+    // Raises a German EDatabaseError naming the file when the table lacks one of Columns.
+    void CheckTableColumns(const QString &TableName, const QStringList &Columns);
 
     static TDatabase *FindDatabase(const QString &Name);
 
@@ -83,3 +86,7 @@ void ExecuteOnTableFile(const QString &Directory, const QString &FileName, const
 
 // Table name without a file extension ("Kasse.DB" -> "Kasse").
 QString TableNameOfFile(const QString &TableName);
+// "The table file lacks the field": the message when a table misses a column the program needs.
+QString MissingColumnMessage(const QString &FileName, const QString &Column);
+// The file of a table: its name as given, with the extension ".DB" when it has none.
+QString TableFileName(const QString &TableName);

@@ -226,13 +226,41 @@ void TQuery::Notification(TComponent *AComponent, TOperation Operation)
         FDataSource = nullptr;
 }
 
+std::unique_ptr<TSqlStatement> TQuery::PrepareNamingTables(const QString &Text)
+{
+    TSqlConnection &connection = Connection();
+    // The table files are attached as the program names them: a table the statement names but the
+    // connection has not seen yet is looked for as a file of that name.
+    QStringList tried;
+    for (;;) {
+        try {
+            return connection.Prepare(Text);
+        } catch (const ESqlError &error) {
+            static const QString prefix = QStringLiteral("no such table: ");
+            if (!error.Message().startsWith(prefix))
+                RaiseTableError(connection.FilesNamedIn(Text), TTableAction::Read, error);
+            QString table = error.Message().mid(prefix.size());
+            const qsizetype dot = table.lastIndexOf(u'.');
+            if (dot >= 0)
+                table = table.mid(dot + 1);
+            const QString schema = tried.contains(table, Qt::CaseInsensitive)
+                                       ? QString()
+                                       : connection.SchemaOfFile(table + QStringLiteral(".db"));
+            tried << table;
+            if (schema.isEmpty() || !connection.HasTable(schema, table))
+                throw EDatabaseError(QStringLiteral("Die Tabelle „%1“ gibt es im Tabellenverzeichnis nicht.\n%2")
+                                         .arg(table, error.Message()));
+        }
+    }
+}
+
 std::unique_ptr<TSqlStatement> TQuery::PrepareBound()
 {
     SyncParams();
     const QString text = FSQL.join(u'\n');
     if (text.trimmed().isEmpty())
         DatabaseError(QStringLiteral("No SQL statement available"));
-    auto statement = Connection().Prepare(text);
+    auto statement = PrepareNamingTables(text);
     TDataSet *master = FDataSource ? FDataSource->DataSet() : nullptr;
     // A name used several times is one slot of the statement: each slot is bound once.
     for (int i = 1; i <= statement->ParameterCount(); ++i) {
@@ -255,8 +283,14 @@ std::unique_ptr<TSqlStatement> TQuery::PrepareBound()
 void TQuery::ExecSQL()
 {
     auto statement = PrepareBound();
-    statement->Execute();
-    FRowsAffected = Connection().Changes();
+    TSqlConnection &connection = Connection();
+    try {
+        connection.PrepareWriteAll();
+        statement->Execute();
+    } catch (const ESqlError &error) {
+        RaiseTableError(connection.FilesNamedIn(FSQL.join(u'\n')), TTableAction::Write, error);
+    }
+    FRowsAffected = connection.Changes();
 }
 
 void TQuery::InternalOpen()
@@ -266,11 +300,15 @@ void TQuery::InternalOpen()
     if (columns == 0)
         DatabaseError(QStringLiteral("Query returns no result set"));
     std::vector<TRecordBuffer> rows;
-    while (statement->Step()) {
-        TRecordBuffer row(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row[size_t(i)] = statement->ColumnValue(i);
-        rows.push_back(std::move(row));
+    try {
+        while (statement->Step()) {
+            TRecordBuffer row(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i)
+                row[size_t(i)] = statement->ColumnValue(i);
+            rows.push_back(std::move(row));
+        }
+    } catch (const ESqlError &error) {
+        RaiseTableError(Connection().FilesNamedIn(FSQL.join(u'\n')), TTableAction::Read, error);
     }
 
     // Column types: the declared type of a table column; for expressions the kind of values they gave.

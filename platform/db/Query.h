@@ -107,6 +107,7 @@ protected:
 private:
     void SyncParams();
     std::unique_ptr<TSqlStatement> PrepareBound();
+    std::unique_ptr<TSqlStatement> PrepareNamingTables(const QString &Text);
     void ApplyFilter();
 
     QStringList FSQL;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -43,6 +44,70 @@ int CompareCollatedText(const QString &A, const QString &B)
     return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
+QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText)
+{
+    QString what;
+    switch (Action) {
+    case TTableAction::Open:
+        what = QStringLiteral("Die Tabelle „%1“ kann nicht geöffnet werden");
+        break;
+    case TTableAction::Read:
+        what = QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden");
+        break;
+    case TTableAction::Write:
+        what = QStringLiteral("Der Datensatz kann nicht in die Tabelle „%1“ geschrieben werden");
+        break;
+    case TTableAction::Delete:
+        what = QStringLiteral("Der Datensatz kann nicht aus der Tabelle „%1“ gelöscht werden");
+        break;
+    case TTableAction::Save:
+        what = QStringLiteral("Die Änderungen können nicht in der Tabelle „%1“ gespeichert werden");
+        break;
+    }
+    QString why;
+    switch (Code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        why = QStringLiteral("sie wird gerade von einem anderen Programm benutzt");
+        break;
+    case SQLITE_NOTADB:
+        why = QStringLiteral("die Datei ist keine Tabelle oder ist beschädigt");
+        break;
+    case SQLITE_CORRUPT:
+        why = QStringLiteral("die Datei ist beschädigt");
+        break;
+    case SQLITE_FULL:
+        why = QStringLiteral("der Datenträger ist voll");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        why = QStringLiteral("die Datei darf nicht geschrieben werden");
+        break;
+    case SQLITE_CANTOPEN:
+        why = QStringLiteral("die Datei lässt sich nicht öffnen");
+        break;
+    case SQLITE_IOERR:
+        why = QStringLiteral("beim Lesen oder Schreiben der Datei trat ein Fehler auf");
+        break;
+    case SQLITE_CONSTRAINT:
+        why = QStringLiteral("ein Wert verstößt gegen eine Regel der Tabelle");
+        break;
+    case SQLITE_NOMEM:
+        why = QStringLiteral("der Arbeitsspeicher reicht nicht aus");
+        break;
+    default:
+        why = QStringLiteral("die Datenbank meldet einen Fehler");
+        break;
+    }
+    return what.arg(FileName) + QStringLiteral(": ") + why + QStringLiteral(".\n") + EngineText;
+}
+
+void RaiseTableError(const QString &FileName, TTableAction Action, const ESqlError &Error)
+{
+    throw EDBEngineError(TableErrorMessage(FileName, Action, Error.Code(), Error.Message()));
+}
+
 QString ResolveFileNameNoCase(const QString &Directory, const QString &FileName)
 {
     const QDir dir(Directory);
@@ -64,7 +129,7 @@ TSqlStatement::TSqlStatement(sqlite3 *Db, const QString &Sql) : FDb(Db)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(FStmt);
         FStmt = nullptr;
-        throw ESqlError(ErrorText(FDb, rc));
+        throw ESqlError(ErrorText(FDb, rc), rc);
     }
     if (!FStmt)
         throw ESqlError(QStringLiteral("Empty SQL statement"));
@@ -77,7 +142,7 @@ TSqlStatement::~TSqlStatement()
 
 void TSqlStatement::Fail(int Code) const
 {
-    throw ESqlError(ErrorText(FDb, Code));
+    throw ESqlError(ErrorText(FDb, Code), Code);
 }
 
 int TSqlStatement::ParameterCount() const
@@ -221,59 +286,140 @@ void TSqlConnection::Configure(sqlite3 *Db)
 TSqlConnection::TSqlConnection(const QString &Directory, const QString &MainFile) : FDirectory(Directory)
 {
     const QString mainPath = ResolveFileNameNoCase(Directory, MainFile);
+    FMainFileName = mainPath.isEmpty() ? QString() : QFileInfo(mainPath).fileName();
     // Without its main file the connection still opens, on an empty in-memory database, so that callers can
     // report the missing table themselves; a table file is never created by connecting.
     const QByteArray path = mainPath.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(mainPath);
     const int rc = sqlite3_open_v2(path.constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = ErrorText(FDb, rc);
+        const ESqlError error(ErrorText(FDb, rc), rc);
         sqlite3_close(FDb);
         FDb = nullptr;
-        throw ESqlError(message + QStringLiteral(" (") + MainFile + u')');
+        RaiseTableError(MainFile, TTableAction::Open, error);
     }
     Configure(FDb);
     sqlite3_extended_result_codes(FDb, 1);
     try {
         if (!mainPath.isEmpty()) {
-            Exec(QStringLiteral("PRAGMA main.journal_mode=WAL"));
+            CheckFile(QStringLiteral("main"), FMainFileName);
             Exec(QStringLiteral("PRAGMA main.synchronous=FULL"));
-        }
-        const QFileInfo mainInfo(mainPath);
-        const QStringList files = QDir(Directory).entryList(QDir::Files, QDir::Name);
-        QStringList attached;
-        for (const QString &file : files) {
-            const QFileInfo info(QDir(Directory).filePath(file));
-            if (info.suffix().compare(QStringLiteral("db"), Qt::CaseInsensitive) != 0)
-                continue;
-            if (!mainPath.isEmpty() && info.fileName() == mainInfo.fileName())
-                continue;
-            const QString schema = info.completeBaseName();
-            if (schema.compare(QStringLiteral("main"), Qt::CaseInsensitive) == 0 ||
-                schema.compare(QStringLiteral("temp"), Qt::CaseInsensitive) == 0 ||
-                attached.contains(schema, Qt::CaseInsensitive))
-                continue;
-            // Other files with the same extension may lie in the directory: keep only real table files.
-            bool isAttached = false;
-            try {
-                auto attach = Prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QuoteIdent(schema));
-                attach->Bind(1, info.absoluteFilePath());
-                attach->Execute();
-                isAttached = true;
-                Exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(QuoteIdent(schema)));
-            } catch (const ESqlError &) {
-                if (isAttached)
-                    Exec(QStringLiteral("DETACH DATABASE ") + QuoteIdent(schema));
-                continue;
-            }
-            Exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(QuoteIdent(schema)));
-            Exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(QuoteIdent(schema)));
-            attached << schema;
         }
     } catch (...) {
         sqlite3_close(FDb);
         FDb = nullptr;
         throw;
     }
+}
+
+void TSqlConnection::CheckFile(const QString &Schema, const QString &FileName)
+{
+    // Read only: a damaged file must not be touched, not even by switching its journal.
+    QString verdict;
+    try {
+        auto check = Prepare(QStringLiteral("PRAGMA %1.quick_check(1)").arg(QuoteIdent(Schema)));
+        if (check->Step())
+            verdict = check->ColumnText(0);
+    } catch (const ESqlError &error) {
+        RaiseTableError(FileName, TTableAction::Open, error);
+    }
+    if (verdict != u"ok")
+        RaiseTableError(FileName, TTableAction::Open, ESqlError(verdict, SQLITE_CORRUPT));
+}
+
+QString TSqlConnection::SchemaOfFile(const QString &FileName)
+{
+    const QString path = ResolveFileNameNoCase(FDirectory, FileName);
+    if (path.isEmpty())
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    if (name == FMainFileName)
+        return QStringLiteral("main");
+    for (const auto &[schema, file] : FAttached)
+        if (file == name)
+            return schema;
+    // The base name, unless another file or SQLite itself has it already.
+    QString schema = QFileInfo(name).completeBaseName();
+    auto taken = [this](const QString &candidate) {
+        if (candidate.compare(QStringLiteral("main"), Qt::CaseInsensitive) == 0 ||
+            candidate.compare(QStringLiteral("temp"), Qt::CaseInsensitive) == 0)
+            return true;
+        for (const auto &entry : FAttached)
+            if (entry.first.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (int n = 2; taken(schema); ++n)
+        schema = QFileInfo(name).completeBaseName() + QStringLiteral("_%1").arg(n);
+    try {
+        auto attach = Prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QuoteIdent(schema));
+        attach->Bind(1, QFileInfo(path).absoluteFilePath());
+        attach->Execute();
+    } catch (const ESqlError &error) {
+        RaiseTableError(name, TTableAction::Open, error);
+    }
+    try {
+        CheckFile(schema, name);
+        Exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(QuoteIdent(schema)));
+    } catch (...) {
+        try {
+            Exec(QStringLiteral("DETACH DATABASE ") + QuoteIdent(schema));
+        } catch (const ESqlError &) {
+        }
+        throw;
+    }
+    FAttached[schema] = name;
+    return schema;
+}
+
+QString TSqlConnection::FileOfSchema(const QString &Schema) const
+{
+    if (Schema == u"main")
+        return FMainFileName;
+    const auto it = FAttached.find(Schema);
+    return it == FAttached.end() ? QString() : it->second;
+}
+
+bool TSqlConnection::HasTable(const QString &Schema, const QString &Table) const
+{
+    auto find = Prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? "
+                                       "COLLATE NOCASE")
+                            .arg(QuoteIdent(Schema)));
+    find->Bind(1, Table);
+    return find->Step();
+}
+
+QString TSqlConnection::FilesNamedIn(const QString &Sql) const
+{
+    QStringList files;
+    auto add = [&](const QString &file) {
+        const QRegularExpression word(
+            QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(QFileInfo(file).completeBaseName())),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!file.isEmpty() && (Sql.isEmpty() || word.match(Sql).hasMatch()))
+            files << file;
+    };
+    add(FMainFileName);
+    for (const auto &entry : FAttached)
+        add(entry.second);
+    if (files.isEmpty() && !FMainFileName.isEmpty())
+        files << FMainFileName;
+    return files.join(QStringLiteral(", "));
+}
+
+void TSqlConnection::PrepareWrite(const QString &Schema)
+{
+    if (FWriteReady.count(Schema) || InTransaction())
+        return;
+    if (Schema != u"main" || !FMainFileName.isEmpty())
+        Exec(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(QuoteIdent(Schema)));
+    FWriteReady.insert(Schema);
+}
+
+void TSqlConnection::PrepareWriteAll()
+{
+    PrepareWrite(QStringLiteral("main"));
+    for (const auto &entry : FAttached)
+        PrepareWrite(entry.first);
 }
 
 TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(FilePath).absolutePath())
@@ -288,6 +434,7 @@ TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(F
         throw ESqlError(message + QStringLiteral(" (") + FilePath + u')');
     }
     Configure(FDb);
+    sqlite3_extended_result_codes(FDb, 1);
     try {
         Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         Exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -310,7 +457,7 @@ void TSqlConnection::Exec(const QString &Sql)
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : ErrorText(FDb, rc);
         sqlite3_free(error);
-        throw ESqlError(message);
+        throw ESqlError(message, rc);
     }
 }
 
@@ -327,23 +474,6 @@ Int64 TSqlConnection::LastInsertRowId() const
 int TSqlConnection::Changes() const
 {
     return sqlite3_changes(FDb);
-}
-
-QString TSqlConnection::SchemaOfTable(const QString &Table) const
-{
-    auto schemas = Prepare(QStringLiteral("PRAGMA database_list"));
-    QStringList names;
-    while (schemas->Step())
-        names << schemas->ColumnText(1);
-    for (const QString &schema : names) {
-        auto find = Prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? "
-                                           "COLLATE NOCASE")
-                                .arg(QuoteIdent(schema)));
-        find->Bind(1, Table);
-        if (find->Step())
-            return schema;
-    }
-    return {};
 }
 
 void TSqlConnection::BeginTransaction()

@@ -1,5 +1,5 @@
-// The connection to the table files: one SQLite connection on the directory's main table file with every
-// other table file attached, durable writes, and the text collation of the layer.
+// The connection to the table files: one SQLite connection on the directory's main table file, the other
+// table files attached when the program names them, durable writes, and the text collation of the layer.
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 struct sqlite3;
@@ -24,6 +26,25 @@ int CompareCollatedText(const QString &A, const QString &B);
 
 // Finds a file in Directory whose name equals FileName ignoring case; empty when there is none.
 QString ResolveFileNameNoCase(const QString &Directory, const QString &FileName);
+
+// Raised for errors of the engine; the message carries its text, Code its result code (0 when it has none).
+class ESqlError : public EDBEngineError
+{
+public:
+    explicit ESqlError(const QString &Message, int Code = 0) : EDBEngineError(Message), FCode(Code) {}
+    int Code() const { return FCode; }
+
+private:
+    int FCode;
+};
+
+// What the program was doing with a table file when the engine failed.
+enum class TTableAction { Open, Read, Write, Delete, Save };
+
+// The user's message for an engine error: what failed on which table file, in German, and the engine's own
+// text as a second line for support.
+QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText);
+[[noreturn]] void RaiseTableError(const QString &FileName, TTableAction Action, const ESqlError &Error);
 
 class TSqlStatement
 {
@@ -65,8 +86,8 @@ private:
 class TSqlConnection
 {
 public:
-    // Opens MainFile (a file in Directory, found ignoring case) and attaches every other table file of the
-    // directory under its base name. A missing MainFile is not created: the connection then works without it.
+    // Opens MainFile (a file in Directory, found ignoring case) and checks it; no other file is touched. A
+    // missing MainFile is not created: the connection then works without it.
     TSqlConnection(const QString &Directory, const QString &MainFile);
     // Opens (creating it when missing) exactly one file, attaching nothing.
     explicit TSqlConnection(const QString &FilePath);
@@ -82,8 +103,22 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int Changes() const;
 
-    // The schema ("main" or an attached name) holding a table, empty when no file has it.
-    QString SchemaOfTable(const QString &Table) const;
+    // The file name of the main table file as it is in the directory, empty without one.
+    const QString &MainFileName() const { return FMainFileName; }
+    // The schema of a table file of the directory ("main" for the main file), found ignoring case and attached
+    // and checked when it is named the first time; empty when the directory has no such file. A damaged file
+    // raises a German EDBEngineError naming it, and nothing is written to it.
+    QString SchemaOfFile(const QString &FileName);
+    // The table file of a schema as it is named in the directory.
+    QString FileOfSchema(const QString &Schema) const;
+    bool HasTable(const QString &Schema, const QString &Table) const;
+    // The open table files whose table the SQL text names, for messages ("Kasse.DB, BText.db"); the main file
+    // when it names none of them, every open file for an empty text.
+    QString FilesNamedIn(const QString &Sql) const;
+    // Before the first write to a file: its write-ahead journal. Inside a transaction the journal the file
+    // has stays (the write is durable either way).
+    void PrepareWrite(const QString &Schema);
+    void PrepareWriteAll();
 
     void BeginTransaction();
     void Commit();
@@ -97,10 +132,14 @@ public:
     static void Configure(sqlite3 *Db);
 
 private:
+    // Runs the engine's quick check on a schema; a damaged file raises.
+    void CheckFile(const QString &Schema, const QString &FileName);
+
     sqlite3 *FDb = nullptr;
     QString FDirectory;
+    QString FMainFileName;
+    // Attached schema -> its file name in the directory.
+    std::map<QString, QString> FAttached;
+    std::set<QString> FWriteReady;
     Int64 FRollbacks = 0;
 };
-
-// Raised for errors of the engine; the message carries its text.
-KB_DECLARE_EXCEPTION(ESqlError, EDBEngineError)

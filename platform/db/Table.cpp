@@ -80,9 +80,12 @@ void TTable::ReadStructure()
 {
     TSqlConnection &connection = Connection();
     const QString name = TableNameOfFile(FTableName);
-    const QString schema = name.isEmpty() ? QString() : connection.SchemaOfTable(name);
-    if (schema.isEmpty())
+    // Only the file named for the table: a table of the same name in another file is not this table.
+    const QString schema = name.isEmpty() ? QString() : connection.SchemaOfFile(TableFileName(FTableName));
+    if (schema.isEmpty() || !connection.HasTable(schema, name))
         DatabaseError(QStringLiteral("Table does not exist: %1").arg(FTableName));
+    FSchema = schema;
+    FFileName = connection.FileOfSchema(schema);
     FSqlName = Quote(schema) + u'.' + Quote(name);
 
     FColumns.clear();
@@ -162,16 +165,20 @@ void TTable::LoadRowIds()
         order << (column.Text ? QuotedColumn(column.Column) + QStringLiteral(" COLLATE ") + KbTextCollation
                               : QuotedColumn(column.Column));
     order << QStringLiteral("rowid");
-    auto select = Connection().Prepare(
-        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(FSqlName, where, order.join(u',')));
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        select->Bind(int(i) + 1, binds[i]);
-    FConnection = &Connection();
-    FSeenVersion = FConnection->DataVersion();
-    std::vector<Int64> ids;
-    while (select->Step())
-        ids.push_back(select->ColumnInt64(0));
-    FRowIds = std::move(ids);
+    try {
+        auto select = Connection().Prepare(
+            QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(FSqlName, where, order.join(u',')));
+        for (qsizetype i = 0; i < binds.size(); ++i)
+            select->Bind(int(i) + 1, binds[i]);
+        FConnection = &Connection();
+        FSeenVersion = FConnection->DataVersion();
+        std::vector<Int64> ids;
+        while (select->Step())
+            ids.push_back(select->ColumnInt64(0));
+        FRowIds = std::move(ids);
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName, TTableAction::Read, error);
+    }
 }
 
 bool TTable::InternalRowsOutdated() const
@@ -183,7 +190,19 @@ void TTable::InternalOpen()
 {
     if (FTableName.isEmpty())
         DatabaseError(QStringLiteral("Missing TableName property"));
-    ReadStructure();
+    try {
+        ReadStructure();
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName.isEmpty() ? TableFileName(FTableName) : FFileName, TTableAction::Open, error);
+    }
+    // A table without a column the program's fields need is not opened, rather than failing later.
+    for (int i = 0; i < Fields().Count(); ++i)
+        if (TField *field = Fields().Fields(i);
+            field->FieldKind() == fkData &&
+            std::none_of(FColumns.begin(), FColumns.end(), [field](const TFieldDef &def) {
+                return def.Name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+            }))
+            DatabaseError(MissingColumnMessage(FFileName, field->FieldName()));
     SetFieldDefs(FColumns);
     LoadRowIds();
 }
@@ -201,12 +220,16 @@ void TTable::InternalClose()
 void TTable::InternalLoad(int Row, TRecordBuffer &Buffer) const
 {
     Buffer.assign(FColumns.size(), QVariant());
-    FLoadRow->Reset();
-    FLoadRow->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
-    if (FLoadRow->Step())
-        for (size_t i = 0; i < FColumns.size(); ++i)
-            Buffer[i] = StorageToBuffer(FLoadRow->ColumnValue(int(i)), FColumns[i].DataType);
-    FLoadRow->Reset();
+    try {
+        FLoadRow->Reset();
+        FLoadRow->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
+        if (FLoadRow->Step())
+            for (size_t i = 0; i < FColumns.size(); ++i)
+                Buffer[i] = StorageToBuffer(FLoadRow->ColumnValue(int(i)), FColumns[i].DataType);
+        FLoadRow->Reset();
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName, TTableAction::Read, error);
+    }
 }
 
 int TTable::InternalFindKey(Int64 Key) const
@@ -266,7 +289,17 @@ bool TTable::MatchesFilter(const TRecordBuffer &Stored) const
 
 int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
 {
+    try {
+        return WriteRecord(Buffer, Inserting, Row);
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName, TTableAction::Write, error);
+    }
+}
+
+int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
+{
     TSqlConnection &connection = Connection();
+    connection.PrepareWrite(FSchema);
     // Our own write keeps the rows up to date, unless they were outdated already.
     const bool upToDate = !InternalRowsOutdated();
     TRecordBuffer stored(FColumns.size());
@@ -351,12 +384,17 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
 
 void TTable::InternalDelete(int Row)
 {
-    auto remove = Connection().Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(FSqlName));
-    remove->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
-    const bool upToDate = !InternalRowsOutdated();
-    remove->Execute();
-    if (upToDate)
-        FSeenVersion = FConnection->DataVersion();
+    try {
+        FConnection->PrepareWrite(FSchema);
+        auto remove = FConnection->Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(FSqlName));
+        remove->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
+        const bool upToDate = !InternalRowsOutdated();
+        remove->Execute();
+        if (upToDate)
+            FSeenVersion = FConnection->DataVersion();
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName, TTableAction::Delete, error);
+    }
     FRowIds.erase(FRowIds.begin() + Row);
 }
 

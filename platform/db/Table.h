@@ -56,12 +56,16 @@ private:
     QVariantList OrderValues(Int64 RowId) const;
     int CompareOrder(const QVariantList &A, Int64 RowIdA, const QVariantList &B, Int64 RowIdB) const;
     bool MatchesFilter(const TRecordBuffer &Stored) const;
+    int WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row);
 
     QString FTableName;
     QString FIndexName;
     QString FIndexFieldNames;
     bool FReadOnly = false;
 
+    QString FSchema;
+    // The table file as it is named in the directory, for messages.
+    QString FFileName;
     QString FSqlName;
     std::vector<TFieldDef> FColumns;
     std::vector<OrderColumn> FOrder;

@@ -46,7 +46,7 @@ private:
 TEST(DataModuleCreate, FromTheSettingsFile)
 {
     TApplicationTitle title;
-    enum TTables { tablesMade, tablesMissing, tableFileDamaged };
+    enum TTables { tablesMade, tablesMissing, tableFileDamaged, tableLacksColumns };
     struct Case
     {
         const char *name;
@@ -88,7 +88,17 @@ TEST(DataModuleCreate, FromTheSettingsFile)
         {"bookings file that is no table file",
          {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
          tableFileDamaged,
-         QStringLiteral("file is not a database."),
+         QStringLiteral("Die Tabelle „Kasse.DB“ kann nicht geöffnet werden: die Datei ist keine Tabelle oder ist "
+                        "beschädigt.\nfile is not a database."),
+         false,
+         7,
+         false,
+         "DM"},
+        // Found at creation, not when a month opens; the file stays as it was.
+        {"bookings table without the month column",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
+         tableLacksColumns,
+         QStringLiteral("Der Tabelle „Kasse.DB“ fehlt das Feld „KS_Monat“. Die Tabelle wird nicht geöffnet."),
          false,
          7,
          false,
@@ -97,10 +107,25 @@ TEST(DataModuleCreate, FromTheSettingsFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TCashBook book(c.settings, c.tables == tablesMade);
+        const QString kassePath = QDir(book.TableDir()).filePath(QStringLiteral("Kasse.DB"));
         if (c.tables == tableFileDamaged) {
-            QFile file(QDir(book.TableDir()).filePath(QStringLiteral("Kasse.DB")));
+            QFile file(kassePath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));
+        }
+        QByteArray kasseBytes;
+        if (c.tables == tableLacksColumns) {
+            ExecuteOnTableFile(book.TableDir(), QStringLiteral("Kasse.DB"),
+                               {QStringLiteral("CREATE TABLE Kasse (KS_LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                               "KS_Datum DATE NOT NULL, KS_Buchungstext VARCHAR(255), "
+                                               "KS_Eingang MONEY REAL, KS_Ausgang MONEY REAL, KS_MwstProz FLOAT, "
+                                               "KS_MwstBetrag MONEY REAL, KS_Bestand MONEY REAL, KS_MonFlag BOOLEAN, "
+                                               "KS_Jahr SMALLINT, KS_BelegNr INTEGER, KS_BlattNr SMALLINT, "
+                                               "KS_Whrg VARCHAR(3), KS_Tag SMALLINT, KS_BlattNrErg VARCHAR(2), "
+                                               "KS_DMBestand MONEY REAL, KS_EUBestand MONEY REAL)")});
+            QFile file(kassePath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            kasseBytes = file.readAll();
         }
         Testmodus = !c.testmode;
         FormatSettings.CurrencyString = QStringLiteral("DM");
@@ -109,7 +134,7 @@ TEST(DataModuleCreate, FromTheSettingsFile)
         if (c.notFound)
             kbtest::Dialogs().ExpectMessageDlg(SDatenbankNichtGefunden, mtError, {mbOK}, mrOk);
         auto module = book.CreateModule();
-        const bool usable = c.tables != tableFileDamaged && !c.notFound;
+        const bool usable = c.tables != tableFileDamaged && c.tables != tableLacksColumns && !c.notFound;
         EXPECT_EQ(module->DatabaseFound(), usable);
         EXPECT_EQ(module->Database1->Connected(), usable);
         EXPECT_EQ(module->MwStSatz, c.rate);
@@ -117,6 +142,11 @@ TEST(DataModuleCreate, FromTheSettingsFile)
         EXPECT_EQ(module->StdWaehrung(), QString::fromLatin1(c.currency));
         EXPECT_TRUE(FormatSettings.CurrencyString.isEmpty());
         EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+        if (c.tables == tableLacksColumns) {
+            QFile file(kassePath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), kasseBytes) << "nothing is written to a table the program cannot use";
+        }
         if (usable) {
             EXPECT_EQ(module->Database1->ParamValue(QStringLiteral("Path")), book.TableDir());
             module->dsKasse->Open();

@@ -1,11 +1,13 @@
 // Tables: order, filters, moves, edits written through, field rules and the table file handling.
 #include "tests/platform/db/DbTestSupport.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -550,6 +552,151 @@ TEST(TableFiles, MissingMainFileIsNotCreated)
     EXPECT_TRUE(database.Connected());
     EXPECT_FALSE(database.TableExists(QStringLiteral("Kasse.DB")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(TableFiles, OnlyTheTablesTheProgramNamesAreOpened)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    // The main file lacks its table; a user's copy beside it has a table of that name.
+    ExecuteOnTableFile(dir.path(), QStringLiteral("Shop.DB"), {QStringLiteral("CREATE TABLE Other (X)")});
+    ExecuteOnTableFile(dir.path(), QStringLiteral("Kopie.db"),
+                       {QStringLiteral("CREATE TABLE Shop (Nr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+                        QStringLiteral("INSERT INTO Shop (Name) VALUES ('Kopie')")});
+    // More files sorting before the notes than SQLite can attach at once.
+    QStringList strangers{QStringLiteral("Kopie.db")};
+    for (int i = 0; i < 11; ++i) {
+        strangers << QStringLiteral("A%1.db").arg(i, 2, 10, QLatin1Char('0'));
+        ExecuteOnTableFile(dir.path(), strangers.last(), {QStringLiteral("CREATE TABLE T (X)")});
+    }
+    // Another program's file with a rollback journal.
+    {
+        TSqlConnection foreign(folder.filePath(QStringLiteral("Fremd.db")));
+        foreign.Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        foreign.Exec(QStringLiteral("CREATE TABLE Shop (Y)"));
+    }
+    strangers << QStringLiteral("Fremd.db");
+    ExecuteOnTableFile(dir.path(), QStringLiteral("Notes.db"),
+                       {QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY AUTOINCREMENT, Txt TEXT)"),
+                        QStringLiteral("INSERT INTO Notes (Txt) VALUES ('n')")});
+    std::vector<QByteArray> before;
+    for (const QString &file : strangers)
+        before.push_back(FileBytes(folder.filePath(file)));
+
+    {
+        TDatabase database(nullptr);
+        database.SetDatabaseName(QStringLiteral("Shop"));
+        database.SetParamValue(QStringLiteral("PATH"), dir.path());
+        database.Open();
+        EXPECT_FALSE(database.TableExists(QStringLiteral("Shop.DB"))) << "the copy's table is not the shop";
+        TTable shop(nullptr);
+        shop.SetDatabaseName(QStringLiteral("Shop"));
+        shop.SetTableName(QStringLiteral("Shop.DB"));
+        EXPECT_THROW(shop.Open(), EDatabaseError);
+
+        TTable notes(nullptr);
+        notes.SetDatabaseName(QStringLiteral("Shop"));
+        notes.SetTableName(QStringLiteral("Notes.db"));
+        notes.Open();
+        EXPECT_EQ(Names(notes, QStringLiteral("Txt")), QStringList{"n"});
+        notes.Append();
+        notes.FieldByName(QStringLiteral("Txt"))->SetAsString(QStringLiteral("m"));
+        notes.Post();
+
+        // A query names its tables too.
+        TQuery query(nullptr);
+        query.SetDatabaseName(QStringLiteral("Shop"));
+        query.SQL() << QStringLiteral("select count(*) as N from Notes");
+        query.Open();
+        EXPECT_EQ(query.FieldByName(QStringLiteral("N"))->AsInteger(), 2);
+        query.Close();
+        query.SQL().clear();
+        query.SQL() << QStringLiteral("select * from Kopie");
+        EXPECT_THROW(query.Open(), EDatabaseError) << "a file without the table it is named after";
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(strangers[qsizetype(i)].toStdString());
+        EXPECT_EQ(FileBytes(folder.filePath(strangers[qsizetype(i)])), before[i]) << "a file not named is not touched";
+        EXPECT_FALSE(QFile::exists(folder.filePath(strangers[qsizetype(i)] + QStringLiteral("-wal"))));
+    }
+}
+
+TEST(TableFiles, TableLackingAFieldOrDamagedIsNotOpenedAndNotWritten)
+{
+    TShopDirectory dir;
+    const QString notesPath = QDir(dir.Path()).filePath(QStringLiteral("Notes.db"));
+    auto database = dir.Connect();
+
+    // A field the program needs that the file lacks stops the opening, naming the file.
+    {
+        TTable notes(nullptr);
+        notes.SetDatabaseName(QStringLiteral("Shop"));
+        notes.SetTableName(QStringLiteral("Notes.db"));
+        auto *stamp = new TStringField(&notes);
+        stamp->SetFieldName(QStringLiteral("Stamp"));
+        stamp->SetDataSet(&notes);
+        try {
+            notes.Open();
+            ADD_FAILURE() << "opened without its field";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(
+                error.Message(),
+                QStringLiteral("Der Tabelle „Notes.db“ fehlt das Feld „Stamp“. Die Tabelle wird nicht geöffnet."));
+        }
+        EXPECT_FALSE(notes.Active());
+    }
+    database->Close();
+
+    // A damaged page: the engine's quick check finds it before anything is read or written.
+    QByteArray bytes = FileBytes(notesPath);
+    ASSERT_GE(bytes.size(), 8192);
+    bytes.replace(4096, 4096, QByteArray(4096, 'x'));
+    {
+        QFile file(notesPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    database->Open();
+    TTable notes(nullptr);
+    notes.SetDatabaseName(QStringLiteral("Shop"));
+    notes.SetTableName(QStringLiteral("Notes.db"));
+    try {
+        notes.Open();
+        ADD_FAILURE() << "a damaged file was opened";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().startsWith(
+            QStringLiteral("Die Tabelle „Notes.db“ kann nicht geöffnet werden: die Datei ist beschädigt.\n")))
+            << error.Message().toStdString();
+    }
+    database->Close();
+    EXPECT_EQ(FileBytes(notesPath), bytes);
+}
+
+TEST(TableFiles, EngineErrorsAreGivenInGermanNamingTheFile)
+{
+    TShopDirectory dir;
+    QFile file(QDir(dir.Path()).filePath(QStringLiteral("Notes.db")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    auto database = dir.Connect();
+    TTable notes(nullptr);
+    notes.SetDatabaseName(QStringLiteral("Shop"));
+    notes.SetTableName(QStringLiteral("Notes.db"));
+    try {
+        notes.Open();
+        ADD_FAILURE() << "a file that is no table was opened";
+    } catch (const EDatabaseError &error) {
+        // What failed on which file, then the engine's own words for support.
+        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Notes.db“ kann nicht geöffnet werden: die Datei ist "
+                                                  "keine Tabelle oder ist beschädigt.\nfile is not a database"));
+    }
 }
 
 TEST(TextCollation, AgreesWithTheCaseInsensitiveComparison)
