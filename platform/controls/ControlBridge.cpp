@@ -633,17 +633,47 @@ TCanvas *TControlBridge::PaintCanvas(const TWinControl *Control) const
     if (!FPaint || FPaint->Control != Control)
         return nullptr;
     if (!FPaint->Canvas) {
-        auto *c = const_cast<TWinControl *>(Control);
-        TRect client = c->GetClientRect();
-        if (!c->FPaintBuffer)
-            c->FPaintBuffer = std::make_unique<TBitmap>();
-        TBitmap *buffer = c->FPaintBuffer.get();
-        if (buffer->Width() != client.Width() || buffer->Height() != client.Height())
-            buffer->SetSize(std::max(0, client.Width()), std::max(0, client.Height()));
-        FPaint->Canvas = buffer->Canvas();
+        FPaint->Canvas = Surface(const_cast<TWinControl *>(Control)).Canvas();
         FPaint->Canvas->SelectClipRect(FPaint->Update);
     }
     return FPaint->Canvas;
+}
+
+TBitmap &TControlBridge::Surface(TWinControl *Control) const
+{
+    const TRect client = Control->GetClientRect();
+    if (!Control->FPaintBuffer)
+        Control->FPaintBuffer = std::make_unique<TBitmap>();
+    TBitmap &buffer = *Control->FPaintBuffer;
+    if (buffer.Width() != client.Width() || buffer.Height() != client.Height())
+        buffer.SetSize(std::max(0, client.Width()), std::max(0, client.Height()));
+    return buffer;
+}
+
+TCanvas *TControlBridge::SurfaceCanvas(TWinControl *Control)
+{
+    if (TCanvas *painting = PaintCanvas(Control))
+        return painting;
+    if (!Control->Widget())
+        return nullptr;
+    TCanvas *canvas = Surface(Control).Canvas();
+    canvas->RemoveClip();
+    return canvas;
+}
+
+void TControlBridge::ShowSurface(TWinControl *Control, const TRect &Rect)
+{
+    QWidget *widget = Control->Widget();
+    if ((FPaint && FPaint->Control == Control) || !widget || !widget->isVisible() || IsRectEmpty(Rect))
+        return;
+    // The repaint comes back through Paint at once; there it only copies the surface to the screen, unless a
+    // paint of the window was asked for meanwhile and Qt merged the two.
+    ShowState show{Control, Rect};
+    ShowState *outer = FShow;
+    FShow = &show;
+    const TPoint offset = Control->WidgetClientOffset();
+    widget->repaint(Rect.Left + offset.X, Rect.Top + offset.Y, Rect.Width(), Rect.Height());
+    FShow = outer;
 }
 
 bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event)
@@ -653,9 +683,20 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
     TPoint offset = Control->WidgetClientOffset();
     QRect r = Event->rect().translated(-offset.X, -offset.Y);
     TRect client = Control->GetClientRect();
-    PaintState paint{Control, nullptr,
-                     Rect(std::max(r.left(), 0), std::max(r.top(), 0), std::min(r.right() + 1, client.Right),
-                          std::min(r.bottom() + 1, client.Bottom))};
+    const TRect update = Rect(std::max(r.left(), 0), std::max(r.top(), 0), std::min(r.right() + 1, client.Right),
+                              std::min(r.bottom() + 1, client.Bottom));
+    if (FShow && FShow->Control == Control && !Control->FPaintPending && Control->FPaintBuffer) {
+        const TRect &area = FShow->Area;
+        if (update.Left >= area.Left && update.Top >= area.Top && update.Right <= area.Right &&
+            update.Bottom <= area.Bottom) {
+            QPainter painter(Widget);
+            const QRect source(update.Left, update.Top, update.Width(), update.Height());
+            painter.drawImage(source.translated(offset.X, offset.Y), Control->FPaintBuffer->Image(), source);
+            return true;
+        }
+    }
+    Control->FPaintPending = false;
+    PaintState paint{Control, nullptr, update};
     PaintState *outerPaint = FPaint;
     FPaint = &paint;
     Pending pending{Control, WM_PAINT, 0, false};

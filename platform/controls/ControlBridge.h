@@ -48,6 +48,12 @@ public:
     bool PassToQt(TWinControl *Control, const TMessage &Message);
     // The paint canvas of the window being painted now, or null outside a paint.
     TCanvas *PaintCanvas(const TWinControl *Control) const;
+    // The window's surface outside a paint (its pixels kept between paints), of the client area's size; null
+    // for a window without a widget.
+    TCanvas *SurfaceCanvas(TWinControl *Control);
+    // Shows what was drawn on the surface inside Rect (client coordinates) at once, without painting the window
+    // again. Inside the window's own paint it does nothing: the paint shows it.
+    void ShowSurface(TWinControl *Control, const TRect &Rect);
     // While true, focus changes of Qt come from the layer itself and are not reported back.
     bool MirroringFocus() const { return FMirroringFocus; }
     void MirrorFocus(TWinControl *Control);
@@ -88,6 +94,14 @@ private:
         TRect Update;
     };
     PaintState *FPaint = nullptr;
+    // The area of a window that ShowSurface is showing now.
+    struct ShowState
+    {
+        const TWinControl *Control;
+        TRect Area;
+    };
+    ShowState *FShow = nullptr;
+    TBitmap &Surface(TWinControl *Control) const;
     bool FMirroringFocus = false;
     bool FPassing = false;
     QObject *FPassTarget = nullptr;

@@ -13,6 +13,7 @@
 #include <map>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -573,8 +574,10 @@ void TControl::InvalidateControl(bool IsVisible, bool IsOpaque)
     if (!IsVisible || !FParent || dynamic_cast<TWinControl *>(this))
         return;
     QWidget *w = FParent->Widget();
-    if (w)
+    if (w) {
+        FParent->FPaintPending = true;
         w->update(FLeft, FTop, FWidth, FHeight);
+    }
 }
 
 void TControl::Invalidate()
@@ -918,13 +921,22 @@ struct TWindowBinding
     std::vector<TRect> Clip;
     bool Clipped = false;
     TSize Extent;
+    // Outside a paint: the window whose surface is drawn on, shown after every primitive.
+    TWinControl *Live = nullptr;
+    // Bound by the canvas itself rather than to a context handed in: bound again before each primitive, so
+    // that it follows the window into and out of its paints.
+    bool Automatic = false;
 };
 
 // Draws on another device at an offset, clipped to a rectangle of that device: a graphic control draws on its
-// parent's window this way, as the class library hands it the parent's device context.
+// parent's window this way, as the class library hands it the parent's device context. Outside a paint the
+// device binds itself to the window's surface before each primitive, as a device context got for the window
+// would, and shows what it touched.
 class TWindowDevice : public TCanvasDevice, public TWindowBinding
 {
 public:
+    explicit TWindowDevice(TControlCanvas *Owner) : FOwner(Owner) {}
+
     TSize Size() const override { return Extent; }
 
     TCanvasState Map(const TCanvasState &state) const
@@ -958,94 +970,79 @@ public:
 
     void LineTo(const TCanvasState &state, TPoint p) override
     {
-        if (Target)
-            Target->LineTo(Map(state), p);
+        Run(state, Span({state.PenPos, p}), [&](const TCanvasState &s) { Target->LineTo(s, p); });
     }
     void Polyline(const TCanvasState &state, const std::vector<TPoint> &points) override
     {
-        if (Target)
-            Target->Polyline(Map(state), points);
+        Run(state, Span(points), [&](const TCanvasState &s) { Target->Polyline(s, points); });
     }
     void Polygon(const TCanvasState &state, const std::vector<TPoint> &points) override
     {
-        if (Target)
-            Target->Polygon(Map(state), points);
+        Run(state, Span(points), [&](const TCanvasState &s) { Target->Polygon(s, points); });
     }
     void PolyBezier(const TCanvasState &state, const std::vector<TPoint> &points) override
     {
-        if (Target)
-            Target->PolyBezier(Map(state), points);
+        Run(state, Span(points), [&](const TCanvasState &s) { Target->PolyBezier(s, points); });
     }
     void Rectangle(const TCanvasState &state, const TRect &r) override
     {
-        if (Target)
-            Target->Rectangle(Map(state), r);
+        Run(state, r, [&](const TCanvasState &s) { Target->Rectangle(s, r); });
     }
     void RoundRect(const TCanvasState &state, const TRect &r, TSize corner) override
     {
-        if (Target)
-            Target->RoundRect(Map(state), r, corner);
+        Run(state, r, [&](const TCanvasState &s) { Target->RoundRect(s, r, corner); });
     }
     void Ellipse(const TCanvasState &state, const TRect &r) override
     {
-        if (Target)
-            Target->Ellipse(Map(state), r);
+        Run(state, r, [&](const TCanvasState &s) { Target->Ellipse(s, r); });
     }
     void Arc(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
     {
-        if (Target)
-            Target->Arc(Map(state), r, start, end);
+        Run(state, r, [&](const TCanvasState &s) { Target->Arc(s, r, start, end); });
     }
     void Pie(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
     {
-        if (Target)
-            Target->Pie(Map(state), r, start, end);
+        Run(state, r, [&](const TCanvasState &s) { Target->Pie(s, r, start, end); });
     }
     void Chord(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
     {
-        if (Target)
-            Target->Chord(Map(state), r, start, end);
+        Run(state, r, [&](const TCanvasState &s) { Target->Chord(s, r, start, end); });
     }
     void FillRect(const TCanvasState &state, const TRect &r) override
     {
-        if (Target)
-            Target->FillRect(Map(state), r);
+        Run(state, r, [&](const TCanvasState &s) { Target->FillRect(s, r); });
     }
     void FrameRect(const TCanvasState &state, const TRect &r) override
     {
-        if (Target)
-            Target->FrameRect(Map(state), r);
+        Run(state, r, [&](const TCanvasState &s) { Target->FrameRect(s, r); });
     }
     void DrawFocusRect(const TCanvasState &state, const TRect &r) override
     {
-        if (Target)
-            Target->DrawFocusRect(Map(state), r);
+        Run(state, r, [&](const TCanvasState &s) { Target->DrawFocusRect(s, r); });
     }
     void ExtTextOut(const TCanvasState &state, TPoint p, Integer options, const TRect *rect,
                     const QString &text) override
     {
-        if (Target)
-            Target->ExtTextOut(Map(state), p, options, rect, text);
+        // A text's pixels reach beyond its cell (italics, alignment): the whole clip is shown.
+        Run(state, std::nullopt, [&](const TCanvasState &s) { Target->ExtTextOut(s, p, options, rect, text); });
     }
     void SetPixel(const TCanvasState &state, TPoint p, TColor color) override
     {
-        if (Target)
-            Target->SetPixel(Map(state), p, color);
+        Run(state, Span({p}), [&](const TCanvasState &s) { Target->SetPixel(s, p, color); });
     }
     TColor GetPixel(const TCanvasState &state, TPoint p) const override
     {
+        const_cast<TWindowDevice *>(this)->Rebind();
         return Target ? Target->GetPixel(Map(state), p) : clNone;
     }
     void StretchBlt(const TCanvasState &state, const TRect &dest, const TBlitSource *source, const TRect &sourceRect,
                     Cardinal rop) override
     {
-        if (Target)
-            Target->StretchBlt(Map(state), dest, source, sourceRect, rop);
+        Run(state, dest, [&](const TCanvasState &s) { Target->StretchBlt(s, dest, source, sourceRect, rop); });
     }
     void DrawImage(const TCanvasState &state, const TRect &dest, const QImage &image, const TRect &sourceRect) override
     {
-        if (Target)
-            Target->DrawImage(Map(state), dest, image, sourceRect);
+        Run(state, dest, [&](const TCanvasState &s) { Target->DrawImage(s, dest, image, sourceRect); });
     }
     TSize TextExtent(const TCanvasState &state, const QString &text) const override
     {
@@ -1055,11 +1052,58 @@ public:
     {
         return Target ? Target->TextMetrics(state) : TCanvasDevice::TextMetrics(state);
     }
+
+private:
+    static TRect Span(std::initializer_list<TPoint> points) { return Span(std::vector<TPoint>(points)); }
+    static TRect Span(const std::vector<TPoint> &points)
+    {
+        if (points.empty())
+            return {};
+        TRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
+        for (const TPoint &p : points) {
+            box.Left = std::min(box.Left, p.X);
+            box.Top = std::min(box.Top, p.Y);
+            box.Right = std::max(box.Right, p.X + 1);
+            box.Bottom = std::max(box.Bottom, p.Y + 1);
+        }
+        return box;
+    }
+
+    void Rebind()
+    {
+        if (!Target || Automatic)
+            FOwner->Bind();
+    }
+
+    // Draws through the binding; outside a paint the touched part of the window (box in logical units, grown
+    // by the pen; the whole drawable area without a box) is shown at once.
+    template <class Draw> void Run(const TCanvasState &state, std::optional<TRect> box, Draw draw)
+    {
+        Rebind();
+        if (!Target)
+            return;
+        const TCanvasState mapped = Map(state);
+        draw(mapped);
+        if (!Live)
+            return;
+        TRect area = Bounds(Offset.X, Offset.Y, Extent.cx, Extent.cy);
+        if (box) {
+            const TPoint a = mapped.LPtoDP(box->TopLeft()), b = mapped.LPtoDP(box->BottomRight());
+            const Integer grow = std::max<Integer>(1, state.Pen.Width) + 1;
+            const TRect touched{std::min(a.X, b.X) - grow, std::min(a.Y, b.Y) - grow, std::max(a.X, b.X) + grow,
+                                std::max(a.Y, b.Y) + grow};
+            area = {std::max(area.Left, touched.Left), std::max(area.Top, touched.Top),
+                    std::min(area.Right, touched.Right), std::min(area.Bottom, touched.Bottom)};
+        }
+        TControlBridge::Instance().ShowSurface(Live, area);
+    }
+
+    TControlCanvas *FOwner;
 };
 
 } // namespace
 
-TControlCanvas::TControlCanvas(TControl *Control) : TCanvas(std::make_unique<TWindowDevice>()), FControl(Control) {}
+TControlCanvas::TControlCanvas(TControl *Control) : TCanvas(std::make_unique<TWindowDevice>(this)), FControl(Control) {}
 
 bool TControlCanvas::Bind()
 {
@@ -1072,14 +1116,18 @@ bool TControlCanvas::Bind()
         offset = {FControl->Left(), FControl->Top()};
     }
     device->Target = nullptr;
+    device->Live = nullptr;
+    device->Automatic = false;
     if (!window)
         return false;
     TCanvas *dc = TControlBridge::Instance().PaintCanvas(window);
     if (!dc) {
-        if (!window->FPaintBuffer)
+        dc = TControlBridge::Instance().SurfaceCanvas(window);
+        if (!dc)
             return false;
-        dc = window->FPaintBuffer->Canvas();
+        device->Live = window;
     }
+    device->Automatic = true;
     device->Target = dc->Device();
     device->Offset = offset;
     device->Extent = {FControl->Width(), FControl->Height()};
@@ -1103,6 +1151,8 @@ void TControlCanvas::BindTo(TCanvas *DC)
 {
     auto *device = static_cast<TWindowDevice *>(Device());
     device->Target = DC->Device();
+    device->Live = nullptr;
+    device->Automatic = false;
     // The context's logical origin is the control's corner: its owner moved it there. Only that shift is taken
     // over; a scaled mapping of the context would not be.
     device->Offset = DC->LPtoDP(TPoint{0, 0});

@@ -715,6 +715,8 @@ protected:
     TBrush FBrush;
     // Keeps the pixels of a painted window between paints, as the screen does for a window.
     std::unique_ptr<TBitmap> FPaintBuffer;
+    // A paint was asked for and has not run yet: the surface may not simply be shown.
+    bool FPaintPending = false;
     // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL), beside the client area while shown.
     struct TScrollBarState
     {

@@ -705,8 +705,10 @@ void TWinControl::SelectNext(TWinControl *CurControl, bool GoForward, bool Check
 
 void TWinControl::Invalidate()
 {
-    if (FWidget)
+    if (FWidget) {
+        FPaintPending = true;
         FWidget->update();
+    }
 }
 
 void TWinControl::Update()

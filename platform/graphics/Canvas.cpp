@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/rtl/Rounding.h"
 
 #include <QImage>
 #include <QPolygon>
@@ -220,6 +221,18 @@ void TCanvas::PolyBezier(const std::vector<TPoint> &points)
     if (points.size() < 4 || (points.size() - 1) % 3 != 0)
         return;
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.PolyBezier(s, points); });
+}
+
+void TCanvas::PolyBezierTo(const std::vector<TPoint> &points)
+{
+    if (points.empty() || points.size() % 3 != 0)
+        return;
+    std::vector<TPoint> curve;
+    curve.reserve(points.size() + 1);
+    curve.push_back(FState.PenPos);
+    curve.insert(curve.end(), points.begin(), points.end());
+    PolyBezier(curve);
+    MoveTo(points.back().X, points.back().Y);
 }
 
 void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2)
@@ -632,4 +645,33 @@ void TCanvas::Unlock()
 {
     --FLockCount;
     FLock.unlock();
+}
+
+Integer GetDeviceCaps(HDC dc, Integer index)
+{
+    const TCanvasDevice *device = dc ? dc->Device() : nullptr;
+    // A device without a surface of its own (a recorder) answers like the screen it stands for.
+    TSize size = device ? device->Size() : TSize{};
+    const Integer ppi = device ? device->PixelsPerInch() : ScreenPixelsPerInch;
+    if (size.cx <= 0 || size.cy <= 0)
+        size = {MulDiv(1024, ppi, ScreenPixelsPerInch), MulDiv(768, ppi, ScreenPixelsPerInch)};
+    switch (index) {
+    case HORZSIZE:
+        return MulDiv(size.cx, 254, ppi * 10);
+    case VERTSIZE:
+        return MulDiv(size.cy, 254, ppi * 10);
+    case HORZRES:
+        return size.cx;
+    case VERTRES:
+        return size.cy;
+    case BITSPIXEL:
+        return device && device->Monochrome() ? 1 : 24;
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return ppi;
+    default:
+        return 0;
+    }
 }

@@ -246,6 +246,8 @@ public:
     void Polyline(const std::vector<TPoint> &points);
     void Polygon(const std::vector<TPoint> &points);
     void PolyBezier(const std::vector<TPoint> &points);
+    // Curves from the current position, three points each; the current position moves to the last point.
+    void PolyBezierTo(const std::vector<TPoint> &points);
     void Rectangle(Integer x1, Integer y1, Integer x2, Integer y2);
     void Rectangle(const TRect &r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void RoundRect(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3);
@@ -367,3 +369,15 @@ private:
 
 // Free form of DrawText for code written against device contexts.
 Integer DrawText(HDC dc, const QString &text, TRect &r, Cardinal flags);
+
+// Device capability queries: the surface's size in millimetres and pixels, and its pixels per inch.
+constexpr Integer HORZSIZE = 4;
+constexpr Integer VERTSIZE = 6;
+constexpr Integer HORZRES = 8;
+constexpr Integer VERTRES = 10;
+constexpr Integer BITSPIXEL = 12;
+constexpr Integer PLANES = 14;
+constexpr Integer LOGPIXELSX = 88;
+constexpr Integer LOGPIXELSY = 90;
+// Answers 0 for a query the layer does not know, as for a device without that capability.
+Integer GetDeviceCaps(HDC dc, Integer index);

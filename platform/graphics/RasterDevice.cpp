@@ -124,6 +124,14 @@ struct TRasterDevice::Private
     mutable std::unique_ptr<QPainter> own;
     TSize size;
     bool monochrome = false;
+    struct ClipCache
+    {
+        bool has = false;
+        std::vector<TRect> rects;
+        TSize size;
+        QRegion region;
+    };
+    mutable std::optional<ClipCache> clipCache;
 
     bool HasPixels() const { return image != nullptr; }
 
@@ -151,15 +159,27 @@ struct TRasterDevice::Private
         return *own;
     }
 
-    QRegion Clip(const TCanvasState &state) const
+    // The clip as a region, built again only when the clip or the surface changed: a clip of a few hundred
+    // rectangles (the outline of a rotated chart) costs more to build than most primitives cost to draw.
+    const QRegion &Clip(const TCanvasState &state) const
     {
-        QRegion bounds(0, 0, size.cx, size.cy);
-        if (!state.HasClip)
-            return bounds;
-        QRegion region;
-        for (const TRect &r : state.ClipRects)
-            region += ToQRect(r);
-        return region & bounds;
+        if (clipCache && clipCache->has == state.HasClip && clipCache->rects == state.ClipRects &&
+            clipCache->size == size)
+            return clipCache->region;
+        clipCache.emplace();
+        clipCache->has = state.HasClip;
+        clipCache->rects = state.ClipRects;
+        clipCache->size = size;
+        const QRegion bounds(0, 0, size.cx, size.cy);
+        if (!state.HasClip) {
+            clipCache->region = bounds;
+        } else {
+            QRegion region;
+            for (const TRect &r : state.ClipRects)
+                region += ToQRect(r);
+            clipCache->region = region & bounds;
+        }
+        return clipCache->region;
     }
 
     QRgb Mapped(QRgb p) const { return monochrome ? ToMono(p) : p; }
@@ -258,6 +278,11 @@ struct TRasterDevice::Private
 
         QImage *img = HasPixels() ? &Pixels() : nullptr;
         std::vector<QPoint> painterPoints;
+        // Only the few clip rectangles that the line's box meets are tested for each pixel.
+        const QRect box =
+            QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
+        const QRegion local = clip & box;
+        const std::vector<QRect> parts(local.begin(), local.end());
         auto plotDashed = [&](int x, int y) {
             bool on = true;
             if (period > 0) {
@@ -273,7 +298,7 @@ struct TRasterDevice::Private
             ++phase;
             if (!on && !gapsOpaque)
                 return;
-            if (!clip.contains(QPoint(x, y)))
+            if (!InParts(parts, x, y))
                 return;
             if (img)
                 Plot(*img, x, y, on ? penColor : gapColor, on ? rop2 : 13);
@@ -307,6 +332,14 @@ struct TRasterDevice::Private
         }
     }
 
+    static bool InParts(const std::vector<QRect> &parts, int x, int y)
+    {
+        for (const QRect &r : parts)
+            if (r.contains(x, y))
+                return true;
+        return false;
+    }
+
     // Rasterises a shape with QPainter into a mask over the device rectangle box and applies the colour
     // function to every covered pixel.
     template <class Paint, class ColorAt>
@@ -321,7 +354,7 @@ struct TRasterDevice::Private
             QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.translate(-area.topLeft());
-            p.setClipRegion(Clip(state));
+            p.setClipRegion(Clip(state) & area);
             paint(p);
         }
         QImage &img = Pixels();
@@ -434,10 +467,13 @@ struct TRasterDevice::Private
     // outline through the centres of the border pixels.
     static QRectF ShapeRect(const TRect &r) { return QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1); }
 
+    // GDI ends an arc where the line from the centre through the radial point meets the ellipse; Qt's arc
+    // angles are the ellipse's parametric angles, so the radial's direction is scaled by the axes first.
     static double AngleOf(const TRect &r, TPoint p)
     {
         const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-        return std::atan2(-(p.Y - cy), p.X - cx) * 180.0 / M_PI;
+        const double a = std::max(r.Width() / 2.0, 0.5), b = std::max(r.Height() / 2.0, 0.5);
+        return std::atan2(-(p.Y - cy) / b, (p.X - cx) / a) * 180.0 / M_PI;
     }
 
     void ArcShape(const TCanvasState &state, const TRect &logical, TPoint start, TPoint end, int kind)
