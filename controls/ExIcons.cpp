@@ -3,17 +3,13 @@
 
 #include "platform/controls/Forms.h"
 
-#include <QMimeData>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
 const QString OutOfResources = QStringLiteral("Systemressourcen erschöpft.");
-
-Cardinal VestaIconFormat = 0;
 
 // Reads little-endian values and refuses to run past the end of the data.
 class TIconReader
@@ -212,53 +208,13 @@ const std::vector<TLibraryCursor> &LibraryCursors()
     return cursors;
 }
 
-Cardinal RegisterClipboardFormat(const QString &name)
-{
-    static std::map<QString, Cardinal> formats;
-    const QString key = name.toLower();
-    const auto it = formats.find(key);
-    if (it != formats.end())
-        return it->second;
-    // Registered formats of the window system start at $C000.
-    const Cardinal number = 0xC000 + Cardinal(formats.size());
-    formats.emplace(key, number);
-    return number;
-}
-
-Cardinal CF_VESTAICON()
-{
-    return VestaIconFormat;
-}
-
-QString VestaIconMimeType()
-{
-    return QStringLiteral("application/x-kassenbuch-vesta-icon");
-}
-
-void IconToMimeData(const TIcon &icon, QMimeData &data)
-{
-    data.setData(VestaIconMimeType(), icon.SaveToBytes());
-}
-
-bool IconFromMimeData(const QMimeData &data, TIcon &icon)
-{
-    if (!data.hasFormat(VestaIconMimeType()))
-        return false;
-    try {
-        icon.LoadFromBytes(data.data(VestaIconMimeType()));
-    } catch (const Exception &) {
-        return false;
-    }
-    return true;
-}
-
 void RegisterLibraryGraphics()
 {
     static bool registered = false;
     if (!registered) {
         registered = true;
         Q_INIT_RESOURCE(ControlsResources);
-        VestaIconFormat = RegisterClipboardFormat(QStringLiteral("Vesta Icon"));
+        CF_VESTAICON();
     }
     // A call made before the screen object exists leaves the cursors to the next one.
     if (Screen == nullptr)

@@ -4,14 +4,13 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Clipboard.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-class QMimeData;
 
 // Cursor numbers of the library's own cursors in the screen's cursor table.
 constexpr TCursor crHand = 14000;
@@ -29,16 +28,7 @@ const std::vector<TLibraryCursor> &LibraryCursors();
 // Loads the cursor images and enters them in the screen's cursor table, registers the icon clipboard
 // format. Start-up calls it once the screen exists; further calls change nothing.
 void RegisterLibraryGraphics();
-
-// The clipboard format "Vesta Icon": its number (0 before registration) and the MIME type it travels
-// under on this platform's clipboard.
-Cardinal CF_VESTAICON();
-QString VestaIconMimeType();
-// Registers a named clipboard format; the same name gives the same number.
-Cardinal RegisterClipboardFormat(const QString &name);
-// An icon packed for and unpacked from the clipboard; false when the data holds no icon of this format.
-void IconToMimeData(const TIcon &icon, QMimeData &data);
-bool IconFromMimeData(const QMimeData &data, TIcon &icon);
+// The icon clipboard format ("Vesta Icon") and the format registry live with the clipboard (Clipboard.h).
 
 // ---- icon handles ----
 
