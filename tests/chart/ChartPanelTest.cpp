@@ -1,0 +1,372 @@
+// The chart panel: its chart rectangle, the drawing pass on screen (a full pass, then bitmap copies), the zoom
+// rectangle during a drag, background, gradient and bevels, the metafile and clipboard copy, and drawing into
+// a printer page's rectangle.
+#include "chart/TeeProcs.h"
+#include "platform/graphics/Clipboard.h"
+#include "platform/graphics/EmfDecoder.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A chart whose body paints the panel's background and then a frame, a line and a text.
+class TTestChart : public TCustomChartPanelExtended
+{
+public:
+    explicit TTestChart(TComponent *AOwner) : TCustomChartPanelExtended(AOwner) { SetName(QStringLiteral("Chart1")); }
+    int Passes = 0;
+    TRect BodyRect;
+    TFont TitleFont;
+    TChartPen GridPen;
+    bool DrawContent = true;
+
+    void DrawChartBody(const TRect &Rect) override
+    {
+        ++Passes;
+        BodyRect = Rect;
+        DrawPanelBackground(Rect);
+        if (!DrawContent)
+            return;
+        TChartCanvas3D &canvas = Canvas3D();
+        canvas.Pen()->SetColor(clNavy);
+        canvas.Pen()->SetWidth(2);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.RectangleOf(ChartRect());
+        canvas.AssignVisiblePen(GridPen);
+        CheckPenWidth(*canvas.Pen());
+        canvas.HorizontalLine(ChartRect().Left, ChartRect().Right, ChartYCenter());
+        SetCanvasFont(TitleFont);
+        canvas.TextOut(ChartRect().Left + 4, ChartRect().Top + 4, QStringLiteral("Umsatz"));
+    }
+};
+
+std::unique_ptr<TTestChart> NewChart()
+{
+    auto chart = std::make_unique<TTestChart>(nullptr);
+    chart->SetBufferedDisplay(false);
+    chart->TitleFont.SetName(QStringLiteral("Arial"));
+    chart->TitleFont.SetSize(8);
+    chart->GridPen.SetStyle(psDot);
+    return chart;
+}
+
+TColor PixelAt(TBitmap &bitmap, int x, int y)
+{
+    return bitmap.Canvas()->Pixel(x, y);
+}
+
+} // namespace
+
+TEST(ChartPanel, ChartRectangleFromMargins)
+{
+    auto chart = NewChart();
+    chart->SetBevelOuter(bvNone);
+    TCanvas page(std::make_unique<TRecordingDevice>(TSize{400, 250}));
+    chart->DrawPanel(&page, {0, 0, 400, 250});
+    EXPECT_EQ(chart->ChartRect(), (TRect{12, 10, 388, 240}));
+    EXPECT_EQ(chart->ChartWidth(), 376);
+    EXPECT_EQ(chart->ChartHeight(), 230);
+    EXPECT_EQ(chart->ChartXCenter(), 200);
+    EXPECT_EQ(chart->ChartYCenter(), 125);
+
+    // Margins of more than the whole width leave a chart one pixel wide, never a negative one.
+    chart->SetMarginLeft(60);
+    chart->SetMarginRight(60);
+    chart->DrawPanel(&page, {0, 0, 400, 250});
+    EXPECT_EQ(chart->ChartRect().Left, 240);
+    EXPECT_EQ(chart->ChartWidth(), 1);
+
+    // The border narrows the chart on both sides.
+    chart->SetMarginLeft(3);
+    chart->SetMarginRight(3);
+    chart->SetBorderWidth(5);
+    chart->DrawPanel(&page, {0, 0, 400, 250});
+    EXPECT_EQ(chart->ChartRect(), (TRect{17, 15, 383, 235}));
+}
+
+TEST(ChartPanel, SettingsAndTheirChecks)
+{
+    auto chart = NewChart();
+    EXPECT_EQ(chart->Width(), 400);
+    EXPECT_EQ(chart->Height(), 250);
+    EXPECT_EQ(chart->Chart3DPercent(), 15);
+    EXPECT_FALSE(chart->ControlStyle().Contains(csSetCaption));
+    try {
+        chart->SetChart3DPercent(0);
+        ADD_FAILURE() << "0 must be refused";
+    } catch (const ChartException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("3D effect percent must be between 1 and 100"));
+    }
+    EXPECT_EQ(chart->Chart3DPercent(), 15);
+    chart->SetChart3DPercent(100);
+    EXPECT_EQ(chart->Chart3DPercent(), 100);
+
+    TZoomPanningRecord zoom;
+    zoom.Activate(50, 60);
+    EXPECT_TRUE(zoom.Active);
+    zoom.X1 = 10;
+    zoom.Y1 = 80;
+    zoom.Check();
+    EXPECT_EQ((TRect{zoom.X0, zoom.Y0, zoom.X1, zoom.Y1}), (TRect{10, 60, 50, 80}));
+
+    auto copy = NewChart();
+    chart->SetMarginTop(9);
+    chart->View3DOptions().SetZoom(70);
+    chart->Gradient().SetVisible(true);
+    chart->SetPrintResolution(25);
+    copy->Assign(chart.get());
+    EXPECT_EQ(copy->MarginTop(), 9);
+    EXPECT_EQ(copy->View3DOptions().Zoom(), 70);
+    EXPECT_TRUE(copy->Gradient().Visible());
+    EXPECT_EQ(copy->PrintResolution(), 25);
+    EXPECT_EQ(copy->Chart3DPercent(), 100);
+}
+
+TEST(ChartPanel, BackgroundGradientAndBevels)
+{
+    auto chart = NewChart();
+    chart->DrawContent = false;
+    chart->SetColor(clSilver);
+    chart->SetBevelOuter(bvRaised);
+    chart->SetBevelInner(bvLowered);
+    chart->SetBevelWidth(2);
+    chart->SetBorderWidth(1);
+    TBitmap bitmap;
+    bitmap.SetSize(400, 250);
+    chart->DrawPanel(bitmap.Canvas(), {0, 0, 400, 250});
+    struct Probe
+    {
+        const char *name;
+        int x, y;
+        TColor color;
+    };
+    const Probe probes[] = {
+        {"outer bevel, top left, raised", 0, 0, clWhite},          {"outer bevel, second ring", 1, 5, clWhite},
+        {"outer bevel, bottom right", 399, 249, clGray},           {"outer bevel, right edge", 398, 100, clGray},
+        {"border in the panel colour", 2, 50, clSilver},           {"inner bevel, top left, lowered", 3, 3, clGray},
+        {"inner bevel, bottom right, lowered", 396, 246, clWhite}, {"inside: the panel colour", 200, 125, clSilver},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(PixelAt(bitmap, p.x, p.y), p.color);
+    }
+    bitmap.Image().save(kbtest::ScreenshotPath(QStringLiteral("chart_bevels")));
+
+    // A gradient from the bottom up with the default colours: yellow at the bottom, white at the top.
+    chart->SetBevelOuter(bvNone);
+    chart->SetBevelInner(bvNone);
+    chart->SetBorderWidth(0);
+    chart->Gradient().SetVisible(true);
+    chart->Gradient().SetDirection(gdBottomTop);
+    chart->DrawPanel(bitmap.Canvas(), {0, 0, 400, 250});
+    EXPECT_EQ(PixelAt(bitmap, 200, 249), clYellow);
+    EXPECT_EQ(PixelAt(bitmap, 200, 0), clWhite);
+    chart->Gradient().SetDirection(gdTopBottom);
+    chart->DrawPanel(bitmap.Canvas(), {0, 0, 400, 250});
+    EXPECT_EQ(PixelAt(bitmap, 200, 0), clYellow) << "the end colour at the top";
+    EXPECT_EQ(PixelAt(bitmap, 200, 249), clWhite);
+}
+
+class ChartOnScreen : public controltest::FormTest
+{
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        form->SetBounds(50, 50, 440, 300);
+        chart = new TTestChart(form);
+        chart->SetParent(form);
+        chart->SetBounds(10, 10, 400, 250);
+        chart->TitleFont.SetName(QStringLiteral("Arial"));
+        Show();
+    }
+    // What the screen shows of the chart now.
+    QImage OnScreen() const
+    {
+        QWidget *widget = chart->Widget();
+        const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+        return widget->screen()
+            ->grabWindow(widget->window()->winId())
+            .toImage()
+            .copy(QRect(origin, widget->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    TTestChart *chart = nullptr;
+};
+
+TEST_F(ChartOnScreen, TwoPaintsGiveOnePassThenABitmapCopy)
+{
+    ASSERT_TRUE(chart->BufferedDisplay());
+    EXPECT_EQ(chart->Passes, 1);
+    const QImage first = OnScreen();
+    chart->Widget()->repaint();
+    EXPECT_EQ(chart->Passes, 1) << "the second paint copies the bitmap";
+    EXPECT_EQ(OnScreen(), first);
+    chart->Invalidate();
+    Application->ProcessMessages();
+    EXPECT_EQ(chart->Passes, 2) << "an invalidated chart draws again";
+}
+
+TEST_F(ChartOnScreen, ZoomRectangleShowsDuringADragAndGoesAgain)
+{
+    const QImage before = OnScreen();
+    chart->ZoomRecord().Activate(40, 30);
+    chart->ZoomRecord().X1 = 220;
+    chart->ZoomRecord().Y1 = 150;
+    chart->DrawZoomRectangle();
+    const QImage during = OnScreen();
+    // A grab of the window would paint it again; the screen's own pixels are what the user sees.
+    during.save(kbtest::ScreenshotPath(QStringLiteral("chart_zoom_drag")));
+    EXPECT_NE(during.pixel(40, 30), before.pixel(40, 30));
+    EXPECT_NE(during.pixel(219, 149), before.pixel(219, 149));
+    EXPECT_EQ(during.pixel(100, 100), before.pixel(100, 100)) << "the inside stays";
+    chart->DrawZoomRectangle();
+    EXPECT_EQ(OnScreen(), before) << "drawn twice, every pixel is back";
+    EXPECT_EQ(chart->Passes, 1) << "no paint ran for it";
+}
+
+TEST(ChartPanel, MetafileAndClipboardCopy)
+{
+    auto chart = NewChart();
+    chart->SetBufferedDisplay(true);
+    const std::unique_ptr<TMetafile> metafile = chart->MakeChartMetafile(true, {0, 0, 400, 250});
+    EXPECT_TRUE(chart->BufferedDisplay()) << "buffering comes back after the metafile";
+    EXPECT_FALSE(chart->Canvas3D().Metafiling());
+    EXPECT_EQ(metafile->Width(), 399);
+    EXPECT_EQ(metafile->Height(), 249);
+    const QStringList records = metafile->Records();
+    const QString all = records.join(QLatin1Char('\n'));
+    EXPECT_TRUE(records.front().startsWith(QStringLiteral("HEADER")));
+    EXPECT_TRUE(all.contains(QStringLiteral("RECTANGLE (12,10)-(388,240)"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"Umsatz\""))) << all.toStdString();
+
+    TMemoryClipboardService clipboard;
+    SetClipboardService(&clipboard);
+    chart->CopyChartToClipboard(true);
+    SetClipboardService(nullptr);
+    EXPECT_EQ(clipboard.Writes, 1) << "both formats go on together";
+    EXPECT_EQ(clipboard.MimeTypes(), QStringList({"image/x-emf", "image/png"}));
+    TMetafile pasted;
+    pasted.LoadFromBytes(clipboard.Data(QStringLiteral("image/x-emf")));
+    EXPECT_EQ(pasted.Records(), records);
+    const QImage png = QImage::fromData(clipboard.Data(QStringLiteral("image/png")), "PNG");
+    EXPECT_EQ(png.size(), QSize(399, 249));
+}
+
+// The page: 600 dots per inch, the chart printed into (60, 60, 2939, 2039).
+struct PrintedPage
+{
+    TCanvas page{std::make_unique<TRecordingDevice>(TSize{4960, 7016}, 600)};
+    TRecordingDevice &Recorder() { return *static_cast<TRecordingDevice *>(page.Device()); }
+    const TRecordedCall *First(const QString &name)
+    {
+        for (const TRecordedCall &call : Recorder().Calls)
+            if (call.Name == name)
+                return &call;
+        return nullptr;
+    }
+};
+
+TEST(ChartPanel, PrintingIntoAPageRectangle)
+{
+    struct Case
+    {
+        const char *name;
+        Integer resolution;
+        TRect logical; // the chart's rectangle in the page's logical units
+        TSize windowExtent;
+    };
+    const Case cases[] = {
+        {"resolution 0: the panel's own size stretched", 0, {8, 8, 408, 258}, {400, 250}},
+        {"resolution 50: half the logical size, texts and lines twice as large", 50, {4, 4, 204, 129}, {200, 125}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = NewChart();
+        chart->SetPrintResolution(c.resolution);
+        PrintedPage p;
+        chart->PrintPartialCanvas(&p.page, {60, 60, 2939, 2039});
+        EXPECT_EQ(chart->BodyRect, c.logical);
+        const TRecordedCall *frame = p.First(QStringLiteral("Rectangle"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->State.MapMode, MM_ANISOTROPIC);
+        EXPECT_EQ(frame->State.WindowExt, c.windowExtent);
+        EXPECT_EQ(frame->State.ViewportExt, (TSize{2879, 1979}));
+        EXPECT_TRUE(frame->State.HasClip);
+        // The corner of the chart lands on the corner of the rectangle asked for.
+        const TPoint corner = frame->State.LPtoDP(TPoint{c.logical.Left, c.logical.Top});
+        EXPECT_NEAR(corner.X, 60, 3);
+        EXPECT_NEAR(corner.Y, 60, 3);
+        // While printing: no panel colour, no bevels, and the dotted grid pen at width 0.
+        EXPECT_EQ(p.First(QStringLiteral("FillRect")), nullptr);
+        EXPECT_EQ(p.First(QStringLiteral("StretchBlt")), nullptr);
+        const TRecordedCall *grid = p.First(QStringLiteral("LineTo"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->State.Pen.Width, 0);
+        EXPECT_FALSE(chart->Printing());
+        EXPECT_EQ(p.page.MapMode(), MM_TEXT) << "the page's own mapping comes back";
+        EXPECT_FALSE(p.page.HasClip());
+    }
+}
+
+TEST(ChartPanel, NothingPrintsIntoAnEmptyRectangleOrAPageOfNoSize)
+{
+    struct Case
+    {
+        const char *name;
+        Integer resolution;
+        TRect target;
+    };
+    const Case cases[] = {
+        {"rectangle of zero width", 0, {60, 60, 60, 2039}},
+        {"rectangle of zero height", 0, {60, 60, 2939, 60}},
+        {"resolution 100", 100, {60, 60, 2939, 2039}},
+        {"resolution above 100", 150, {60, 60, 2939, 2039}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = NewChart();
+        chart->SetPrintResolution(c.resolution);
+        PrintedPage p;
+        chart->PrintPartialCanvas(&p.page, c.target);
+        EXPECT_EQ(chart->Passes, 0);
+        EXPECT_TRUE(p.Recorder().Calls.empty());
+    }
+}
+
+// The layer keeps a font's pixel height when the resolution changes and the page's mapping scales it: text
+// and lines are the same share of the chart on a 96-dpi image and on a 600-dpi page.
+TEST(ChartPanel, TextAndLinesKeepTheirShareOfTheChartOnAPrinterPage)
+{
+    auto chart = NewChart();
+    TCanvas screen(std::make_unique<TRecordingDevice>(TSize{400, 250}, 96));
+    chart->DrawPanel(&screen, {0, 0, 400, 250});
+    const TRecordedCall *screenText = nullptr, *screenFrame = nullptr;
+    for (const TRecordedCall &call : static_cast<TRecordingDevice *>(screen.Device())->Calls) {
+        if (call.Name == QLatin1String("ExtTextOut"))
+            screenText = &call;
+        if (call.Name == QLatin1String("Rectangle"))
+            screenFrame = &call;
+    }
+    ASSERT_TRUE(screenText && screenFrame);
+
+    PrintedPage p;
+    chart->PrintPartialCanvas(&p.page, {0, 0, 2500, 1562});
+    const TRecordedCall *pageText = p.First(QStringLiteral("ExtTextOut"));
+    const TRecordedCall *pageFrame = p.First(QStringLiteral("Rectangle"));
+    ASSERT_TRUE(pageText && pageFrame);
+    // Logical units on the page are the panel's pixels: the same heights and widths there.
+    EXPECT_EQ(pageText->State.Font.Height, screenText->State.Font.Height);
+    EXPECT_EQ(screenText->State.Font.Height, -11) << "8 points at 96 dpi";
+    EXPECT_EQ(pageFrame->State.Pen.Width, screenFrame->State.Pen.Width);
+    const TPoint a = pageText->State.LPtoDP(TPoint{0, 0}), b = pageText->State.LPtoDP(TPoint{400, 11});
+    EXPECT_EQ(b.X - a.X, 2500);
+    EXPECT_NEAR(b.Y - a.Y, 69, 1) << "11 of 250 pixels of the chart's height, at 1562 device pixels";
+}
