@@ -1,6 +1,7 @@
 // Drawing, text and command-line utilities of the controls library.
 #include "controls/VCLUtils.h"
 
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"
 
 #include <QStringList>

@@ -15,6 +15,9 @@ struct TMessage;
 
 using TNotifyEvent = std::function<void(class TObject *Sender)>;
 
+// Text alignment, shared by fields and the controls that show them.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 class TObject
 {
 public:

@@ -1,13 +1,18 @@
 // The application object: message loop, termination, exception display, help, hints and the hidden
 // application window with its hooks.
 #include "platform/controls/ControlBridge.h"
+#include "platform/controls/FileDialogs.h"
 #include "platform/controls/Forms.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner) {}
+// The real file dialogs come with the application object, as the message dialogs come with its forms.
+TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
+{
+    InstallQtFileDialogs();
+}
 
 TApplication::~TApplication()
 {

@@ -352,7 +352,6 @@ enum TControlStateItem {
 };
 using TControlState = TEnumSet<TControlStateItem>;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TLeftRight { lrLeft = 0, lrRight = 1 };
 
 using TModalResult = Integer;

@@ -2,7 +2,7 @@
 // itself and writes the Qt line edit's text, so Qt's own typing never runs on a masked edit.
 #include "platform/controls/Mask.h"
 
-#include "platform/graphics/Screen.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QClipboard>

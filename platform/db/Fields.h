@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/classes/Classes.h"
-#include "platform/controls/Controls.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"

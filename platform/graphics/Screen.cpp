@@ -3,7 +3,6 @@
 
 #include "platform/graphics/RasterDevice.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -48,34 +47,9 @@ TScreenSurface &Surface()
     return surface;
 }
 
-std::function<void()> &BeepHandler()
-{
-    static std::function<void()> handler = [] { QApplication::beep(); };
-    return handler;
-}
-
 } // namespace
 
 TCanvas *ScreenCanvas()
 {
     return Surface().canvas.get();
-}
-
-void MessageBeep()
-{
-    if (BeepHandler())
-        BeepHandler()();
-}
-
-void SetBeepHandler(std::function<void()> handler)
-{
-    BeepHandler() = handler ? std::move(handler) : [] { QApplication::beep(); };
-}
-
-bool IsGuiThreadActive()
-{
-    auto *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return false;
-    return QGuiApplication::focusWindow() != nullptr || QApplication::activeWindow() != nullptr;
 }

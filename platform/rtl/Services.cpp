@@ -4,9 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -99,8 +97,9 @@ public:
     }
     bool OpenDocument(const QString &urlOrPath) override
     {
+        // The desktop's own opener, as the desktop services would call it; the run-time layer links no GUI.
         const QUrl url = QFileInfo::exists(urlOrPath) ? QUrl::fromLocalFile(urlOrPath) : QUrl(urlOrPath);
-        return QDesktopServices::openUrl(url);
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
     }
 };
 
@@ -123,72 +122,6 @@ private:
         if (!helpFile.contains(u'/') && !helpFile.contains(u'\\'))
             path = QCoreApplication::applicationDirPath() + u'/' + helpFile;
         return QFileInfo(path).isFile() && Services::Processes().OpenDocument(path);
-    }
-};
-
-// "Text|*.txt;*.asc|All|*.*" -> "Text (*.txt *.asc);;All (*.*)"
-QString qtFilter(const QString &filter, int filterIndex, QString &selected)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-        if (i / 2 + 1 == filterIndex)
-            selected = result.last();
-    }
-    return result.join(QStringLiteral(";;"));
-}
-
-QString startPath(const TFileDialogRequest &request)
-{
-    if (request.FileName.isEmpty())
-        return request.InitialDir;
-    if (request.InitialDir.isEmpty() || QFileInfo(request.FileName).isAbsolute())
-        return request.FileName;
-    return request.InitialDir + u'/' + request.FileName;
-}
-
-class TQtFileDialogs : public IFileDialogService
-{
-public:
-    bool OpenFileName(TFileDialogRequest &request) override { return Run(request, QFileDialog::AcceptOpen); }
-    bool SaveFileName(TFileDialogRequest &request) override { return Run(request, QFileDialog::AcceptSave); }
-    bool BrowseForFolder(const QString &caption, QString &directory) override
-    {
-        const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory);
-        if (chosen.isEmpty())
-            return false;
-        directory = chosen;
-        return true;
-    }
-
-private:
-    bool Run(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
-    {
-        QFileDialog dialog(nullptr, request.Title, startPath(request));
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen && request.FileMustExist ? QFileDialog::ExistingFile
-                                                                                    : QFileDialog::AnyFile);
-        if (!request.OverwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        QString selected;
-        const QString filter = qtFilter(request.Filter, request.FilterIndex, selected);
-        if (!filter.isEmpty()) {
-            dialog.setNameFilter(filter);
-            if (!selected.isEmpty())
-                dialog.selectNameFilter(selected);
-        }
-        dialog.setDefaultSuffix(request.DefaultExt);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        request.FileName = dialog.selectedFiles().first();
-        const QStringList filters = dialog.nameFilters();
-        const int index = filters.indexOf(dialog.selectedNameFilter());
-        if (index >= 0)
-            request.FilterIndex = index + 1;
-        return true;
     }
 };
 
@@ -268,7 +201,7 @@ IMessageDialogService &MessageDialogs()
 IFileDialogService &FileDialogs()
 {
     if (!registry().FileDialogs)
-        registry().FileDialogs = std::make_shared<TQtFileDialogs>();
+        notInstalled("file dialog");
     return *registry().FileDialogs;
 }
 IPrintDialogService &PrintDialog()

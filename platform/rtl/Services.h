@@ -242,9 +242,9 @@ bool HelpOnHelp();
 // ---- Installation ----
 
 // Each Install replaces the current service and returns the previous one. Without an installed
-// service the real one for clock, timers, random source, processes, help and file dialogs is used;
-// message dialogs and the print dialog are built by the control and printer layers, which install
-// them; until then they raise EInvalidOperation.
+// service the real one for clock, timers, random source, processes and help is used; message and
+// file dialogs and the print dialog are built by the control and printer layers, which install them;
+// until then they raise EInvalidOperation.
 namespace Services {
 std::shared_ptr<IMessageDialogService> InstallMessageDialogs(std::shared_ptr<IMessageDialogService> service);
 std::shared_ptr<IFileDialogService> InstallFileDialogs(std::shared_ptr<IFileDialogService> service);

@@ -56,7 +56,7 @@ void WriteText(const QString &FileName, const QString &Text)
 
 QString Fixture(const char *Name)
 {
-    return QStringLiteral(KB_FIXTURES "/placement/") + QLatin1String(Name);
+    return kbtest::FixturePath(QStringLiteral("placement/") + QLatin1String(Name));
 }
 
 // Every test keeps its files, and the user configuration directory, in a directory of its own, on one

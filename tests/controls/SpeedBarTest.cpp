@@ -345,7 +345,7 @@ TEST(SpeedBarLayout, SavedAsInTheFixture)
     EXPECT_EQ(section, QStringLiteral("TBarFormSpeedBar1"));
     f.bar->SaveLayout(&ini, section);
     EXPECT_EQ(QString::fromUtf8(ReadAll(ini.FileName())),
-              QString::fromUtf8(ReadAll(QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini"))));
+              QString::fromUtf8(ReadAll(kbtest::FixturePath(QStringLiteral("speedbar/layout_saved.ini")))));
 }
 
 TEST(SpeedBarLayout, RestoresTheFixture)
@@ -357,7 +357,7 @@ TEST(SpeedBarLayout, RestoresTheFixture)
     f.bar->FindItem(QStringLiteral("btnNeu"))->SetLeft(120);
     f.bar->FindItem(QStringLiteral("btnDruck"))->SetVisible(false);
     LayoutFiles files;
-    QFile::copy(QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini"), files.Path("saved.ini"));
+    QFile::copy(kbtest::FixturePath(QStringLiteral("speedbar/layout_saved.ini")), files.Path("saved.ini"));
     TIniFile ini(files.Path("saved.ini"));
     f.bar->RestoreLayout(&ini, f.bar->LayoutSection(QString()));
     EXPECT_EQ(f.bar->Height(), 29);
@@ -395,12 +395,12 @@ TEST(SpeedBarLayout, ThroughTheFormPlacement)
     EXPECT_EQ(f.bar->IniStorage(), placement);
     placement->RestoreFormPlacement();
     placement->SaveFormPlacement();
-    const QString fixture = QStringLiteral(KB_FIXTURES "/speedbar/layout_saved.ini");
+    const QString fixture = kbtest::FixturePath(QStringLiteral("speedbar/layout_saved.ini"));
     const QString saved = SectionText(files.Path("Tresoria.INI"), QStringLiteral("TBarFormSpeedBar1"));
     EXPECT_FALSE(saved.isEmpty());
     EXPECT_EQ(saved, SectionText(fixture, QStringLiteral("TBarFormSpeedBar1")));
 
-    QFile::copy(QStringLiteral(KB_FIXTURES "/speedbar/placement_layout.ini"), files.Path("Kasse.INI"));
+    QFile::copy(kbtest::FixturePath(QStringLiteral("speedbar/placement_layout.ini")), files.Path("Kasse.INI"));
     placement->SetIniFileName(files.Path("Kasse.INI"));
     placement->SetIniSection(QStringLiteral("Kasse"));
     placement->RestoreFormPlacement();
@@ -637,7 +637,7 @@ TEST(SpeedBarPicture, MatchesTheReferenceOutsideText)
 {
     PictureForm f;
     const QImage actual = f.Render();
-    const QString referencePath = QStringLiteral(KB_FIXTURES "/speedbar/speedbar_form.png");
+    const QString referencePath = kbtest::FixturePath(QStringLiteral("speedbar/speedbar_form.png"));
     QImage reference(referencePath);
     reference = reference.convertToFormat(QImage::Format_RGB32);
     const QString actualPath = kbtest::ScreenshotPath(QStringLiteral("speedbar_form"));

@@ -2,6 +2,7 @@
 // queued messages, shortened text and command lines.
 #include "controls/VCLUtils.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"
 #include "tests/platform/graphics/PixelArt.h"
 #include "tests/support/Screenshot.h"

@@ -2,11 +2,32 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace kbtest {
+
+// Found at run time, where KB_FIXTURES points or above the test binary (a build directory inside the tree), so
+// that no absolute path is compiled in: a build in another folder then shares the compiler cache.
+QString FixturePath(const QString &relativePath)
+{
+    static const QString root = [] {
+        const QString named = qEnvironmentVariable("KB_FIXTURES");
+        if (!named.isEmpty())
+            return named;
+        QDir dir(QCoreApplication::applicationDirPath());
+        do {
+            if (dir.exists(QStringLiteral("tests/fixtures")))
+                return dir.absoluteFilePath(QStringLiteral("tests/fixtures"));
+        } while (dir.cdUp());
+        return QString();
+    }();
+    return root + u'/' + relativePath;
+}
 
 namespace {
 

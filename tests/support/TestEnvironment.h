@@ -28,6 +28,9 @@ TTestRandom &RandomSource();
 TScriptedFileDialogs &FileDialogs();
 TRecordingProcesses &Processes();
 
+// A file under tests/fixtures of the source tree ("emf/page.emf").
+QString FixturePath(const QString &relativePath);
+
 // Puts settings and services back as they are at the start of every test.
 void ResetTestEnvironment();
 

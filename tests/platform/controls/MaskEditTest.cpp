@@ -1,7 +1,7 @@
 // The masked edit: the class library's mask language, typing through a mask and the check on leaving.
 #include "platform/controls/Forms.h"
 #include "platform/controls/Mask.h"
-#include "platform/graphics/Screen.h"
+#include "platform/controls/WindowSystem.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/RecordingDevice.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -408,12 +409,12 @@ TEST(Metafile, GoldenPage)
         c.IntersectClipRect(Rect(0, 0, 32, 48));
         DrawTexts(c, 1);
     });
-    const QString bytesPath = QStringLiteral(KB_FIXTURES "/emf/page.emf");
-    const QString textPath = QStringLiteral(KB_FIXTURES "/emf/page.txt");
+    const QString bytesPath = kbtest::FixturePath(QStringLiteral("emf/page.emf"));
+    const QString textPath = kbtest::FixturePath(QStringLiteral("emf/page.txt"));
     const QByteArray bytes = page.SaveToBytes();
     const QString text = page.Records().join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(KB_FIXTURES "/emf"));
+        QDir().mkpath(kbtest::FixturePath(QStringLiteral("emf")));
         QFile b(bytesPath);
         ASSERT_TRUE(b.open(QIODevice::WriteOnly));
         b.write(bytes);
