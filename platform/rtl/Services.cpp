@@ -273,6 +273,11 @@ bool PrintDialog(TPrintDialogRequest &request)
     return Services::PrintDialog().Execute(request);
 }
 
+bool PrinterSetupDialog(TPrintDialogRequest &request)
+{
+    return Services::PrintDialog().ExecuteSetup(request);
+}
+
 Cardinal GetTickCount()
 {
     return Services::Clock().TickCount();

@@ -122,6 +122,7 @@ struct TFileDialogRequest
 };
 
 enum TPrintRange { prAllPages, prSelection, prPageNums };
+enum TPrinterOrientation { poPortrait, poLandscape };
 
 struct TPrintDialogRequest
 {
@@ -135,6 +136,12 @@ struct TPrintDialogRequest
     bool PageNumsEnabled = false;
     bool SelectionEnabled = false;
     bool PrintToFile = false;
+    // The printers offered and the one chosen (an index into Printers).
+    QStringList Printers;
+    int PrinterIndex = 0;
+    TPrinterOrientation Orientation = poPortrait;
+    // The file the job goes to when the user chose to print into a file; empty otherwise.
+    QString FileName;
 };
 
 class IFileDialogService
@@ -152,13 +159,17 @@ class IPrintDialogService
 {
 public:
     virtual ~IPrintDialogService() = default;
+    // The print dialog: printer, page range, copies, orientation. False when cancelled.
     virtual bool Execute(TPrintDialogRequest &request) = 0;
+    // The printer set-up dialog: printer and orientation; the range and copies stay as they are.
+    virtual bool ExecuteSetup(TPrintDialogRequest &request) = 0;
 };
 
 bool OpenFileNameDialog(TFileDialogRequest &request);
 bool SaveFileNameDialog(TFileDialogRequest &request);
 bool BrowseForFolderDialog(const QString &caption, QString &directory);
 bool PrintDialog(TPrintDialogRequest &request);
+bool PrinterSetupDialog(TPrintDialogRequest &request);
 
 // ---- Clock and timers ----
 

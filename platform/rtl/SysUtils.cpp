@@ -22,6 +22,8 @@ TFormatSettings GermanFormatSettings()
     s.CurrencyFormat = 3;
     s.NegCurrFormat = 8;
     s.CurrencyDecimals = 2;
+    s.Measurement = 0;
+    s.PaperSize = 9;
     s.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
     s.LongDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
     s.ShortTimeFormat = QStringLiteral("hh:mm");
@@ -448,7 +450,8 @@ QString GetTempFileName(const QString &path, const QString &prefix, Cardinal uni
     for (Cardinal i = 0; i < 0xFFFF; ++i) {
         const Cardinal number = (start + i) % 0xFFFF + 1;
         QFile file(nameFor(number));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Temporary files may hold the user's data: readable by their owner only.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return file.fileName();
         if (file.exists())
             continue;

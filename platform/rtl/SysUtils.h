@@ -39,6 +39,10 @@ struct TFormatSettings
     std::array<QString, 7> LongDayNames;
     // 0: two-digit years lie in the current century; otherwise the window of that many years back.
     Word TwoDigitYearCenturyWindow = 0;
+    // The measurement system (0 metric, 1 U.S.) and the default paper as a device paper code (9 A4, 1 Letter):
+    // printing takes them from here, never from the host's locale.
+    Byte Measurement = 0;
+    Word PaperSize = 9;
 };
 
 extern TFormatSettings FormatSettings;
@@ -174,6 +178,6 @@ bool RenameFile(const QString &oldName, const QString &newName);
 // The folder for temporary files, with a trailing delimiter.
 QString GetTempPath();
 // "<path><first three characters of prefix><hex number>.TMP". With unique 0 a number is chosen whose
-// file does not exist yet and the file is created empty; otherwise the name is only built. Empty when
-// no file could be created.
+// file does not exist yet and the file is created empty, readable by its owner only; otherwise the name is only built.
+// Empty when no file could be created.
 QString GetTempFileName(const QString &path, const QString &prefix, Cardinal unique);

@@ -259,7 +259,8 @@ void TTestRandom::Reset(Integer seed)
 
 std::optional<TScriptedFileDialogs::TAnswer> TScriptedFileDialogs::Take(TKind kind)
 {
-    static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog"};
+    static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog",
+                                        "printer set-up dialog"};
     if (FAnswers.empty()) {
         FFailures << QStringLiteral("unexpected %1").arg(QLatin1String(names[kind]));
         return std::nullopt;
@@ -312,8 +313,18 @@ bool TScriptedFileDialogs::BrowseForFolder(const QString &caption, QString &dire
 
 bool TScriptedFileDialogs::Execute(TPrintDialogRequest &request)
 {
-    FRecords.push_back({fdPrint, {}, {}, request});
-    auto answer = Take(fdPrint);
+    return AnswerPrint(fdPrint, request);
+}
+
+bool TScriptedFileDialogs::ExecuteSetup(TPrintDialogRequest &request)
+{
+    return AnswerPrint(fdPrintSetup, request);
+}
+
+bool TScriptedFileDialogs::AnswerPrint(TKind kind, TPrintDialogRequest &request)
+{
+    FRecords.push_back({kind, {}, {}, request});
+    auto answer = Take(kind);
     if (!answer || !answer->Accept)
         return false;
     if (answer->Print)
@@ -323,7 +334,8 @@ bool TScriptedFileDialogs::Execute(TPrintDialogRequest &request)
 
 QStringList TScriptedFileDialogs::TakeFailures()
 {
-    static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog"};
+    static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog",
+                                        "printer set-up dialog"};
     QStringList failures = FFailures;
     for (const TAnswer &a : FAnswers)
         failures << QStringLiteral("expected %1 never shown").arg(QLatin1String(names[a.Kind]));

@@ -118,7 +118,7 @@ private:
 class TScriptedFileDialogs : public IFileDialogService, public IPrintDialogService
 {
 public:
-    enum TKind { fdOpen, fdSave, fdFolder, fdPrint };
+    enum TKind { fdOpen, fdSave, fdFolder, fdPrint, fdPrintSetup };
     struct TAnswer
     {
         TKind Kind = fdOpen;
@@ -140,6 +140,7 @@ public:
     bool SaveFileName(TFileDialogRequest &request) override;
     bool BrowseForFolder(const QString &caption, QString &directory) override;
     bool Execute(TPrintDialogRequest &request) override;
+    bool ExecuteSetup(TPrintDialogRequest &request) override;
 
     const std::vector<TRecord> &Requests() const { return FRecords; }
     QStringList TakeFailures();
@@ -147,6 +148,7 @@ public:
 
 private:
     std::optional<TAnswer> Take(TKind kind);
+    bool AnswerPrint(TKind kind, TPrintDialogRequest &request);
 
     std::deque<TAnswer> FAnswers;
     std::vector<TRecord> FRecords;

@@ -1,0 +1,61 @@
+// What poppler's tools read from a PDF file: its page count and page sizes, and its pages as PNG images to look
+// at (written beside the screenshots).
+#pragma once
+
+#include "tests/support/Screenshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace kbtest {
+
+struct TPdfInfo
+{
+    int Pages = 0;
+    // Size of each page in points, as pdfinfo reports it.
+    QList<QSizeF> PageSizes;
+};
+
+inline TPdfInfo ReadPdfInfo(const QString &path)
+{
+    TPdfInfo info;
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"),
+                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), path});
+    if (!process.waitForFinished(30000))
+        return info;
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    if (auto m = pages.match(text); m.hasMatch())
+        info.Pages = m.captured(1).toInt();
+    const QRegularExpression size(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = size.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        info.PageSizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return info;
+}
+
+// Renders the PDF's pages to PNG files named <name>-<page>.png in the screenshot folder; returns the files.
+inline QStringList RenderPdf(const QString &path, const QString &name, int dpi = 50)
+{
+    QString prefix = ScreenshotPath(name);
+    prefix.chop(4); // ".png": pdftoppm adds the page number and the extension
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), path, prefix});
+    process.waitForFinished(60000);
+    QStringList files;
+    for (const QFileInfo &file :
+         QFileInfo(prefix).dir().entryInfoList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}))
+        files << file.filePath();
+    return files;
+}
+
+} // namespace kbtest
