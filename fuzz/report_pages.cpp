@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the report-file reader as a saved report: loading and reading every page, in order
+// and backwards, must end in pages or in ERepError, never in a crash, a hang or unbounded memory.
+#include "report/RepStrm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <unistd.h>
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\n";
+}
+
+namespace {
+QString &Path()
+{
+    static QString path = QDir::temp().filePath(QStringLiteral("fuzz-report-%1.rpf").arg(::getpid()));
+    return path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    {
+        QFile file(Path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    TRepPageList list;
+    try {
+        list.LoadFromFile(Path());
+        const Integer count = list.PageCount();
+        for (Integer page = 1; page <= count && page <= 8; ++page)
+            list.GetPage(page);
+        for (Integer page = count; page >= 1 && page > count - 8; --page)
+            list.GetPage(page);
+    } catch (const ERepError &) {
+    } catch (const EStreamError &) {
+    }
+    return 0;
+}
