@@ -315,6 +315,14 @@ TEST_F(MainWindow, SaveChecksInTheirOrder)
     EXPECT_EQ(F().KS_Eingang->AsCurrency(), Currency());
     EXPECT_EQ(F().KS_Ausgang->AsCurrency(), Currency());
     EXPECT_TRUE(Window->DBEingang->Focused());
+    // A rate the field refuses is reported when the save hands the typed text over, and the save ends there.
+    Type(Window->DBEingang, QStringLiteral("5"));
+    Window->DBMwstPr->SetFocus();
+    Window->DBMwstPr->SelectAll();
+    Type(Window->DBMwstPr, QStringLiteral("150"));
+    ExpectInfo(SUngueltigerBetrag);
+    Click(Window->btnSpeichern);
+    EXPECT_EQ(F().KS_MwstProz->AsFloat(), 0.0);
     EXPECT_EQ(View().State(), dsInsert) << "every message leaves the input open";
     EXPECT_EQ(TextCount("Trinkgeld"), 0);
     Click(Window->btnAbbruch);
@@ -543,4 +551,23 @@ TEST_F(MainWindow, ClosingDuringAnInputIsRefused)
     EXPECT_FALSE(Window->CloseQuery());
     Click(Window->btnAbbruch);
     EXPECT_TRUE(Window->CloseQuery());
+}
+
+TEST_F(MainWindow, TypeAheadCompletesTheStoredTextAndBackspaceDoesNot)
+{
+    Book.AddStandardBookings();
+    AddTexts();
+    Start();
+    Click(Window->btnNeu);
+    Window->lcbBuText->SetFocus();
+    Type(Window->lcbBuText, QStringLiteral("bar"));
+    EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Bareinnahme")) << "in the stored letter case";
+    EXPECT_EQ(Window->lcbBuText->SelStart(), 3);
+    EXPECT_EQ(Window->lcbBuText->SelText(), QStringLiteral("einnahme")) << "the completed tail is selected";
+    EXPECT_EQ(Window->lblEingang->Font()->Color(), TColor(0xFF0000));
+    TypeKey(Window->lcbBuText, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Bar"));
+    Type(Window->lcbBuText, QStringLiteral("x"));
+    EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Barx")) << "no stored text begins so";
+    Click(Window->btnAbbruch);
 }
