@@ -6,9 +6,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/Screenshot.h"
 #include "tests/controls/MouseMessages.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,15 @@ TEST(ExSpinEdit, KeysOfTheEdit)
     f.edit->SetEditorEnabled(false);
     f.edit->Perform(WM_CHAR, u'1');
     EXPECT_EQ(f.beeps, 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    f.edit->SelectAll();
+    f.edit->PasteFromClipboard();
+    EXPECT_EQ(f.edit->Text(), QStringLiteral("6")) << "no paste without the editor";
+    f.edit->SetEditorEnabled(true);
+    f.edit->SelectAll();
+    f.edit->PasteFromClipboard();
+    EXPECT_EQ(f.edit->Text(), QStringLiteral("abc"));
+    EXPECT_EQ(f.edit->Value(), 0) << "a pasted text that is no number reads as the minimum";
 }
 
 struct ButtonProbe
