@@ -32,13 +32,7 @@ constexpr SmallInt DMPAPER_A4 = 9;
 constexpr SmallInt DMPAPER_USER = 256;
 constexpr SmallInt DMBIN_AUTO = 7;
 
-// Device capability indexes.
-constexpr Integer HORZSIZE = 4; // printable width in mm
-constexpr Integer VERTSIZE = 6; // printable height in mm
-constexpr Integer HORZRES = 8;  // printable width in pixels
-constexpr Integer VERTRES = 10; // printable height in pixels
-constexpr Integer LOGPIXELSX = 88;
-constexpr Integer LOGPIXELSY = 90;
+// Device capability indexes beyond the canvas's own (HORZSIZE, VERTSIZE, HORZRES, VERTRES, LOGPIXELSX/Y).
 constexpr Integer PHYSICALWIDTH = 110;
 constexpr Integer PHYSICALHEIGHT = 111;
 constexpr Integer PHYSICALOFFSETX = 112;
