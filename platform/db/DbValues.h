@@ -11,6 +11,8 @@
 QString DateTimeToIsoText(TDateTime Value);
 // Reads the forms above; false for anything else.
 bool IsoTextToDateTime(const QString &Text, TDateTime &Value);
+// Reads exactly "YYYY-MM-DD" from UTF-8 bytes; false for anything else.
+bool IsoDateBytesToDateTime(const char *Text, qsizetype Length, TDateTime &Value);
 
 QVariant StorageToBuffer(const QVariant &Stored, TFieldType Type);
 QVariant BufferToStorage(const QVariant &Value, TFieldType Type);

@@ -10,13 +10,36 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
+// Sorting calls this many times per row: it compares the engine's UTF-8 bytes as they are, and converts only
+// text that is not well-formed.
 int CollateText(void *, int LengthA, const void *A, int LengthB, const void *B)
 {
-    const QString a = QString::fromUtf8(static_cast<const char *>(A), LengthA);
-    const QString b = QString::fromUtf8(static_cast<const char *>(B), LengthB);
-    return CompareCollatedText(a, b);
+    const auto *a = static_cast<const char *>(A);
+    const auto *b = static_cast<const char *>(B);
+    bool valid = false;
+    const int folded = AnsiCompareTextUtf8(a, LengthA, b, LengthB, valid);
+    if (valid) {
+        if (folded != 0)
+            return folded;
+        // Exact order of the code units as QString compares them; below U+10000 that is the byte order.
+        bool supplementary = false;
+        for (int i = 0; i < LengthA && !supplementary; ++i)
+            supplementary = static_cast<unsigned char>(a[i]) >= 0xF0;
+        for (int i = 0; i < LengthB && !supplementary; ++i)
+            supplementary = static_cast<unsigned char>(b[i]) >= 0xF0;
+        if (!supplementary) {
+            const int common = std::memcmp(a, b, size_t(std::min(LengthA, LengthB)));
+            if (common != 0)
+                return common < 0 ? -1 : 1;
+            return LengthA < LengthB ? -1 : (LengthA > LengthB ? 1 : 0);
+        }
+    }
+    return CompareCollatedText(QString::fromUtf8(a, LengthA), QString::fromUtf8(b, LengthB));
 }
 
 QString ErrorText(sqlite3 *Db, int Code)
@@ -259,6 +282,18 @@ QString TSqlStatement::ColumnText(int Index) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, Index));
     const int bytes = sqlite3_column_bytes(FStmt, Index);
     return text ? QString::fromUtf8(text, bytes) : QString();
+}
+
+TSqlStatement::TColumnKind TSqlStatement::ColumnKind(int Index) const
+{
+    return TColumnKind(sqlite3_column_type(FStmt, Index));
+}
+
+const char *TSqlStatement::ColumnUtf8(int Index, int &Length) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, Index));
+    Length = sqlite3_column_bytes(FStmt, Index);
+    return text;
 }
 
 QVariant TSqlStatement::ColumnValue(int Index) const

@@ -76,6 +76,10 @@ public:
     QString ColumnText(int Index) const;
     // The stored value as it is: Int64, double, QString or null.
     QVariant ColumnValue(int Index) const;
+    enum TColumnKind { ckInteger = 1, ckFloat = 2, ckText = 3, ckBlob = 4, ckNull = 5 };
+    TColumnKind ColumnKind(int Index) const;
+    // The text of a column as the engine keeps it (UTF-8), valid until the next step.
+    const char *ColumnUtf8(int Index, int &Length) const;
 
 private:
     [[noreturn]] void Fail(int Code) const;

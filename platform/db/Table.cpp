@@ -18,7 +18,15 @@ QString Quote(const QString &name)
 
 bool IsNumeric(const QVariant &v)
 {
-    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -129,6 +137,7 @@ void TTable::ReadStructure()
     QStringList columns;
     for (size_t i = 0; i < FColumns.size(); ++i)
         columns << QuotedColumn(int(i));
+    DropStatements();
     FLoadRow = connection.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), FSqlName));
     QStringList orderColumns;
     for (const OrderColumn &order : FOrder)
@@ -172,6 +181,8 @@ void TTable::LoadRowIds()
             select->Bind(int(i) + 1, binds[i]);
         FConnection = &Connection();
         FSeenVersion = FConnection->DataVersion();
+        FCache.clear();
+        FLastLoadRow = -1;
         std::vector<Int64> ids;
         while (select->Step())
             ids.push_back(select->ColumnInt64(0));
@@ -212,21 +223,209 @@ void TTable::InternalClose()
     FRowIds.clear();
     FRowIds.shrink_to_fit();
     FConnection = nullptr;
+    DropStatements();
+    TDBDataSet::InternalClose();
+}
+
+void TTable::DropStatements()
+{
+    FCache.clear();
     FLoadRow.reset();
     FLoadOrder.reset();
-    TDBDataSet::InternalClose();
+    FLoadBlock.reset();
+    FInsert[0].reset();
+    FInsert[1].reset();
+    FUpdates.clear();
+}
+
+// ---- Reading ----
+
+namespace {
+
+// One stored value in the form a record buffer holds, read straight from the engine where the kind of value
+// is the usual one for the field, through the general conversion otherwise.
+QVariant ReadValue(const TSqlStatement &statement, int column, TFieldType type)
+{
+    const TSqlStatement::TColumnKind kind = statement.ColumnKind(column);
+    if (kind == TSqlStatement::ckNull)
+        return {};
+    switch (type) {
+    case ftString:
+        if (kind == TSqlStatement::ckText) {
+            int length = 0;
+            const char *text = statement.ColumnUtf8(column, length);
+            return QString::fromUtf8(text, length);
+        }
+        break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        if (kind == TSqlStatement::ckInteger)
+            return QVariant(qint64(statement.ColumnInt64(column)));
+        break;
+    case ftBoolean:
+        if (kind == TSqlStatement::ckInteger)
+            return QVariant(statement.ColumnInt64(column) != 0);
+        break;
+    case ftFloat:
+    case ftCurrency:
+        if (kind == TSqlStatement::ckFloat || kind == TSqlStatement::ckInteger)
+            return QVariant(statement.ColumnDouble(column));
+        break;
+    case ftDate:
+        if (kind == TSqlStatement::ckText) {
+            int length = 0;
+            const char *text = statement.ColumnUtf8(column, length);
+            TDateTime value = 0;
+            if (IsoDateBytesToDateTime(text, length, value))
+                return QVariant(double(value));
+        }
+        break;
+    default:
+        break;
+    }
+    return StorageToBuffer(statement.ColumnValue(column), type);
+}
+
+// What reading a written value back gives: the buffer of a posted record as the table holds it.
+QVariant StoredForm(const QVariant &value, TFieldType type)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case ftString:
+        return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
+    case ftFloat:
+    case ftCurrency:
+        return QVariant(value.toDouble());
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        if (value.typeId() == QMetaType::LongLong)
+            return value;
+        break;
+    case ftBoolean:
+        return QVariant(value.toBool());
+    default:
+        break;
+    }
+    return StorageToBuffer(BufferToStorage(value, type), type);
+}
+
+constexpr int kBlockRows = 64;
+
+} // namespace
+
+const TRecordBuffer *TTable::CachedRow(Int64 RowId) const
+{
+    const size_t n = FCache.size();
+    if (n == 0)
+        return nullptr;
+    // Walks read the rows of a block one after the other.
+    for (size_t step = 0; step < 2; ++step) {
+        const size_t at = (FCacheHint + step) % n;
+        if (FCache[at].RowId == RowId) {
+            FCacheHint = at;
+            return &FCache[at].Buffer;
+        }
+    }
+    for (size_t at = 0; at < n; ++at)
+        if (FCache[at].RowId == RowId) {
+            FCacheHint = at;
+            return &FCache[at].Buffer;
+        }
+    return nullptr;
+}
+
+void TTable::CacheRow(Int64 RowId, const TRecordBuffer &Buffer)
+{
+    for (TCachedRow &row : FCache)
+        if (row.RowId == RowId) {
+            row.Buffer = Buffer;
+            return;
+        }
+    if (FCache.size() >= 2 * kBlockRows)
+        FCache.clear();
+    FCache.push_back({RowId, Buffer});
+}
+
+void TTable::ForgetRow(Int64 RowId)
+{
+    FCache.erase(
+        std::remove_if(FCache.begin(), FCache.end(), [RowId](const TCachedRow &row) { return row.RowId == RowId; }),
+        FCache.end());
+    FCacheHint = 0;
+}
+
+// Reads the block of rows around Row in the direction of the last moves with one statement, so that a walk
+// takes the engine's read lock once per block instead of once per record.
+void TTable::LoadBlock(int Row) const
+{
+    if (!FLoadBlock) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (size_t i = 0; i < FColumns.size(); ++i)
+            columns << QuotedColumn(int(i));
+        QStringList marks;
+        for (int i = 0; i < kBlockRows; ++i)
+            marks << QStringLiteral("?");
+        FLoadBlock = FConnection->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                                              .arg(columns.join(u','), FSqlName, marks.join(u',')));
+    }
+    const int count = int(FRowIds.size());
+    const bool backward = FLastLoadRow >= 0 && Row < FLastLoadRow;
+    const int first = backward ? std::max(0, Row - kBlockRows + 1) : Row;
+    const int last = std::min(count, first + kBlockRows);
+    FLoadBlock->Reset();
+    for (int i = 0; i < kBlockRows; ++i)
+        FLoadBlock->Bind(i + 1, first + i < last ? QVariant(qint64(FRowIds[size_t(first + i)])) : QVariant());
+    FCache.clear();
+    FCacheHint = 0;
+    FCache.reserve(size_t(last - first));
+    while (FLoadBlock->Step()) {
+        TCachedRow row;
+        row.RowId = FLoadBlock->ColumnInt64(0);
+        row.Buffer.resize(FColumns.size());
+        for (size_t i = 0; i < FColumns.size(); ++i)
+            row.Buffer[i] = ReadValue(*FLoadBlock, int(i) + 1, FColumns[i].DataType);
+        FCache.push_back(std::move(row));
+    }
+    FLoadBlock->Reset();
+    // The engine gives them in row id order; the walk wants them in the order of the view.
+    if (!backward || FCache.size() < 2)
+        return;
+    std::reverse(FCache.begin(), FCache.end());
 }
 
 void TTable::InternalLoad(int Row, TRecordBuffer &Buffer) const
 {
-    Buffer.assign(FColumns.size(), QVariant());
     try {
-        FLoadRow->Reset();
-        FLoadRow->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
-        if (FLoadRow->Step())
-            for (size_t i = 0; i < FColumns.size(); ++i)
-                Buffer[i] = StorageToBuffer(FLoadRow->ColumnValue(int(i)), FColumns[i].DataType);
-        FLoadRow->Reset();
+        const Int64 rowId = FRowIds[size_t(Row)];
+        // Rows another component may have written are read again, one at a time, until the view is synced.
+        if (InternalRowsOutdated()) {
+            FCache.clear();
+            Buffer.assign(FColumns.size(), QVariant());
+            FLoadRow->Reset();
+            FLoadRow->Bind(1, QVariant(qint64(rowId)));
+            if (FLoadRow->Step())
+                for (size_t i = 0; i < FColumns.size(); ++i)
+                    Buffer[i] = ReadValue(*FLoadRow, int(i), FColumns[i].DataType);
+            FLoadRow->Reset();
+            return;
+        }
+        const TRecordBuffer *cached = CachedRow(rowId);
+        if (!cached) {
+            LoadBlock(Row);
+            cached = CachedRow(rowId);
+        }
+        FLastLoadRow = Row;
+        if (cached)
+            Buffer = *cached;
+        else
+            Buffer.assign(FColumns.size(), QVariant());
     } catch (const ESqlError &error) {
         RaiseTableError(FFileName, TTableAction::Read, error);
     }
@@ -241,18 +440,24 @@ int TTable::InternalFindKey(Int64 Key) const
 QVariantList TTable::OrderValues(Int64 RowId) const
 {
     QVariantList values;
+    if (const TRecordBuffer *cached = CachedRow(RowId)) {
+        for (const OrderColumn &order : FOrder)
+            values << (*cached)[size_t(order.Column)];
+        return values;
+    }
     if (!FLoadOrder)
         return values;
     FLoadOrder->Reset();
     FLoadOrder->Bind(1, QVariant(qint64(RowId)));
     if (FLoadOrder->Step())
         for (size_t i = 0; i < FOrder.size(); ++i)
-            values << FLoadOrder->ColumnValue(int(i));
+            values << ReadValue(*FLoadOrder, int(i), FColumns[size_t(FOrder[i].Column)].DataType);
     FLoadOrder->Reset();
     return values;
 }
 
-// The database's order: NULL first, then numbers, then texts (our collation for text fields), the row id last.
+// The database's order on buffer values: NULL first, then numbers (dates among them), then texts (our
+// collation for text fields), the row id last.
 int TTable::CompareOrder(const QVariantList &A, Int64 RowIdA, const QVariantList &B, Int64 RowIdB) const
 {
     for (size_t i = 0; i < FOrder.size() && qsizetype(i) < A.size() && qsizetype(i) < B.size(); ++i) {
@@ -275,17 +480,19 @@ int TTable::CompareOrder(const QVariantList &A, Int64 RowIdA, const QVariantList
     return RowIdA < RowIdB ? -1 : (RowIdA > RowIdB ? 1 : 0);
 }
 
-bool TTable::MatchesFilter(const TRecordBuffer &Stored) const
+bool TTable::MatchesFilter(const TRecordBuffer &Buffer) const
 {
     if (FFilterExpr.IsEmpty())
         return true;
     return FFilterExpr.Evaluate([&](const QString &field) {
         for (size_t i = 0; i < FColumns.size(); ++i)
             if (FColumns[i].Name.compare(field, Qt::CaseInsensitive) == 0)
-                return Stored[i];
+                return BufferToStorage(Buffer[i], FColumns[i].DataType);
         return QVariant();
     });
 }
+
+// ---- Writing ----
 
 int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
 {
@@ -296,59 +503,107 @@ int TTable::InternalPost(TRecordBuffer &Buffer, bool Inserting, int Row)
     }
 }
 
+TSqlStatement &TTable::InsertStatement(bool WithAutoInc)
+{
+    std::unique_ptr<TSqlStatement> &statement = FInsert[WithAutoInc ? 1 : 0];
+    if (!statement) {
+        QStringList names, marks;
+        for (size_t i = 0; i < FColumns.size(); ++i) {
+            if (FColumns[i].DataType == ftAutoInc && !WithAutoInc)
+                continue;
+            names << QuotedColumn(int(i));
+            marks << QStringLiteral("?");
+        }
+        statement = FConnection->Prepare(
+            names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FSqlName)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FSqlName, names.join(u','), marks.join(u',')));
+    }
+    return *statement;
+}
+
+TSqlStatement &TTable::UpdateStatement(const std::vector<bool> &Changed)
+{
+    QString key;
+    for (bool changed : Changed)
+        key += changed ? u'1' : u'0';
+    auto it = FUpdates.find(key);
+    if (it == FUpdates.end()) {
+        QStringList sets;
+        for (size_t i = 0; i < FColumns.size(); ++i)
+            if (Changed[i])
+                sets << QuotedColumn(int(i)) + QStringLiteral("=?");
+        if (FUpdates.size() > 32)
+            FUpdates.clear();
+        it = FUpdates
+                 .emplace(key, FConnection->Prepare(
+                                   QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(FSqlName, sets.join(u','))))
+                 .first;
+    }
+    return *it->second;
+}
+
 int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
 {
     TSqlConnection &connection = Connection();
     connection.PrepareWrite(FSchema);
     // Our own write keeps the rows up to date, unless they were outdated already.
     const bool upToDate = !InternalRowsOutdated();
-    TRecordBuffer stored(FColumns.size());
-    for (size_t i = 0; i < FColumns.size(); ++i)
-        stored[i] = BufferToStorage(Buffer[i], FColumns[i].DataType);
+    const size_t columns = FColumns.size();
 
+    if (!upToDate)
+        FCache.clear();
     Int64 rowId = 0;
+    TRecordBuffer old;
     QVariantList oldKey;
+    std::vector<bool> changed(columns, true);
     if (Inserting) {
-        QStringList names, marks;
-        QVariantList values;
-        for (size_t i = 0; i < FColumns.size(); ++i) {
-            if (FColumns[i].DataType == ftAutoInc && stored[i].isNull())
-                continue;
-            names << QuotedColumn(int(i));
-            marks << QStringLiteral("?");
-            values << stored[i];
-        }
-        auto insert = connection.Prepare(
-            names.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FSqlName)
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FSqlName, names.join(u','), marks.join(u',')));
-        for (qsizetype i = 0; i < values.size(); ++i)
-            insert->Bind(int(i) + 1, values[i]);
-        insert->Execute();
+        bool withAutoInc = false;
+        for (size_t i = 0; i < columns; ++i)
+            withAutoInc = withAutoInc || (FColumns[i].DataType == ftAutoInc && !Buffer[i].isNull());
+        TSqlStatement &insert = InsertStatement(withAutoInc);
+        insert.Reset();
+        int slot = 0;
+        for (size_t i = 0; i < columns; ++i)
+            if (FColumns[i].DataType != ftAutoInc || withAutoInc)
+                insert.Bind(++slot, BufferToStorage(Buffer[i], FColumns[i].DataType));
+        insert.Execute();
+        insert.Reset();
         rowId = connection.LastInsertRowId();
-        for (size_t i = 0; i < FColumns.size(); ++i)
-            if (FColumns[i].DataType == ftAutoInc) {
-                stored[i] = QVariant(qint64(rowId));
-                Buffer[i] = stored[i];
-            }
+        for (size_t i = 0; i < columns; ++i)
+            if (FColumns[i].DataType == ftAutoInc)
+                Buffer[i] = QVariant(qint64(rowId));
     } else {
         rowId = FRowIds[size_t(Row)];
-        oldKey = OrderValues(rowId);
-        QStringList sets;
-        QVariantList values;
-        for (size_t i = 0; i < FColumns.size(); ++i) {
-            if (FColumns[i].DataType == ftAutoInc)
-                continue;
-            sets << QuotedColumn(int(i)) + QStringLiteral("=?");
-            values << stored[i];
+        // Only the fields that changed are written: the statement for that set of fields is kept.
+        // Rows another component may have written are not compared with what this table read before.
+        const TRecordBuffer *cached = nullptr;
+        if (upToDate) {
+            cached = CachedRow(rowId);
+            if (!cached) {
+                LoadBlock(Row);
+                cached = CachedRow(rowId);
+            }
         }
-        if (!sets.isEmpty()) {
-            auto update =
-                connection.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(FSqlName, sets.join(u',')));
-            for (qsizetype i = 0; i < values.size(); ++i)
-                update->Bind(int(i) + 1, values[i]);
-            update->Bind(int(values.size()) + 1, QVariant(qint64(rowId)));
-            update->Execute();
+        if (cached) {
+            old = *cached;
+            for (size_t i = 0; i < columns; ++i)
+                changed[i] = FColumns[i].DataType != ftAutoInc && StoredForm(Buffer[i], FColumns[i].DataType) != old[i];
+        } else {
+            for (size_t i = 0; i < columns; ++i)
+                changed[i] = FColumns[i].DataType != ftAutoInc;
+            oldKey = OrderValues(rowId);
+        }
+        if (std::find(changed.begin(), changed.end(), true) != changed.end()) {
+            TSqlStatement &update = UpdateStatement(changed);
+            update.Reset();
+            int slot = 0;
+            for (size_t i = 0; i < columns; ++i)
+                if (changed[i])
+                    update.Bind(++slot, BufferToStorage(Buffer[i], FColumns[i].DataType));
+            update.Bind(++slot, QVariant(qint64(rowId)));
+            update.Execute();
+            update.Reset();
             // Deleted by another component while it was edited here: the edit must not vanish silently.
             if (connection.Changes() == 0)
                 DatabaseError(QStringLiteral("Record/Key deleted"));
@@ -357,6 +612,11 @@ int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
     if (upToDate)
         FSeenVersion = connection.DataVersion();
 
+    TRecordBuffer stored(columns);
+    for (size_t i = 0; i < columns; ++i)
+        stored[i] = StoredForm(Buffer[i], FColumns[i].DataType);
+    CacheRow(rowId, stored);
+
     // A record that no longer meets the filter leaves the view.
     const bool visible = MatchesFilter(stored);
     QVariantList key;
@@ -364,12 +624,27 @@ int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
         key << stored[size_t(order.Column)];
     // A change that leaves the order key as it was keeps the record in its place: a walk that rewrites every
     // record of a large table must not shift the whole row list each time.
-    if (!Inserting && visible && CompareOrder(oldKey, rowId, key, rowId) == 0)
-        return Row;
+    if (!Inserting && visible) {
+        bool orderTouched = old.empty();
+        for (const OrderColumn &order : FOrder)
+            orderTouched = orderTouched || changed[size_t(order.Column)];
+        if (!orderTouched)
+            return Row;
+        if (!old.empty())
+            for (const OrderColumn &order : FOrder)
+                oldKey << old[size_t(order.Column)];
+        if (CompareOrder(oldKey, rowId, key, rowId) == 0)
+            return Row;
+    }
     if (!Inserting)
         FRowIds.erase(FRowIds.begin() + Row);
     if (!visible)
         return -1;
+    // Records are mostly appended in the order of the view: try the end first.
+    if (FRowIds.empty() || CompareOrder(OrderValues(FRowIds.back()), FRowIds.back(), key, rowId) < 0) {
+        FRowIds.push_back(rowId);
+        return int(FRowIds.size()) - 1;
+    }
     size_t low = 0, high = FRowIds.size();
     while (low < high) {
         const size_t middle = (low + high) / 2;
@@ -387,11 +662,13 @@ void TTable::InternalDelete(int Row)
     try {
         FConnection->PrepareWrite(FSchema);
         auto remove = FConnection->Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(FSqlName));
-        remove->Bind(1, QVariant(qint64(FRowIds[size_t(Row)])));
+        const Int64 rowId = FRowIds[size_t(Row)];
+        remove->Bind(1, QVariant(qint64(rowId)));
         const bool upToDate = !InternalRowsOutdated();
         remove->Execute();
         if (upToDate)
             FSeenVersion = FConnection->DataVersion();
+        ForgetRow(rowId);
     } catch (const ESqlError &error) {
         RaiseTableError(FFileName, TTableAction::Delete, error);
     }

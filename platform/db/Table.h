@@ -5,6 +5,7 @@
 #include "platform/db/DBDataSet.h"
 #include "platform/db/FilterExpr.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,15 @@ private:
     // The stored values of a row's order columns.
     QVariantList OrderValues(Int64 RowId) const;
     int CompareOrder(const QVariantList &A, Int64 RowIdA, const QVariantList &B, Int64 RowIdB) const;
-    bool MatchesFilter(const TRecordBuffer &Stored) const;
+    bool MatchesFilter(const TRecordBuffer &Buffer) const;
     int WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row);
+    TSqlStatement &InsertStatement(bool WithAutoInc);
+    TSqlStatement &UpdateStatement(const std::vector<bool> &Changed);
+    void DropStatements();
+    const TRecordBuffer *CachedRow(Int64 RowId) const;
+    void CacheRow(Int64 RowId, const TRecordBuffer &Buffer);
+    void ForgetRow(Int64 RowId);
+    void LoadBlock(int Row) const;
 
     QString FTableName;
     QString FIndexName;
@@ -77,4 +85,18 @@ private:
     Int64 FSeenVersion = 0;
     std::unique_ptr<TSqlStatement> FLoadRow;
     std::unique_ptr<TSqlStatement> FLoadOrder;
+    // Statements kept while the table is open: a block of rows, the insert (without and with the
+    // auto-increment number) and one update per set of changed fields.
+    mutable std::unique_ptr<TSqlStatement> FLoadBlock;
+    std::unique_ptr<TSqlStatement> FInsert[2];
+    std::map<QString, std::unique_ptr<TSqlStatement>> FUpdates;
+    // The rows of the last block read, and those written since, as record buffers.
+    struct TCachedRow
+    {
+        Int64 RowId;
+        TRecordBuffer Buffer;
+    };
+    mutable std::vector<TCachedRow> FCache;
+    mutable size_t FCacheHint = 0;
+    mutable int FLastLoadRow = -1;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <type_traits>
+
 TFormatSettings FormatSettings = GermanFormatSettings();
 
 TFormatSettings GermanFormatSettings()
@@ -162,12 +164,15 @@ Int64 StrToInt64Def(const QString &text, Int64 defaultValue)
 namespace {
 
 // Collation weights: letters compare by their base letter first (umlauts beside their vowels, "ß" as
-// "ss"), then by accent, then (only for case-sensitive comparison) lower case before upper case.
-struct TWeights
+// "ss"), then by accent, then (only for case-sensitive comparison) lower case before upper case. Each code
+// unit gives one element ("ß" two); texts compare element by element, without building weight strings, as
+// sorting compares the same texts many times.
+struct TCollationElement
 {
-    QString Primary;
-    QString Secondary;
-    QString Tertiary;
+    char16_t Class;
+    char16_t Base;
+    char16_t Secondary;
+    char16_t Tertiary;
 };
 
 int characterClass(QChar c)
@@ -179,47 +184,193 @@ int characterClass(QChar c)
     return 1;
 }
 
-TWeights weightsOf(const QString &s)
+int computeElements(QChar c, TCollationElement *out)
 {
-    TWeights w;
-    for (QChar c : s) {
-        QChar base = c;
-        if (c == u'ß') {
-            for (int k = 0; k < 2; ++k) {
-                w.Primary += QChar(char16_t(3));
-                w.Primary += QChar(u's');
-                w.Secondary += QChar(char16_t(1));
-                w.Tertiary += QChar(char16_t(1));
-            }
-            continue;
-        }
-        const QString decomposition = c.decomposition();
-        if (!decomposition.isEmpty() && c.decompositionTag() == QChar::Canonical)
-            base = decomposition[0];
-        w.Primary += QChar(char16_t(characterClass(c)));
-        w.Primary += base.toLower();
-        w.Secondary += QChar(char16_t(base == c ? 0 : c.toLower().unicode()));
-        w.Tertiary += QChar(char16_t(c.isUpper() ? 2 : 1));
+    if (c == u'ß') {
+        out[0] = out[1] = {3, u's', 1, 1};
+        return 2;
     }
-    return w;
+    QChar base = c;
+    const QString decomposition = c.decomposition();
+    if (!decomposition.isEmpty() && c.decompositionTag() == QChar::Canonical)
+        base = decomposition[0];
+    out[0] = {char16_t(characterClass(c)), base.toLower().unicode(), char16_t(base == c ? 0 : c.toLower().unicode()),
+              char16_t(c.isUpper() ? 2 : 1)};
+    return 1;
 }
+
+struct TLatinElements
+{
+    TCollationElement Elements[256][2];
+    int Count[256];
+    TLatinElements()
+    {
+        for (int c = 0; c < 256; ++c)
+            Count[c] = computeElements(QChar(char16_t(c)), Elements[c]);
+    }
+};
+
+int elementsOf(char16_t c, TCollationElement *out)
+{
+    static const TLatinElements latin;
+    if (c < 256) {
+        out[0] = latin.Elements[c][0];
+        out[1] = latin.Elements[c][1];
+        return latin.Count[c];
+    }
+    return computeElements(QChar(c), out);
+}
+
+// Code units of a QString.
+struct TUtf16Units
+{
+    const QChar *At;
+    const QChar *End;
+    bool Next(char16_t &unit)
+    {
+        if (At == End)
+            return false;
+        unit = (At++)->unicode();
+        return true;
+    }
+};
+
+// Code units of UTF-8 text, as QString::fromUtf8 would give them; Bad is set on text that is not UTF-8.
+struct TUtf8Units
+{
+    const unsigned char *At;
+    const unsigned char *End;
+    char16_t Low = 0;
+    bool Bad = false;
+    bool Next(char16_t &unit)
+    {
+        if (Low) {
+            unit = Low;
+            Low = 0;
+            return true;
+        }
+        if (At == End)
+            return false;
+        const unsigned char first = *At++;
+        if (first < 0x80) {
+            unit = first;
+            return true;
+        }
+        int more = 0;
+        char32_t code = 0;
+        if ((first & 0xE0) == 0xC0) {
+            more = 1;
+            code = first & 0x1F;
+        } else if ((first & 0xF0) == 0xE0) {
+            more = 2;
+            code = first & 0x0F;
+        } else if ((first & 0xF8) == 0xF0) {
+            more = 3;
+            code = first & 0x07;
+        } else {
+            Bad = true;
+            return false;
+        }
+        if (End - At < more) {
+            Bad = true;
+            return false;
+        }
+        for (int i = 0; i < more; ++i) {
+            const unsigned char next = *At++;
+            if ((next & 0xC0) != 0x80) {
+                Bad = true;
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            Bad = true;
+            return false;
+        }
+        if (code >= 0x10000) {
+            unit = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            Low = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit = char16_t(code);
+        }
+        return true;
+    }
+};
+
+template <class Units> struct TElementReader
+{
+    Units Source;
+    TCollationElement Pending[2] = {};
+    int Count = 0;
+    int Position = 0;
+    bool Next(TCollationElement &element)
+    {
+        if (Position == Count) {
+            char16_t unit = 0;
+            if (!Source.Next(unit))
+                return false;
+            Count = elementsOf(unit, Pending);
+            Position = 0;
+        }
+        element = Pending[Position++];
+        return true;
+    }
+};
+
+enum class TLevel { Primary, Secondary, Tertiary };
 
 int sign(int v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
+template <class Units> int compareLevel(Units a, Units b, TLevel level, bool &bad)
+{
+    TElementReader<Units> ra{a}, rb{b};
+    for (;;) {
+        TCollationElement ea{}, eb{};
+        const bool hasA = ra.Next(ea), hasB = rb.Next(eb);
+        if constexpr (std::is_same_v<Units, TUtf8Units>)
+            if (ra.Source.Bad || rb.Source.Bad) {
+                bad = true;
+                return 0;
+            }
+        if (!hasA || !hasB)
+            return hasA == hasB ? 0 : (hasA ? 1 : -1);
+        int d = 0;
+        switch (level) {
+        case TLevel::Primary:
+            d = ea.Class != eb.Class ? int(ea.Class) - int(eb.Class) : int(ea.Base) - int(eb.Base);
+            break;
+        case TLevel::Secondary:
+            d = int(ea.Secondary) - int(eb.Secondary);
+            break;
+        case TLevel::Tertiary:
+            d = int(ea.Tertiary) - int(eb.Tertiary);
+            break;
+        }
+        if (d != 0)
+            return sign(d);
+    }
+}
+
+template <class Units> int compareUnits(Units a, Units b, bool withCase, bool &bad)
+{
+    if (int r = compareLevel(a, b, TLevel::Primary, bad); r != 0 || bad)
+        return r;
+    if (int r = compareLevel(a, b, TLevel::Secondary, bad); r != 0 || bad)
+        return r;
+    if (withCase)
+        return compareLevel(a, b, TLevel::Tertiary, bad);
+    return 0;
+}
+
 int compareWeights(const QString &a, const QString &b, bool withCase)
 {
-    const TWeights wa = weightsOf(a);
-    const TWeights wb = weightsOf(b);
-    if (int r = QString::compare(wa.Primary, wb.Primary))
-        return sign(r);
-    if (int r = QString::compare(wa.Secondary, wb.Secondary))
-        return sign(r);
-    if (withCase)
-        return sign(QString::compare(wa.Tertiary, wb.Tertiary));
-    return 0;
+    bool bad = false;
+    return compareUnits(TUtf16Units{a.constData(), a.constData() + a.size()},
+                        TUtf16Units{b.constData(), b.constData() + b.size()}, withCase, bad);
 }
 
 QChar asciiUpper(QChar c)
@@ -236,6 +387,15 @@ QChar asciiLower(QChar c)
 int AnsiCompareText(const QString &a, const QString &b)
 {
     return compareWeights(a, b, false);
+}
+int AnsiCompareTextUtf8(const char *a, qsizetype lengthA, const char *b, qsizetype lengthB, bool &valid)
+{
+    bool bad = false;
+    const auto *ua = reinterpret_cast<const unsigned char *>(a);
+    const auto *ub = reinterpret_cast<const unsigned char *>(b);
+    const int result = compareUnits(TUtf8Units{ua, ua + lengthA}, TUtf8Units{ub, ub + lengthB}, false, bad);
+    valid = !bad;
+    return bad ? 0 : result;
 }
 int AnsiCompareStr(const QString &a, const QString &b)
 {

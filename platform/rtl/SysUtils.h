@@ -138,6 +138,9 @@ TDateTime StrToDateTime(const QString &text);
 
 // Case-insensitive comparisons fold umlauts ("ä" equals "Ä") and sort them beside their base letters.
 int AnsiCompareText(const QString &a, const QString &b);
+// AnsiCompareText of two UTF-8 texts without converting them; Valid is false (and the result 0) when either
+// is not well-formed UTF-8.
+int AnsiCompareTextUtf8(const char *a, qsizetype lengthA, const char *b, qsizetype lengthB, bool &valid);
 int AnsiCompareStr(const QString &a, const QString &b);
 bool AnsiSameText(const QString &a, const QString &b);
 bool AnsiSameStr(const QString &a, const QString &b);

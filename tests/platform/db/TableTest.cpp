@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace dbtest;
 
 namespace {
@@ -554,6 +556,65 @@ TEST(TableFiles, MissingMainFileIsNotCreated)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST(TableWalk, BlocksOfRowsReadAndWrittenBackAndForth)
+{
+    // More rows than one block of reading, inserted out of date order.
+    TShopDirectory dir;
+    QStringList inserts;
+    for (int i = 0; i < 150; ++i)
+        inserts << QStringLiteral("INSERT INTO Shop (Name, Day, Amount, Month) VALUES ('N%1', '1999-%2-%3', %4, 1)")
+                       .arg(i, 3, 10, QLatin1Char('0'))
+                       .arg(1 + (i * 7) % 12, 2, 10, QLatin1Char('0'))
+                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                       .arg(i);
+    ExecuteOnTableFile(dir.Path(), QStringLiteral("Shop.DB"), inserts);
+    auto database = dir.Connect();
+    auto table = OpenShop(QStringLiteral("Day"));
+    TField *day = table->FieldByName(QStringLiteral("Day"));
+    TField *amount = table->FieldByName(QStringLiteral("Amount"));
+
+    QStringList forward;
+    double lastDay = 0;
+    for (table->First(); !table->Eof(); table->Next()) {
+        forward << table->FieldByName(QStringLiteral("Name"))->AsString();
+        EXPECT_GE(day->AsDateTime(), lastDay);
+        lastDay = day->AsDateTime();
+    }
+    QStringList backward;
+    for (table->Last(); !table->Bof(); table->Prior())
+        backward.prepend(table->FieldByName(QStringLiteral("Name"))->AsString());
+    EXPECT_EQ(forward.size(), 150);
+    EXPECT_EQ(backward, forward);
+
+    // A rewrite of every record in one transaction, then a change of the order key in the middle.
+    database->StartTransaction();
+    int k = 0;
+    for (table->First(); !table->Eof(); table->Next()) {
+        table->Edit();
+        amount->SetAsFloat(1000 + k++);
+        table->Post();
+    }
+    database->Commit();
+    table->First();
+    table->MoveBy(70);
+    const QString moved = table->FieldByName(QStringLiteral("Name"))->AsString();
+    table->Edit();
+    day->SetAsString(QStringLiteral("31.12.1999"));
+    table->Post();
+    EXPECT_EQ(table->RecNo(), 150) << "the record moves to its place";
+
+    auto fresh = OpenShop(QStringLiteral("Day"));
+    QStringList expected = forward;
+    expected.removeAll(moved);
+    expected << moved;
+    EXPECT_EQ(Names(*fresh), expected);
+    int n = 0;
+    for (fresh->First(); !fresh->Eof(); fresh->Next(), ++n) {
+        const double want = fresh->RecNo() == 150 ? 1070 : 1000 + (n < 70 ? n : n + 1);
+        EXPECT_EQ(fresh->FieldByName(QStringLiteral("Amount"))->AsFloat(), want) << n;
+    }
+}
+
 QByteArray FileBytes(const QString &path)
 {
     QFile file(path);
@@ -719,6 +780,27 @@ TEST(TextCollation, AgreesWithTheCaseInsensitiveComparison)
             EXPECT_EQ(CompareCollatedText(a, b) < 0, AnsiCompareText(a, b) < 0);
         }
     }
+}
+
+TEST(TextCollation, TheEngineSortsAsTheLayerCompares)
+{
+    // The engine hands the collation UTF-8 bytes; the order must be the layer's comparison of the texts.
+    TShopDirectory dir;
+    const char *names[] = {"Öl",    "ol",    "Ol",    "Oel",     "öl",   "Straße", "Strasse", "strasse",
+                           "Äpfel", "apfel", "Apfel", "Zins",    "zins", "é",      "e",       "E",
+                           "1a",    "a1",    "",      "Ölkanne", "€",    "😀x",     "x"};
+    QStringList inserts;
+    for (const char *name : names)
+        inserts << QStringLiteral("INSERT INTO Shop (Name) VALUES ('%1')").arg(QString::fromUtf8(name));
+    ExecuteOnTableFile(dir.Path(), QStringLiteral("Shop.DB"), inserts);
+    auto database = dir.Connect();
+    auto table = OpenShop(QStringLiteral("Name"));
+    QStringList expected;
+    for (const char *name : names)
+        expected << QString::fromUtf8(name);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString &a, const QString &b) { return CompareCollatedText(a, b) < 0; });
+    EXPECT_EQ(Names(*table), expected);
 }
 
 } // namespace
