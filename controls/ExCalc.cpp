@@ -3,10 +3,8 @@
 
 #include "controls/ExBitmaps.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Clipboard.h"
 #include "platform/rtl/SysUtils.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace {
 
@@ -305,12 +303,12 @@ void TCalculatorPanel::Dispatch(TMessage &Message)
 
 void TCalculatorPanel::CopyDisplay()
 {
-    QGuiApplication::clipboard()->setText(FEngine.DisplayText());
+    Clipboard()->SetAsText(FEngine.DisplayText());
 }
 
 void TCalculatorPanel::PasteDisplay()
 {
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = Clipboard()->AsText();
     if (text.isEmpty())
         return;
     QString plain = text;

@@ -1,7 +1,7 @@
 // The pocket calculator's arithmetic.
 #include "controls/ExCalcEngine.h"
 
-#include "platform/graphics/Screen.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>

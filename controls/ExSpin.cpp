@@ -6,11 +6,10 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PressRepeat.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/Rounding.h"
-
-#include <QLineEdit>
 
 void LoadSpinGlyph(TBitmap *Bitmap, TSpinHalf Half)
 {
@@ -255,11 +254,8 @@ void TExSpinEdit::CreateWnd()
 // The text stops short of the button, as the class library's formatting rectangle keeps it.
 void TExSpinEdit::UpdateWidget()
 {
+    FRightMargin = ButtonWidth() + 2;
     TCustomEdit::UpdateWidget();
-    if (auto *edit = qobject_cast<QLineEdit *>(Widget())) {
-        const QMargins margins = edit->textMargins();
-        edit->setTextMargins(margins.left(), margins.top(), ButtonWidth() + 2, margins.bottom());
-    }
 }
 
 void TExSpinEdit::SetAlignment(TAlignment Value)

@@ -239,7 +239,18 @@ void TCustomEdit::UpdateWidget()
     else if (FStyle & ES_CENTER)
         align = Qt::AlignHCenter;
     edit->setAlignment(align | Qt::AlignVCenter);
+    const QMargins margins = edit->textMargins();
+    edit->setTextMargins(margins.left(), margins.top(), FRightMargin, margins.bottom());
     ApplyWidgetStyle(wcBase);
+}
+
+void TCustomEdit::SetRightMargin(Integer Pixels)
+{
+    FRightMargin = Pixels;
+    if (QLineEdit *edit = LineEdit(FWidget)) {
+        const QMargins margins = edit->textMargins();
+        edit->setTextMargins(margins.left(), margins.top(), Pixels, margins.bottom());
+    }
 }
 
 QString TCustomEdit::GetText() const

@@ -116,8 +116,12 @@ protected:
     virtual void DoTextEdited();
     void CMEnter(TMessage &Message) override;
     void CreateParams(TCreateParams &Params) override;
+    // Keeps the text short of something drawn over the edit's right edge (a spin button), as the window's
+    // right margin does.
+    void SetRightMargin(Integer Pixels);
 
     bool FAutoSelect = true;
+    Integer FRightMargin = 0;
     TBorderStyle FBorderStyle = bsSingle;
     TEditCharCase FCharCase = ecNormal;
     Integer FMaxLength = 0;

@@ -2,13 +2,13 @@
 // reaching the keys, the clipboard, and both layouts on screen.
 #include "controls/ExCalc.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Clipboard.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -197,14 +197,14 @@ TEST(CalculatorPanel, Clipboard)
     panel.ShowDisplayValue(12.5);
     QChar copy(3);
     panel.CalcKeyPress(copy);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("12,5"));
 
     FormatSettings.CurrencyString = QStringLiteral("€");
-    QGuiApplication::clipboard()->setText(QStringLiteral(" 7,25 € "));
+    Clipboard()->SetAsText(QStringLiteral(" 7,25 € "));
     QChar paste(0x16);
     panel.CalcKeyPress(paste);
     EXPECT_EQ(panel.DisplayText(), QStringLiteral("7,25"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("zwölf"));
+    Clipboard()->SetAsText(QStringLiteral("zwölf"));
     paste = QChar(0x16);
     panel.CalcKeyPress(paste);
     EXPECT_EQ(panel.DisplayText(), QStringLiteral("0"));

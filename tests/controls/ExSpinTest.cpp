@@ -4,6 +4,7 @@
 #include "controls/ExUpDown.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/controls/MouseMessages.h"
