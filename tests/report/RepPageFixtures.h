@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/graphics/Metafile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ inline std::unique_ptr<TMetafile> TestPage(int number, int scattered = 0)
 {
     auto page = std::make_unique<TMetafile>();
     if (number == 1) {
-        QFile file(QStringLiteral(KB_FIXTURES "/emf/page.emf"));
+        QFile file(kbtest::FixturePath(QStringLiteral("emf/page.emf")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         page->LoadFromBytes(file.readAll());
         return page;
@@ -54,7 +55,7 @@ inline std::unique_ptr<TMetafile> TestPage(int number, int scattered = 0)
 // why the bytes changed).
 inline void ExpectGolden(const QByteArray &bytes, const QString &name)
 {
-    const QString path = QStringLiteral(KB_FIXTURES "/") + name;
+    const QString path = kbtest::FixturePath(name);
     if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(path).path());
         QFile out(path);
