@@ -211,6 +211,11 @@ public:
     void DrawToMetaCanvas(TCanvas *Canvas, const TRect &Rect);
     // Draws the chart into R of Canvas, at the panel's logical size reduced by PrintResolution per cent.
     void PrintPartialCanvas(TCanvas *Canvas, const TRect &R);
+    // Into R of the page the application's printer prints now.
+    void PrintPartial(const TRect &R);
+    // A print job of its own, titled with the panel's name, with the chart in R; a failure aborts the job and
+    // passes on.
+    void PrintChartRect(const TRect &R);
 
 protected:
     void Paint() override;

@@ -3,6 +3,7 @@
 #include "chart/TeeProcs.h"
 
 #include "platform/graphics/Clipboard.h"
+#include "platform/printers/Printers.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -409,6 +410,27 @@ void TCustomChartPanel::PrintPartialCanvas(TCanvas *Canvas, const TRect &R)
     FPrinting = false;
     // The page's own mapping comes back for whatever is printed after the chart.
     Canvas->RestoreDC(saved);
+}
+
+void TCustomChartPanel::PrintPartial(const TRect &R)
+{
+    PrintPartialCanvas(Printer()->Canvas(), R);
+}
+
+void TCustomChartPanel::PrintChartRect(const TRect &R)
+{
+    TPrinter *printer = Printer();
+    printer->SetTitle(Name());
+    printer->BeginDoc();
+    try {
+        PrintPartial(R);
+        printer->EndDoc();
+    } catch (...) {
+        printer->Abort();
+        if (printer->Printing())
+            printer->EndDoc();
+        throw;
+    }
 }
 
 // ---- the extended panel ----

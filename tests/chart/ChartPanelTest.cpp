@@ -4,13 +4,16 @@
 #include "chart/TeeProcs.h"
 #include "platform/graphics/Clipboard.h"
 #include "platform/graphics/EmfDecoder.h"
+#include "platform/printers/Printers.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/PdfInfo.h"
 #include "tests/support/Screenshot.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -369,4 +372,74 @@ TEST(ChartPanel, TextAndLinesKeepTheirShareOfTheChartOnAPrinterPage)
     const TPoint a = pageText->State.LPtoDP(TPoint{0, 0}), b = pageText->State.LPtoDP(TPoint{400, 11});
     EXPECT_EQ(b.X - a.X, 2500);
     EXPECT_NEAR(b.Y - a.Y, 69, 1) << "11 of 250 pixels of the chart's height, at 1562 device pixels";
+}
+
+// ---- printing through the application's printer (the PDF writer here) ----
+
+namespace {
+
+class ChartPrinting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TPrinter::SetSystemPrintersIgnored(true);
+        previous = SetPrinter(std::make_unique<TPrinter>());
+    }
+    void TearDown() override
+    {
+        SetPrinter(std::move(previous));
+        TPrinter::SetSystemPrintersIgnored(false);
+    }
+    std::unique_ptr<TPrinter> previous;
+    QTemporaryDir dir;
+};
+
+class TFailingChart : public TTestChart
+{
+public:
+    using TTestChart::TTestChart;
+    void DrawChartBody(const TRect &) override { throw Exception(QStringLiteral("Zeichnen misslungen")); }
+};
+
+} // namespace
+
+TEST_F(ChartPrinting, ChartPrintedToPdf)
+{
+    auto chart = NewChart();
+    chart->Gradient().SetVisible(true);
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    Printer()->SetOutputFileName(path);
+    const Integer width = Printer()->PageWidth();
+    chart->PrintChartRect({width / 10, width / 10, width - width / 10, width / 10 + (width * 8 / 10) * 250 / 400});
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_EQ(Printer()->Title(), QStringLiteral("Chart1"));
+    EXPECT_EQ(chart->Passes, 1);
+    EXPECT_EQ(kbtest::ReadPdfInfo(path).Pages, 1);
+    const QStringList pages = kbtest::RenderPdf(path, QStringLiteral("chart-printed"), 60);
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page(pages.front());
+    // The navy frame of the chart rectangle lies on the page where the chart's corner is asked for, scaled
+    // from the panel's size: 12 of 400 pixels in from the left of a chart 8/10 of the page wide.
+    const double scale = page.width() * 0.8 / 400;
+    const int frameX = int(page.width() * 0.1 + 12 * scale + 0.5);
+    bool navyNear = false;
+    for (int dx = -3; dx <= 3; ++dx) {
+        const QRgb p = page.pixel(frameX + dx, page.width() / 10 + int(80 * scale));
+        if (qBlue(p) > 80 && qRed(p) < 60 && qGreen(p) < 60)
+            navyNear = true;
+    }
+    EXPECT_TRUE(navyNear);
+}
+
+TEST_F(ChartPrinting, AFailureAbortsTheJobAndPassesOn)
+{
+    TFailingChart chart(nullptr);
+    const QString path = dir.filePath(QStringLiteral("failed.pdf"));
+    Printer()->SetOutputFileName(path);
+    EXPECT_THROW(chart.PrintChartRect({100, 100, 2000, 1500}), Exception);
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(Printer()->Aborted());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(chart.Printing());
 }
