@@ -2,13 +2,12 @@
 // reaching the keys, the clipboard, and both layouts on screen.
 #include "controls/ExCalc.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Clipboard.h"
 #include "platform/controls/WindowSystem.h"
+#include "platform/graphics/Clipboard.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
-
 
 #include <gtest/gtest.h>
 
