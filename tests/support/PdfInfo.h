@@ -2,7 +2,9 @@
 // at (written beside the screenshots).
 #pragma once
 
+#include "platform/printers/Printers.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace kbtest {
 
@@ -57,5 +62,23 @@ inline QStringList RenderPdf(const QString &path, const QString &name, int dpi =
         files << file.filePath();
     return files;
 }
+
+// Tests that print: only the PDF writer is seen, whatever the machine has installed, and each job's file is
+// answered in the file dialog inside a temporary folder.
+class PdfPrinterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TPrinter::SetSystemPrintersIgnored(true); }
+    void TearDown() override { TPrinter::SetSystemPrintersIgnored(false); }
+
+    QString AnswerPdfFile(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, path, 0, {}});
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
 
 } // namespace kbtest

@@ -15,21 +15,7 @@
 
 namespace {
 
-class PrinterTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { TPrinter::SetSystemPrintersIgnored(true); }
-    void TearDown() override { TPrinter::SetSystemPrintersIgnored(false); }
-
-    QString AnswerPdfFile(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, path, 0, {}});
-        return path;
-    }
-
-    QTemporaryDir dir;
-};
+using PrinterTest = kbtest::PdfPrinterTest;
 
 constexpr double PointsPerMm = 72 / 25.4;
 // Qt lays PDF pages out in whole points: a page may differ from its millimetres by up to a point.
