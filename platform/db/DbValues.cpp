@@ -14,40 +14,6 @@ namespace {
 
 const QDate kDateOrigin(1899, 12, 30);
 
-// Days since 01.03.0000 of the proleptic Gregorian calendar, and back; whole dates go through these many
-// times per record, so they avoid QDate and text formatting.
-Int64 DaysFromCivil(Int64 y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const Int64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + Int64(doe);
-}
-
-void CivilFromDays(Int64 z, Int64 &y, unsigned &m, unsigned &d)
-{
-    const Int64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = Int64(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
-const Int64 kOriginDays = DaysFromCivil(1899, 12, 30);
-
-unsigned DaysIn(Int64 y, unsigned m)
-{
-    static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
-
 } // namespace
 
 bool IsoDateBytesToDateTime(const char *Text, qsizetype Length, TDateTime &Value)
@@ -62,21 +28,19 @@ bool IsoDateBytesToDateTime(const char *Text, qsizetype Length, TDateTime &Value
             return false;
         digits[i] = c - '0';
     }
-    const Int64 y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-    const unsigned m = unsigned(digits[4] * 10 + digits[5]), d = unsigned(digits[6] * 10 + digits[7]);
-    if (y == 0 || m < 1 || m > 12 || d < 1 || d > DaysIn(y, m))
-        return false;
-    Value = double(DaysFromCivil(y, m, d) - kOriginDays);
-    return true;
+    const Word y = Word(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]);
+    const Word m = Word(digits[4] * 10 + digits[5]), d = Word(digits[6] * 10 + digits[7]);
+    return TryEncodeDate(y, m, d, Value);
 }
 
 QString DateTimeToIsoText(TDateTime Value)
 {
     const double days = std::floor(Value);
-    if (days == Value && days > -693500 && days < 2958466) {
-        Int64 y = 0;
-        unsigned m = 0, d = 0;
-        CivilFromDays(Int64(days) + kOriginDays, y, m, d);
+    // Whole days, the stored form of every date field, without QDate or text formatting.
+    Word y = 0, m = 0, d = 0;
+    if (days == Value)
+        DecodeDate(Value, y, m, d);
+    if (y != 0) {
         const char16_t text[10] = {char16_t(u'0' + y / 1000),
                                    char16_t(u'0' + y / 100 % 10),
                                    char16_t(u'0' + y / 10 % 10),
