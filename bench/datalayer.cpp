@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -183,14 +184,28 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     SetGermanFormatSettings();
-    QTemporaryDir home;
-    const QString layerDir = QDir(home.path()).filePath(QStringLiteral("layer"));
-    QDir().mkpath(layerDir);
-    const bench::TFigures floor =
-        bench::RunPlainSqlite(QDir(home.path()).filePath(QStringLiteral("plain.db")).toStdString());
-    const bench::TFigures ours = RunLayer(layerDir);
-    std::printf("%d bookings over %d years, WAL journal and synchronous=FULL on both sides\n", bench::kBookings,
-                bench::kYears);
+    // The machine may be busy: each side runs three times, fresh, and its best time counts.
+    constexpr int kRounds = 3;
+    bench::TFigures ours, floor;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir home;
+        const QString layerDir = QDir(home.path()).filePath(QStringLiteral("layer"));
+        QDir().mkpath(layerDir);
+        const bench::TFigures f =
+            bench::RunPlainSqlite(QDir(home.path()).filePath(QStringLiteral("plain.db")).toStdString());
+        const bench::TFigures o = RunLayer(layerDir);
+        auto best = [round](double &kept, double value) { kept = round == 0 ? value : std::min(kept, value); };
+        best(floor.Append, f.Append);
+        best(floor.Walk, f.Walk);
+        best(floor.Rewrite, f.Rewrite);
+        best(floor.Totals, f.Totals);
+        best(ours.Append, o.Append);
+        best(ours.Walk, o.Walk);
+        best(ours.Rewrite, o.Rewrite);
+        best(ours.Totals, o.Totals);
+    }
+    std::printf("%d bookings over %d years, WAL journal and synchronous=FULL on both sides, best of %d runs\n",
+                bench::kBookings, bench::kYears, kRounds);
     Line("walk the whole journal by date, reading every field", ours.Walk, floor.Walk);
     Line("rewrite every booking's balances in one transaction", ours.Rewrite, floor.Rewrite);
     Line("append 200,000 bookings through the table in one transaction", ours.Append, floor.Append);

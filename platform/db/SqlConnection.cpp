@@ -21,6 +21,9 @@ int CollateText(void *, int LengthA, const void *A, int LengthB, const void *B)
 {
     const auto *a = static_cast<const char *>(A);
     const auto *b = static_cast<const char *>(B);
+    // Grouping compares equal texts most of the time.
+    if (LengthA == LengthB && std::memcmp(a, b, size_t(LengthA)) == 0)
+        return 0;
     bool valid = false;
     const int folded = AnsiCompareTextUtf8(a, LengthA, b, LengthB, valid);
     if (valid) {

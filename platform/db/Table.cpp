@@ -6,6 +6,7 @@
 #include "platform/db/SqlConnection.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -310,6 +311,13 @@ QVariant StoredForm(const QVariant &value, TFieldType type)
         break;
     case ftBoolean:
         return QVariant(value.toBool());
+    case ftDate: {
+        // A whole day of the calendar is stored as it is; anything else goes the long way.
+        const double day = std::floor(value.toDouble());
+        if (day >= -693593 && day <= 2958465)
+            return QVariant(day);
+        break;
+    }
     default:
         break;
     }
@@ -343,11 +351,10 @@ const TRecordBuffer *TTable::CachedRow(Int64 RowId) const
 
 void TTable::CacheRow(Int64 RowId, const TRecordBuffer &Buffer)
 {
-    for (TCachedRow &row : FCache)
-        if (row.RowId == RowId) {
-            row.Buffer = Buffer;
-            return;
-        }
+    if (CachedRow(RowId)) {
+        FCache[FCacheHint].Buffer = Buffer;
+        return;
+    }
     if (FCache.size() >= 2 * kBlockRows)
         FCache.clear();
     FCache.push_back({RowId, Buffer});
@@ -524,9 +531,7 @@ TSqlStatement &TTable::InsertStatement(bool WithAutoInc)
 
 TSqlStatement &TTable::UpdateStatement(const std::vector<bool> &Changed)
 {
-    QString key;
-    for (bool changed : Changed)
-        key += changed ? u'1' : u'0';
+    const std::vector<bool> &key = Changed;
     auto it = FUpdates.find(key);
     if (it == FUpdates.end()) {
         QStringList sets;
@@ -614,7 +619,7 @@ int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
 
     TRecordBuffer stored(columns);
     for (size_t i = 0; i < columns; ++i)
-        stored[i] = StoredForm(Buffer[i], FColumns[i].DataType);
+        stored[i] = old.empty() || changed[i] ? StoredForm(Buffer[i], FColumns[i].DataType) : old[i];
     CacheRow(rowId, stored);
 
     // A record that no longer meets the filter leaves the view.

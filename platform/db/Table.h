@@ -89,7 +89,7 @@ private:
     // auto-increment number) and one update per set of changed fields.
     mutable std::unique_ptr<TSqlStatement> FLoadBlock;
     std::unique_ptr<TSqlStatement> FInsert[2];
-    std::map<QString, std::unique_ptr<TSqlStatement>> FUpdates;
+    std::map<std::vector<bool>, std::unique_ptr<TSqlStatement>> FUpdates;
     // The rows of the last block read, and those written since, as record buffers.
     struct TCachedRow
     {
