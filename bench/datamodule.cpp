@@ -3,6 +3,7 @@
 #include "app/core/DataModule.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KasseTables.h"
+#include "bench/BenchJournal.h"
 
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
@@ -20,21 +21,7 @@
 
 namespace {
 
-class TBenchWindow : public TDataModuleContext
-{
-public:
-    QString Text;
-    QString CurrencyLabelCaption() const override { return QStringLiteral("DM"); }
-    QString BookingText() const override { return Text; }
-    void SetBookingText(const QString &text) override { Text = text; }
-    int InputMode() const override { return 1; }
-    void SetBalanceCaption(const QString &) override {}
-};
-
-double Milliseconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
+using bench::Milliseconds;
 
 // Resident and peak resident memory of this process in MB.
 void Memory(double &resident, double &peak)
@@ -52,54 +39,6 @@ void Memory(double &resident, double &peak)
     }
 }
 
-void Fill(const QString &directory, int bookings, int years)
-{
-    TDatabase database(nullptr);
-    database.SetDatabaseName(QStringLiteral("Kasse"));
-    database.SetParamValue(QStringLiteral("PATH"), directory);
-    database.Open();
-    TQuery insert(nullptr);
-    insert.SetDatabaseName(QStringLiteral("Kasse"));
-    insert.SQL() << "insert into Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, KS_MwstProz,"
-                 << " KS_MwstBetrag, KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, KS_BelegNr, KS_BlattNr, KS_Whrg,"
-                 << " KS_Tag, KS_DMBestand, KS_EUBestand) values (:D, :T, :E, :A, :P, :M, :B, :F, :Mo, :J, :N,"
-                 << " :S, :W, :Tg, :DB, :EB)";
-    const char *texts[] = {"Bareinnahme", "Wareneinkauf", "Porto", "Miete", "Bürobedarf", "Zinsen", "Öl"};
-    const int months = years * 12;
-    const int perMonth = bookings / months;
-    database.StartTransaction();
-    double balance = 10000;
-    for (int m = 0; m < months; ++m) {
-        const int year = 1990 + m / 12, month = m % 12 + 1;
-        const bool euro = year >= 2002;
-        for (int i = 0; i < perMonth; ++i) {
-            const int day = 1 + i * 28 / perMonth;
-            const bool receipt = i % 3 != 1;
-            const double amount = 1 + (i * 37 % 500) + (i % 100) / 100.0;
-            balance += receipt ? amount : -amount;
-            auto p = [&](const char *name) { return insert.ParamByName(QString::fromLatin1(name)); };
-            p("D")->SetAsDate(EncodeDate(Word(year), Word(month), Word(day)));
-            p("T")->SetAsString(QString::fromUtf8(texts[i % 7]));
-            p("E")->SetAsFloat(receipt ? amount : 0);
-            p("A")->SetAsFloat(receipt ? 0 : amount);
-            p("P")->SetAsFloat(i % 2 ? 16 : 7);
-            p("M")->SetAsFloat(amount * 16 / 116);
-            p("B")->SetAsFloat(balance);
-            p("F")->SetAsBoolean(m < months - 1);
-            p("Mo")->SetAsSmallInt(month);
-            p("J")->SetAsSmallInt(year);
-            p("N")->SetAsInteger(i + 1);
-            p("S")->SetAsSmallInt(1 + i / 39);
-            p("W")->SetAsString(euro ? QStringLiteral("EUR") : QStringLiteral("DM"));
-            p("Tg")->SetAsSmallInt(day);
-            p("DB")->SetAsFloat(balance);
-            p("EB")->SetAsFloat(balance * 0.5112918811962185);
-            insert.ExecSQL();
-        }
-    }
-    database.Commit();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,7 +52,7 @@ int main(int argc, char **argv)
     QDir().mkpath(tables);
     CreateKasseTables(tables);
     auto start = std::chrono::steady_clock::now();
-    Fill(tables, kBookings, kYears);
+    bench::FillJournal(tables, kBookings, kYears, 1990);
     std::printf("journal of %d bookings over %d years written in %.0f ms\n", kBookings, kYears, Milliseconds(start));
     QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
     ini.open(QIODevice::WriteOnly);
@@ -125,7 +64,7 @@ int main(int argc, char **argv)
 
     start = std::chrono::steady_clock::now();
     TDataModule2 module(nullptr, home.path());
-    TBenchWindow window;
+    bench::TBenchWindow window;
     module.SetMainWindow(&window);
     std::printf("data module created and connected: %.2f ms\n", Milliseconds(start));
 
