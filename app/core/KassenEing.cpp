@@ -21,6 +21,15 @@ void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *)
     Edit->SetMaxLength(255);
 }
 
+QString BuchTextKeyValue(TBuchTextEdit *Edit)
+{
+    TTable *texts = DataModule2->tblBText;
+    if (Edit->Text().isEmpty() || !texts->Active() ||
+        !texts->Locate(QStringLiteral("BT_Text"), Edit->Text(), loCaseInsensitive))
+        return QString();
+    return DataModule2->tblBTextFields.BT_Text->AsString();
+}
+
 namespace {
 
 const char *const MonatsNamen[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",

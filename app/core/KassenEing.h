@@ -21,6 +21,8 @@
 // needs of it goes through these few calls, so the lookup edit can stand in without touching the window.
 using TBuchTextEdit = TEdit;
 void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *Texts);
+// The booking text (BT_Text) whose text equals the edit's text ignoring case; empty when there is none.
+QString BuchTextKeyValue(TBuchTextEdit *Edit);
 
 class TfrmKassenEing : public TForm, public TDataModuleContext
 {

@@ -95,7 +95,7 @@ void TfrmKassenEing::lcbBuTextChange(TObject *)
 
 void TfrmKassenEing::lcbBuTextCloseUp(TObject *Sender)
 {
-    if (FindBookingText(*DataModule2->tblBText, lcbBuText->Text()))
+    if (!BuchTextKeyValue(lcbBuText).isEmpty())
         FTextGeaendert = true;
     lcbBuTextWechsel(Sender);
 }

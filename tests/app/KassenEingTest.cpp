@@ -571,3 +571,21 @@ TEST_F(MainWindow, TypeAheadCompletesTheStoredTextAndBackspaceDoesNot)
     EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Barx")) << "no stored text begins so";
     Click(Window->btnAbbruch);
 }
+
+TEST_F(MainWindow, AChoiceFromTheTextListAppliesItsSide)
+{
+    Book.AddStandardBookings();
+    AddTexts();
+    Start();
+    Click(Window->btnNeu);
+    Window->lcbBuText->SetFocus();
+    // The list closes with a choice: the edit shows the chosen text.
+    Window->lcbBuText->SetText(QStringLiteral("Porto"));
+    Window->lcbBuTextCloseUp(Window->lcbBuText);
+    EXPECT_TRUE(Window->TextGeaendert());
+    EXPECT_EQ(Window->BuchTextBekannt(), 1);
+    EXPECT_FALSE(Window->DBEingang->Enabled());
+    EXPECT_EQ(Window->lblAusgang->Font()->Color(), TColor(0x0000FF));
+    EXPECT_EQ(Window->lblMwPr->Font()->Color(), TColor(0x0000FF));
+    Click(Window->btnAbbruch);
+}
