@@ -141,11 +141,18 @@ void TDatabase::Close()
 {
     if (!Connected())
         return;
-    for (TDBDataSet *dataSet : std::vector<TDBDataSet *>(FDataSets))
-        dataSet->Close();
+    CloseDataSets();
     if (FConnection->InTransaction())
         FConnection->Rollback();
     FConnection.reset();
+}
+
+void TDatabase::CloseDataSets()
+{
+    // A data set closed by another's close handler is no longer in the list.
+    for (TDBDataSet *dataSet : std::vector<TDBDataSet *>(FDataSets))
+        if (std::find(FDataSets.begin(), FDataSets.end(), dataSet) != FDataSets.end())
+            dataSet->Close();
 }
 
 TSqlConnection &TDatabase::Connection()

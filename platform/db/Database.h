@@ -49,6 +49,8 @@ public:
     void Open();
     // Closes every data set working on the database first.
     void Close();
+    // Closes every data set working on the database and stays connected.
+    void CloseDataSets();
 
     // A loop that writes many records runs in one transaction.
     void StartTransaction();

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 
 #include "platform/db/DbValues.h"
+#include "platform/db/MasterLink.h"
 #include "platform/db/SqlConnection.h"
 
 #include <algorithm>
@@ -170,6 +171,7 @@ void TTable::LoadRowIds()
         }
         where = QStringLiteral(" WHERE ") + FFilterExpr.ToSql(binds, Quote);
     }
+    AppendMasterRange(where, binds);
     QStringList order;
     for (const OrderColumn &column : FOrder)
         order << (column.Text ? QuotedColumn(column.Column) + QStringLiteral(" COLLATE ") + KbTextCollation

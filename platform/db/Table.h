@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TMasterDataLink;
 class TSqlStatement;
 
 class TTable : public TDBDataSet
@@ -31,6 +32,13 @@ public:
 
     bool Exists();
 
+    // A detail of the master source: only the rows whose leading order fields equal MasterFields
+    // (";"-separated) of the master's current record, followed as the master moves or those fields change.
+    TDataSource *MasterSource() const;
+    void SetMasterSource(TDataSource *Value);
+    QString MasterFields() const;
+    void SetMasterFields(const QString &Value);
+
 protected:
     void InternalOpen() override;
     void InternalClose() override;
@@ -52,6 +60,9 @@ private:
     };
     void ReadStructure();
     void LoadRowIds();
+    // The master's range as a condition on the order columns.
+    void AppendMasterRange(QString &Where, QVariantList &Binds) const;
+    void MasterChanged();
     QString QuotedColumn(int Column) const;
     // The stored values of a row's order columns.
     QVariantList OrderValues(Int64 RowId) const;
@@ -99,4 +110,5 @@ private:
     mutable std::vector<TCachedRow> FCache;
     mutable size_t FCacheHint = 0;
     mutable int FLastLoadRow = -1;
+    std::unique_ptr<TMasterDataLink> FMasterLink;
 };
