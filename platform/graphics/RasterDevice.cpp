@@ -126,6 +126,8 @@ struct TRasterDevice::Private
     bool monochrome = false;
     struct ClipCache
     {
+        // Written out: clang cannot use the member initializers for optional::emplace inside the enclosing class.
+        ClipCache() {}
         bool has = false;
         std::vector<TRect> rects;
         TSize size;
