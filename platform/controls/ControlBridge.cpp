@@ -530,8 +530,7 @@ bool TControlBridge::Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *E
     QPoint local = Event->position().toPoint();
     if (Control->Widget() && Widget != Control->Widget())
         local = Widget->mapTo(Control->Widget(), local);
-    TPoint offset = Control->WidgetClientOffset();
-    TPoint client{local.x() - offset.X, local.y() - offset.Y};
+    TPoint client = Control->WidgetToClient(local);
     TPoint screen = Control->ClientToScreen(client);
     ::Mouse->SetCursorPos(screen);
 
@@ -671,8 +670,7 @@ void TControlBridge::ShowSurface(TWinControl *Control, const TRect &Rect)
     ShowState show{Control, Rect};
     ShowState *outer = FShow;
     FShow = &show;
-    const TPoint offset = Control->WidgetClientOffset();
-    widget->repaint(Rect.Left + offset.X, Rect.Top + offset.Y, Rect.Width(), Rect.Height());
+    widget->repaint(Control->ClientToWidget(Rect));
     FShow = outer;
 }
 
@@ -680,18 +678,17 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
 {
     if (Widget != Control->Widget())
         return false;
-    TPoint offset = Control->WidgetClientOffset();
-    QRect r = Event->rect().translated(-offset.X, -offset.Y);
-    TRect client = Control->GetClientRect();
-    const TRect update = Rect(std::max(r.left(), 0), std::max(r.top(), 0), std::min(r.right() + 1, client.Right),
-                              std::min(r.bottom() + 1, client.Bottom));
+    const TRect r = Control->WidgetToClient(Event->rect());
+    const TRect client = Control->GetClientRect();
+    const TRect update = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, client.Right),
+                              std::min(r.Bottom, client.Bottom));
     if (FShow && FShow->Control == Control && !Control->FPaintPending && Control->FPaintBuffer) {
         const TRect &area = FShow->Area;
         if (update.Left >= area.Left && update.Top >= area.Top && update.Right <= area.Right &&
             update.Bottom <= area.Bottom) {
             QPainter painter(Widget);
             const QRect source(update.Left, update.Top, update.Width(), update.Height());
-            painter.drawImage(source.translated(offset.X, offset.Y), Control->FPaintBuffer->Image(), source);
+            painter.drawImage(Control->ClientToWidget(update), Control->FPaintBuffer->Image(), source);
             return true;
         }
     }
@@ -723,16 +720,17 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
     if (paint.Canvas) {
         paint.Canvas->RemoveClip();
         const QImage &image = Control->FPaintBuffer->Image();
-        QRect source(paint.Update.Left, paint.Update.Top, paint.Update.Width(), paint.Update.Height());
-        painter.drawImage(source.translated(offset.X, offset.Y), image, source);
+        const QRect source(paint.Update.Left, paint.Update.Top, paint.Update.Width(), paint.Update.Height());
+        painter.drawImage(Control->ClientToWidget(paint.Update), image, source);
     }
     // The square between two scroll bars belongs to neither.
     if (Control->FScrollBars[SB_HORZ].Visible && Control->FScrollBars[SB_VERT].Visible &&
         (Control->FStyle & WS_HSCROLL) && (Control->FStyle & WS_VSCROLL))
-        painter.fillRect(offset.X + client.Right, offset.Y + client.Bottom, GetSystemMetrics(SM_CXVSCROLL),
-                         GetSystemMetrics(SM_CYHSCROLL), ColorToQColor(clBtnFace));
+        painter.fillRect(Control->ClientToWidget(Bounds(client.Right, client.Bottom, GetSystemMetrics(SM_CXVSCROLL),
+                                                        GetSystemMetrics(SM_CYHSCROLL))),
+                         ColorToQColor(clBtnFace));
     // The frame of a bordered window lies outside its client area; the window system draws it.
-    if (offset.X > 0) {
+    if (Control->ClientToWidget(TPoint{}).x() > 0) {
         QRect outer(0, 0, Control->Width(), Control->Height());
         if (Control->FExStyle & WS_EX_CLIENTEDGE) {
             painter.setPen(QColor(128, 128, 128));

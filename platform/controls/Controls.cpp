@@ -573,11 +573,7 @@ void TControl::InvalidateControl(bool IsVisible, bool IsOpaque)
     (void)IsOpaque;
     if (!IsVisible || !FParent || dynamic_cast<TWinControl *>(this))
         return;
-    QWidget *w = FParent->Widget();
-    if (w) {
-        FParent->FPaintPending = true;
-        w->update(FLeft, FTop, FWidth, FHeight);
-    }
+    FParent->InvalidateClientRect(BoundsRect());
 }
 
 void TControl::Invalidate()
@@ -593,9 +589,9 @@ void TControl::Update()
 
 void TControl::Repaint()
 {
-    if (!FVisible || !FParent || !FParent->Widget())
+    if (!FVisible || !FParent)
         return;
-    FParent->Widget()->repaint(FLeft, FTop, FWidth, FHeight);
+    FParent->RepaintClientRect(BoundsRect());
 }
 
 void TControl::BringToFront()

@@ -10,6 +10,8 @@
 #include "platform/graphics/Graphics.h"
 
 #include <QChar>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -597,6 +599,16 @@ public:
     void RecreateWnd();
     // For the layer: the Qt widget of the window (created with the handle), or null.
     QWidget *Widget() const { return FWidget; }
+    // The one mapping between the client area and the widget: the client area lies inside the frame, and a
+    // form's below its menu bar. Every position or rectangle exchanged with Qt goes through it.
+    QPoint ClientToWidget(const TPoint &Point) const;
+    QRect ClientToWidget(const TRect &Rect) const;
+    TPoint WidgetToClient(const QPoint &Point) const;
+    TRect WidgetToClient(const QRect &Rect) const;
+    // Marks a rectangle of the client area to be painted (no window yet: nothing to do); RepaintClientRect
+    // paints it before returning.
+    void InvalidateClientRect(const TRect &Rect);
+    void RepaintClientRect(const TRect &Rect);
     void WindowProcMessage(TMessage &Message) override { WindowProc(Message); }
 
     bool TabStop() const { return FTabStop; }

@@ -596,8 +596,7 @@ void TCustomGrid::InvalidateRect(const TGridRect &ARect)
     CalcDrawInfo(info);
     r.Right += info.Horz.EffectiveLineWidth;
     r.Bottom += info.Vert.EffectiveLineWidth;
-    const TPoint offset = WidgetClientOffset();
-    FWidget->update(r.Left + offset.X, r.Top + offset.Y, r.Width(), r.Height());
+    InvalidateClientRect(r);
 }
 
 void TCustomGrid::InvalidateCell(Integer ACol, Integer ARow)

@@ -284,8 +284,10 @@ void TWinControl::ApplyWidgetGeometry()
 {
     if (!FWidget)
         return;
-    TPoint offset = (FParent && !IsTopLevelWindow()) ? FParent->WidgetClientOffset() : TPoint{};
-    FWidget->setGeometry(FLeft + offset.X, FTop + offset.Y, std::max(0, FWidth), std::max(0, FHeight));
+    const TRect bounds = Bounds(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
+    FWidget->setGeometry(FParent && !IsTopLevelWindow()
+                             ? FParent->ClientToWidget(bounds)
+                             : QRect(bounds.Left, bounds.Top, bounds.Width(), bounds.Height()));
 }
 
 bool TWinControl::Showing() const
@@ -398,7 +400,6 @@ void TWinControl::LayoutScrollBars()
 {
     if (!FWidget)
         return;
-    const TRect frame = FrameWidths();
     const TRect client = GetClientRect();
     for (Integer bar : {SB_HORZ, SB_VERT}) {
         const bool wanted = (FStyle & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) && FScrollBars[bar].Visible;
@@ -460,11 +461,11 @@ void TWinControl::LayoutScrollBars()
         widget->setRange(FScrollBars[bar].Min, FScrollBars[bar].Max);
         widget->setSliderPosition(FScrollBars[bar].Pos);
         if (bar == SB_VERT)
-            widget->setGeometry(frame.Left + client.Width(), frame.Top, GetSystemMetrics(SM_CXVSCROLL),
-                                client.Height());
+            widget->setGeometry(
+                ClientToWidget(Bounds(client.Right, 0, GetSystemMetrics(SM_CXVSCROLL), client.Height())));
         else
-            widget->setGeometry(frame.Left, frame.Top + client.Height(), client.Width(),
-                                GetSystemMetrics(SM_CYHSCROLL));
+            widget->setGeometry(
+                ClientToWidget(Bounds(0, client.Bottom, client.Width(), GetSystemMetrics(SM_CYHSCROLL))));
         widget->show();
     }
 }
@@ -533,6 +534,45 @@ void ShowScrollBar(TWinControl *Control, Integer Bar, bool Show)
 TPoint TWinControl::WidgetClientOffset() const
 {
     return FrameWidths().TopLeft();
+}
+
+QPoint TWinControl::ClientToWidget(const TPoint &Point) const
+{
+    const TPoint offset = WidgetClientOffset();
+    return {Point.X + offset.X, Point.Y + offset.Y};
+}
+
+QRect TWinControl::ClientToWidget(const TRect &Rect) const
+{
+    return {ClientToWidget(Rect.TopLeft()), QSize(Rect.Width(), Rect.Height())};
+}
+
+TPoint TWinControl::WidgetToClient(const QPoint &Point) const
+{
+    const TPoint offset = WidgetClientOffset();
+    return {Point.x() - offset.X, Point.y() - offset.Y};
+}
+
+TRect TWinControl::WidgetToClient(const QRect &Rect) const
+{
+    const TPoint topLeft = WidgetToClient(Rect.topLeft());
+    return Bounds(topLeft.X, topLeft.Y, Rect.width(), Rect.height());
+}
+
+void TWinControl::InvalidateClientRect(const TRect &Rect)
+{
+    if (!FWidget || IsRectEmpty(Rect))
+        return;
+    FPaintPending = true;
+    FWidget->update(ClientToWidget(Rect));
+}
+
+void TWinControl::RepaintClientRect(const TRect &Rect)
+{
+    if (!FWidget || IsRectEmpty(Rect))
+        return;
+    FPaintPending = true;
+    FWidget->repaint(ClientToWidget(Rect));
 }
 
 TPoint TWinControl::ClientOrigin() const

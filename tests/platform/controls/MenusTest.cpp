@@ -1,5 +1,6 @@
 // The main menu of a form: its bar above the client area, chosen items, accelerators and changes of items.
 #include "platform/controls/Menus.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,53 @@ TEST_F(MainMenu, TheBarTakesItsRoomFromTheClientArea)
     form->SetMenu(nullptr);
     EXPECT_EQ(form->ClientHeight(), clientHeight);
     EXPECT_EQ(button->Widget()->y(), 0);
+}
+
+TEST_F(MainMenu, GraphicControlsUnderTheBarRepaintWhereTheyAre)
+{
+    // The main window's balance label: a caption that gets shorter must leave none of the old text behind.
+    form->SetMenu(menu);
+    auto *balance = new TLabel(form);
+    balance->SetParent(form);
+    balance->SetBounds(10, 10, 10, 10);
+    balance->SetCaption(QStringLiteral("Bestand 1.234.567,89 DM"));
+    TColor boxColor = clRed;
+    auto *box = new TPaintBox(form);
+    box->SetParent(form);
+    box->SetBounds(10, 60, 40, 20);
+    box->OnPaint = [&](TObject *) {
+        box->Canvas()->Brush().SetColor(boxColor);
+        box->Canvas()->FillRect(box->ClientRect());
+    };
+    form->Show();
+    Application->ProcessMessages();
+    QWidget *window = form->Widget();
+    // What the window system shows (the window's backing store), against the window painted afresh.
+    auto onScreen = [window] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto stalePixels = [&] {
+        const QImage shown = onScreen();
+        const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size())
+            return -1;
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixel(x, y) != fresh.pixel(x, y);
+        return count;
+    };
+    ASSERT_EQ(stalePixels(), 0);
+
+    balance->SetCaption(QStringLiteral("0,00"));
+    Application->ProcessMessages();
+    EXPECT_EQ(stalePixels(), 0) << "the old caption stays partly on the screen";
+
+    // Repaint paints at once, in the same place.
+    boxColor = clBlue;
+    box->Repaint();
+    const QPoint centre = box->Parent()->ClientToWidget(Point(30, 70));
+    EXPECT_EQ(onScreen().pixel(centre), qRgb(0, 0, 255));
 }
 
 TEST_F(MainMenu, AChosenItemRunsAfterTheMenuHasClosed)
