@@ -2,6 +2,7 @@
 #include "controls/ExIcons.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Dib.h"
 
 #include <QtGlobal>
 
@@ -39,13 +40,13 @@ public:
         return low | (Cardinal(ReadWord()) << 16);
     }
     Integer ReadLong() { return Integer(ReadDWord()); }
-    const uchar *Take(qsizetype count)
+    void Take(qsizetype count)
     {
         Need(count);
-        const uchar *at = reinterpret_cast<const uchar *>(FData.constData()) + FPos;
         FPos += count;
-        return at;
     }
+    // The bytes from the current position to the end.
+    QByteArrayView Rest() const { return QByteArrayView(FData).sliced(FPos); }
 
 private:
     void Need(qsizetype count) const
@@ -116,67 +117,26 @@ HICON CopyOfIcon(const TIcon &source)
 
 HICON ReadIconImage(TIconReader &reader)
 {
-    const Cardinal headerSize = reader.ReadDWord();
-    const Integer width = reader.ReadLong();
-    const Integer doubleHeight = reader.ReadLong();
-    reader.ReadWord(); // planes
-    const Integer bitCount = reader.ReadWord();
-    if (headerSize < 40 || width <= 0 || width > 256 || doubleHeight <= 0 || doubleHeight > 512)
+    QImage picture;
+    QImage transparency;
+    Word bitCount = 0;
+    try {
+        // The image's header and colour table, its pixel rows and its AND mask follow each other.
+        const TDib dib(reader.Rest(), TDib::dkIconImage);
+        if (dib.Width() > 256 || dib.Height() > 256)
+            throw EOutOfResources(OutOfResources);
+        bitCount = dib.BitCount();
+        reader.Take(dib.InfoSize());
+        picture = dib.Decode(reader.Rest());
+        reader.Take(qsizetype(dib.BitsSize()));
+        transparency = dib.DecodeMask(reader.Rest());
+    } catch (const EInvalidGraphic &) {
         throw EOutOfResources(OutOfResources);
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        throw EOutOfResources(OutOfResources);
-    reader.Seek(reader.Position() - 16 + qsizetype(headerSize));
-    // The header's height counts the image and its mask.
-    const Integer height = doubleHeight / 2;
-    if (height <= 0)
-        throw EOutOfResources(OutOfResources);
-
-    std::vector<TColor> palette(std::size_t(ColorsOf(bitCount)));
-    for (TColor &entry : palette) {
-        const Byte b = reader.ReadByte();
-        const Byte g = reader.ReadByte();
-        const Byte r = reader.ReadByte();
-        reader.ReadByte();
-        entry = RGB(r, g, b);
     }
-    const Integer xorStride = BytesPerScanline(width * bitCount);
-    const uchar *xorBits = reader.Take(qsizetype(xorStride) * height);
-    const Integer andStride = BytesPerScanline(width);
-    const uchar *andBits = reader.Take(qsizetype(andStride) * height);
-
-    TBitmap image(width, height);
-    TBitmap mask(width, height);
-    TCanvas *canvas = image.Canvas();
-    TCanvas *maskCanvas = mask.Canvas();
-    for (Integer row = 0; row < height; ++row) {
-        // Rows are stored bottom-up.
-        const Integer y = height - 1 - row;
-        const uchar *line = xorBits + qsizetype(row) * xorStride;
-        const uchar *maskLine = andBits + qsizetype(row) * andStride;
-        for (Integer x = 0; x < width; ++x) {
-            TColor color = clBlack;
-            switch (bitCount) {
-            case 1:
-                color = palette[(line[x / 8] >> (7 - x % 8)) & 1];
-                break;
-            case 4:
-                color = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F];
-                break;
-            case 8:
-                color = palette[line[x]];
-                break;
-            case 24:
-                color = RGB(line[x * 3 + 2], line[x * 3 + 1], line[x * 3]);
-                break;
-            case 32:
-                color = RGB(line[x * 4 + 2], line[x * 4 + 1], line[x * 4]);
-                break;
-            }
-            canvas->SetPixel(x, y, color);
-            const bool transparent = ((maskLine[x / 8] >> (7 - x % 8)) & 1) != 0;
-            maskCanvas->SetPixel(x, y, transparent ? clWhite : clBlack);
-        }
-    }
+    TBitmap image;
+    image.LoadFromImage(picture);
+    TBitmap mask;
+    mask.LoadFromImage(transparency);
 
     auto icon = std::make_unique<TIconHandle>();
     if (bitCount == 1) {

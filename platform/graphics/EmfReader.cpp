@@ -1,6 +1,8 @@
 // The validating reader of enhanced metafiles.
 #include "platform/graphics/EmfReader.h"
 
+#include "platform/graphics/Dib.h"
+
 #include <algorithm>
 
 using namespace emf;
@@ -444,81 +446,27 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
         if (cbBmi == 0)
             return b; // a pattern fill, no source
     }
-    if (!Inside(r.Size(), offBmi, cbBmi) || !Inside(r.Size(), offBits, cbBits) || cbBmi < 40)
+    if (!Inside(r.Size(), offBmi, cbBmi) || !Inside(r.Size(), offBits, cbBits))
         Fail(QStringLiteral("Metafile bitmap lies outside its record"));
     if (usage != DIB_RGB_COLORS)
         Fail(QStringLiteral("Metafile bitmap uses palette indexes"));
-    const Cardinal headerSize = r.U32(offBmi);
-    const Integer width = r.I32(offBmi + 4);
-    const Integer height = r.I32(offBmi + 8);
-    const Word planes = r.U16(offBmi + 12);
-    const Word bitCount = r.U16(offBmi + 14);
-    const Cardinal compression = r.U32(offBmi + 16);
-    const Cardinal colorsUsed = r.U32(offBmi + 32);
-    if (headerSize < 40 || headerSize > cbBmi || planes != 1 || compression != BI_RGB)
-        Fail(QStringLiteral("Metafile bitmap has an unsupported header"));
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        Fail(QStringLiteral("Metafile bitmap has an unsupported colour depth %1").arg(bitCount));
-    const quint64 rows = height < 0 ? quint64(-Int64(height)) : quint64(height);
-    if (width <= 0 || rows == 0 || quint64(width) * rows > MaxBitmapPixels)
-        Fail(QStringLiteral("Metafile bitmap size %1 x %2 is not accepted").arg(width).arg(height));
-    Cardinal colors = 0;
-    if (bitCount <= 8) {
-        colors = colorsUsed ? colorsUsed : (1u << bitCount);
-        if (colors > (1u << bitCount) || quint64(headerSize) + quint64(colors) * 4 > cbBmi)
-            Fail(QStringLiteral("Metafile bitmap colour table lies outside its record"));
+    try {
+        const TDib dib(QByteArrayView(r.Data() + offBmi, cbBmi));
+        const QByteArrayView bits(r.Data() + offBits, cbBits);
+        // The source rectangle in top-down rows; a bottom-up bitmap counts its source rows from the bottom.
+        const Int64 top =
+            (!dib.TopDown() && r.Type() == EMR_STRETCHDIBITS) ? Int64(dib.Height()) - ySrc - cySrc : Int64(ySrc);
+        auto clampInt = [](Int64 v) { return Integer(std::clamp<Int64>(v, -0x7FFFFFFF, 0x7FFFFFFF)); };
+        b.Source = {clampInt(xSrc), clampInt(top), clampInt(Int64(xSrc) + cxSrc), clampInt(top + cySrc)};
+        if (decode)
+            b.Image = dib.Decode(bits);
+        else
+            dib.CheckBits(bits);
+    } catch (const EInvalidGraphic &e) {
+        QString text = e.Message();
+        text[0] = text[0].toLower();
+        Fail(QStringLiteral("Metafile ") + text);
     }
-    const quint64 stride = ((quint64(width) * bitCount + 31) / 32) * 4;
-    if (stride * rows > cbBits)
-        Fail(QStringLiteral("Metafile bitmap bits are truncated"));
-
-    // The source rectangle in top-down rows; a bottom-up bitmap counts its source rows from the bottom.
-    const Int64 top = (height > 0 && r.Type() == EMR_STRETCHDIBITS) ? Int64(rows) - ySrc - cySrc : Int64(ySrc);
-    auto clampInt = [](Int64 v) { return Integer(std::clamp<Int64>(v, -0x7FFFFFFF, 0x7FFFFFFF)); };
-    b.Source = {clampInt(xSrc), clampInt(top), clampInt(Int64(xSrc) + cxSrc), clampInt(top + cySrc)};
-    if (!decode)
-        return b;
-
-    std::vector<QRgb> table(colors);
-    for (Cardinal i = 0; i < colors; ++i) {
-        const Cardinal c = r.U32(offBmi + headerSize + 4 * i);
-        table[i] = qRgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-    }
-    QImage image(width, int(rows), QImage::Format_RGB32);
-    if (image.isNull())
-        throw EOutOfMemory(QStringLiteral("No memory for a metafile bitmap"));
-    const char *bits = r.Data() + offBits;
-    for (quint64 row = 0; row < rows; ++row) {
-        const char *line = bits + row * stride;
-        const int y = height > 0 ? int(rows - 1 - row) : int(row);
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const auto byteAt = [line](quint64 i) { return Byte(line[i]); };
-            switch (bitCount) {
-            case 1:
-                out[x] = table[(byteAt(x / 8) >> (7 - x % 8)) & 1];
-                break;
-            case 4: {
-                const Byte v = byteAt(x / 2);
-                const Cardinal index = (x % 2) ? (v & 0xF) : (v >> 4);
-                out[x] = index < colors ? table[index] : qRgb(0, 0, 0);
-                break;
-            }
-            case 8: {
-                const Cardinal index = byteAt(x);
-                out[x] = index < colors ? table[index] : qRgb(0, 0, 0);
-                break;
-            }
-            case 24:
-                out[x] = qRgb(byteAt(3 * x + 2), byteAt(3 * x + 1), byteAt(3 * x));
-                break;
-            default:
-                out[x] = qRgb(byteAt(4 * x + 2), byteAt(4 * x + 1), byteAt(4 * x));
-                break;
-            }
-        }
-    }
-    b.Image = image;
     return b;
 }
 

@@ -154,8 +154,7 @@ constexpr Cardinal BI_RGB = 0;
 constexpr Cardinal LogFontSize = 92;     // LOGFONTW
 constexpr Cardinal ExtLogFontSize = 320; // EXTLOGFONTW, what the writer stores
 constexpr int FaceNameChars = 32;
-constexpr Cardinal MaxSaveDepth = 1024;        // nested SAVEDC the reader accepts
-constexpr Cardinal MaxBitmapPixels = 1u << 25; // keeps a decoded bitmap within 128 MB
+constexpr Cardinal MaxSaveDepth = 1024; // nested SAVEDC the reader accepts
 constexpr Cardinal MaxFileSize = 256u << 20;
 
 // The name a decoder prints for a record number ("EMR_RECTANGLE"), or an empty string when unknown.

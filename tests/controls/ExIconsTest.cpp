@@ -40,6 +40,8 @@ struct IconImage
     int Size = 8;
     int BitCount = 4;
     Byte ColorCount = 16;
+    // Entries of the colour table as the header counts them; 0 is the full table of the depth.
+    int ColorsUsed = 0;
     std::vector<TColor> Palette;
     std::function<std::uint32_t(int x, int y)> Pixel;
     std::function<bool(int x, int y)> Transparent = [](int, int) { return false; };
@@ -52,9 +54,11 @@ struct IconImage
         PutDWord(data, std::uint32_t(2 * Size)); // image and mask
         PutWord(data, 1);
         PutWord(data, unsigned(BitCount));
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 4; ++i)
             PutDWord(data, 0);
-        for (int i = 0; i < ColorsOf(BitCount); ++i) {
+        PutDWord(data, std::uint32_t(ColorsUsed));
+        PutDWord(data, 0);
+        for (int i = 0; i < (ColorsUsed ? ColorsUsed : ColorsOf(BitCount)); ++i) {
             const TColor c = i < int(Palette.size()) ? Palette[std::size_t(i)] : clBlack;
             data.append(char(GetBValue(c)));
             data.append(char(GetGValue(c)));
@@ -203,6 +207,19 @@ TEST(IconHandles, BestImageStretchedToTheSystemSize)
     EXPECT_EQ(PixelOf(*trueColour->Color, 16, 16), clBlue) << "a true-colour display takes the 24-bit image";
 }
 
+TEST(IconHandles, AColourTableAsLongAsTheHeaderSays)
+{
+    // Three colours used: the pixel rows start right after the third entry.
+    IconImage threeColours = SixteenColours();
+    threeColours.ColorsUsed = 3;
+    const HICON icon = CreateRealSizeIconFromBytes(IconFile({threeColours}), 16);
+    ASSERT_TRUE(icon && icon->Color && icon->Mask);
+    EXPECT_EQ(PixelOf(*icon->Color, 4, 20), clRed);
+    EXPECT_EQ(PixelOf(*icon->Color, 20, 20), clLime);
+    EXPECT_EQ(PixelOf(*icon->Mask, 7, 7), clWhite) << "see-through corner";
+    EXPECT_EQ(PixelOf(*icon->Mask, 8, 8), clBlack);
+}
+
 TEST(IconHandles, MonochromeStandardAndBrokenIcons)
 {
     IconImage mono;
@@ -227,12 +244,19 @@ TEST(IconHandles, MonochromeStandardAndBrokenIcons)
     GetIconSize(nullptr, width, height);
     EXPECT_EQ(height, SystemIconSize) << "no icon reports the system size";
 
+    // Pixels naming colour 1 of a table that holds only colour 0 (with room after the image, so that reading
+    // a whole table of two colours would not run out of data).
+    IconImage shortTable = mono;
+    shortTable.ColorsUsed = 1;
+    QByteArray shortTableFile = IconFile({shortTable});
+    shortTableFile.append(QByteArray(16, '\0'));
+
     QByteArray truncated = IconFile({SixteenColours()});
     truncated.chop(10);
     const QByteArray noDirectory = IconFile({}, 1);
     QByteArray badOffset = IconFile({SixteenColours()});
     badOffset[19] = char(0xFF); // the image offset now points far past the end
-    for (const QByteArray &bad : {truncated, noDirectory, badOffset, QByteArray("\0\0", 2)}) {
+    for (const QByteArray &bad : {truncated, noDirectory, badOffset, QByteArray("\0\0", 2), shortTableFile}) {
         try {
             CreateRealSizeIconFromBytes(bad, 16);
             ADD_FAILURE() << "a broken icon was accepted";

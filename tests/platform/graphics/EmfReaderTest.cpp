@@ -210,6 +210,14 @@ TEST(EmfReader, RejectsDamagedFiles)
          "not accepted"},
         {"bitmap header beyond its record", [&](QByteArray &b) { Put32(b, at(7) + 48, 0xFFFFFFF0); },
          "outside its record"},
+        {"one-bit bitmap whose colour table is shorter than its pixels need",
+         [&](QByteArray &b) {
+             Put32(b, at(7) + 52, 44);                 // header and one colour entry, which the bits share
+             Put32(b, at(7) + 80 + 12, 1 | (1 << 16)); // one plane, one bit per pixel
+             Put32(b, at(7) + 80 + 32, 1);             // one colour used
+             b[at(7) + 120] = char(0xFF);              // yet every pixel of the first row names colour 1
+         },
+         "colour index 1 lies outside its colour table of 1"},
         {"not an enhanced metafile", [](QByteArray &b) { Put32(b, 40, 0x12345678); }, "Not an enhanced"},
         {"reference device without a size", [](QByteArray &b) { Put32(b, 72, 0); }, "reference device"},
     };
