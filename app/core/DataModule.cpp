@@ -7,7 +7,6 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
-#include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -15,17 +14,6 @@
 #include <QDir>
 
 TDataModule2 *DataModule2 = nullptr;
-
-namespace {
-
-// old raw values plus the amounts scaled to 1/10000, in extended precision, rounded once (halves to even).
-Currency Advance(Currency balance, Currency old, Extended in, Extended out)
-{
-    const Extended raw = Extended(balance.Raw()) - Extended(old.Raw()) + in * 10000.0L - out * 10000.0L;
-    return Currency::FromRaw(Round(raw));
-}
-
-} // namespace
 
 TDataModule2::TDataModule2(TComponent *AOwner, const QString &ApplicationDirectory)
     : TComponent(AOwner), FApplicationDirectory(ApplicationDirectory)
@@ -236,14 +224,15 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
         f.KS_Eingang->SetAsFloat(0);
     if (f.KS_Ausgang->AsString().isEmpty())
         f.KS_Ausgang->SetAsFloat(0);
-    const Extended in = f.KS_Eingang->AsFloat();
-    if (in != 0)
+    TBookingAmounts amounts;
+    amounts.In = f.KS_Eingang->AsFloat();
+    if (amounts.In != 0)
         f.KS_Ausgang->SetAsFloat(0);
-    const Extended out = f.KS_Ausgang->AsFloat();
+    amounts.Out = f.KS_Ausgang->AsFloat();
 
-    const QString caption = FMainWindow ? FMainWindow->CurrencyLabelCaption() : QString();
-    FBestand = caption == u"EUR" ? KasseEUBestand : KasseDMBestand;
-    if (FBestand.ToExtended() + in - out - AltBetrag.ToExtended() < 0) {
+    FBestand =
+        QuestionBalance(FMainWindow ? FMainWindow->CurrencyLabelCaption() : QString(), KasseDMBestand, KasseEUBestand);
+    if (PostGoesNegative(FBestand, amounts, AltBetrag)) {
         if (MessageDlg(SNegativBestandSpeichern, mtInformation, {mbYes, mbNo}, 0) != mrYes)
             throw EAbort();
     }
@@ -252,26 +241,17 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
     if (FMainWindow)
         f.KS_Buchungstext->SetAsString(FMainWindow->BookingText());
 
-    if (AktWaehrung == u"DM") {
-        FDMBestand = Advance(FDMBestand, AltBetragDM, in, out);
+    if (const auto balances =
+            AdvanceBalances({FDMBestand, FEUBestand}, {AltBetragDM, AltBetragEU}, AktWaehrung, amounts)) {
+        FDMBestand = balances->DM;
         f.KS_DMBestand->SetAsFloat(FDMBestand.ToDouble());
-        FEUBestand = Advance(FEUBestand, AltBetragEU, in * KurseEuroJeDM, out * KurseEuroJeDM);
+        FEUBestand = balances->EU;
         f.KS_EUBestand->SetAsFloat(FEUBestand.ToDouble());
-        FBestand = FDMBestand;
-    } else if (AktWaehrung == u"EUR") {
-        FDMBestand = Advance(FDMBestand, AltBetragDM, in * KurseDMJeEuro, out * KurseDMJeEuro);
-        f.KS_DMBestand->SetAsFloat(FDMBestand.ToDouble());
-        FEUBestand = Advance(FEUBestand, AltBetragEU, in, out);
-        f.KS_EUBestand->SetAsFloat(FEUBestand.ToDouble());
-        FBestand = FEUBestand;
+        FBestand = AktWaehrung == u"EUR" ? FEUBestand : FDMBestand;
     }
 
-    // VAT contained in the gross amount, stored unrounded.
-    const Extended rate = f.KS_MwstProz->AsFloat();
-    if (in != 0)
-        f.KS_MwstBetrag->SetAsFloat(double(rate * (in / (rate + 100))));
-    else if (out != 0)
-        f.KS_MwstBetrag->SetAsFloat(double(rate * (out / (rate + 100))));
+    if (const auto vat = ContainedVat(f.KS_MwstProz->AsFloat(), amounts))
+        f.KS_MwstBetrag->SetAsFloat(double(*vat));
 
     Word year = 0, month = 0, day = 0;
     DecodeDate(f.KS_Datum->AsDateTime(), year, month, day);
@@ -298,8 +278,8 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
 void TDataModule2::dsKasseBeforeDelete(TDataSet *)
 {
     const TKasseFields &f = dsKasseFields;
-    FBestand = f.KS_Whrg->AsString() == u"EUR" ? KasseEUBestand : KasseDMBestand;
-    if (FBestand.ToExtended() - Extended(f.KS_Eingang->AsFloat()) + Extended(f.KS_Ausgang->AsFloat()) < 0) {
+    FBestand = QuestionBalance(f.KS_Whrg->AsString(), KasseDMBestand, KasseEUBestand);
+    if (DeleteGoesNegative(FBestand, {f.KS_Eingang->AsFloat(), f.KS_Ausgang->AsFloat()})) {
         if (MessageDlg(SNegativBestandLoeschen, mtInformation, {mbYes, mbNo}, 0) != mrYes)
             throw EAbort();
     }

@@ -2,6 +2,7 @@
 // the program, and the rules that run around every write of a booking through the month view.
 #pragma once
 
+#include "app/core/DataModuleArithmetic.h"
 #include "app/core/DataModuleContext.h"
 #include "app/core/KasseTables.h"
 
@@ -13,10 +14,6 @@
 #include "platform/rtl/Currency.h"
 
 #include <QString>
-
-// DM per EUR, and its reciprocal as the program writes it.
-inline constexpr Extended KurseDMJeEuro = 1.95583L;
-inline constexpr Extended KurseEuroJeDM = 0.5112918811962185L;
 
 class TDataModule2 : public TComponent
 {

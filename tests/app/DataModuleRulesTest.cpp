@@ -270,6 +270,47 @@ TEST_F(DataModuleRules, NegativeBalanceQuestionBeforeDelete)
     }
 }
 
+TEST_F(DataModuleRules, ABalanceEndingExactlyAtZeroAsksNothing)
+{
+    // Cent amounts as the money fields hold them (doubles); in binary floating point many of them paid out of
+    // an exactly equal balance come out a hair below zero.
+    const double amounts[] = {0.01, 0.10, 0.30, 0.70, 1.10, 4.35, 12.34, 99.99, 1234.56};
+    struct Month
+    {
+        const char *currency;
+        int year, month;
+    };
+    const Month months[] = {{"DM", 1999, 9}, {"EUR", 2002, 1}};
+    for (const Month &m : months) {
+        const QString currency = QString::fromLatin1(m.currency);
+        const bool euro = currency == u"EUR";
+        Window.Caption = currency;
+        for (const double amount : amounts) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(amount).arg(currency).toStdString());
+            const QString date = QStringLiteral("20.%1.%2").arg(m.month, 2, 10, QLatin1Char('0')).arg(m.year);
+            // Save: a payment of the whole balance.
+            SetMonthState(currency, false, 2, euro ? 5000 : amount, euro ? amount : 5000);
+            ShowMonth(*Module, m.year, m.month);
+            Append(date, 0, amount, 0);
+            EXPECT_NO_THROW(Module->dsKasse->Post());
+            EXPECT_EQ(Module->dsKasse->State(), dsBrowse) << "the booking is saved";
+            EXPECT_TRUE(kbtest::Dialogs().TakeFailures().isEmpty()) << "no question on save";
+
+            // Delete: a receipt of the whole balance.
+            SetMonthState(currency, false, 2, 5000, 5000);
+            Append(date, amount, 0, 0);
+            Module->dsKasse->Post();
+            const int lfdNr = Module->dsKasseFields.KS_LfdNr->AsInteger();
+            SetMonthState(currency, false, 2, euro ? 5000 : amount, euro ? amount : 5000);
+            ShowMonth(*Module, m.year, m.month);
+            ASSERT_TRUE(Module->dsKasse->Locate(QStringLiteral("KS_LfdNr"), lfdNr, 0));
+            EXPECT_NO_THROW(Module->dsKasse->Delete());
+            EXPECT_TRUE(kbtest::Dialogs().TakeFailures().isEmpty()) << "no question on delete";
+            EXPECT_FALSE(Module->dsKasse->Locate(QStringLiteral("KS_LfdNr"), lfdNr, 0)) << "the booking is deleted";
+        }
+    }
+}
+
 TEST_F(DataModuleRules, AfterOpenSeedsTheBalances)
 {
     struct Case
