@@ -109,12 +109,6 @@ MessageSystem &System()
     return system;
 }
 
-bool IsGuiThread()
-{
-    auto *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 // The pump is made on the GUI thread by the first registration, so that every live handle has one to wake.
 void EnsurePump(MessageSystem &system)
 {
@@ -192,6 +186,12 @@ bool MessagePump::event(QEvent *e)
 }
 
 } // namespace
+
+bool IsGuiThread()
+{
+    auto *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 
 HWND RegisterMessageTarget(TMessageTarget *Target)
 {
@@ -282,6 +282,9 @@ bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam)
 
 bool PeekMessage(TMsg &Msg, HWND Wnd, Cardinal MsgFilterMin, Cardinal MsgFilterMax, Cardinal RemoveMsg)
 {
+    // Every window lives on the GUI thread: another thread has no queue of its own and never takes from that one.
+    if (!IsGuiThread())
+        return false;
     auto &system = System();
     std::lock_guard lock(system.Lock);
     for (auto it = system.Posted.begin(); it != system.Posted.end(); ++it) {

@@ -298,9 +298,12 @@ LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0
 // dies before it is delivered is dropped.
 bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
+// The thread that runs the application's event loop (every thread while there is no application object).
+bool IsGuiThread();
+
 // Looks for the first queued message for Wnd (0: any handle) with a number in MsgFilterMin..MsgFilterMax (both
 // 0: any number). PM_REMOVE takes it out of the queue. A pending quit request is reported as WM_QUIT (wParam the
-// exit code) once nothing else matches; removing it clears the request.
+// exit code) once nothing else matches; removing it clears the request. Off the GUI thread nothing is found.
 bool PeekMessage(TMsg &Msg, HWND Wnd, Cardinal MsgFilterMin, Cardinal MsgFilterMax, Cardinal RemoveMsg);
 
 // Delivers the messages queued so far (and messages sent from other threads); returns how many were delivered.

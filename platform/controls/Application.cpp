@@ -137,6 +137,10 @@ bool TApplication::ProcessQueuedMessage()
 
 void TApplication::ProcessMessages()
 {
+    // The report's record loop calls this inside its generation thread: the queue, Qt's events and the
+    // application's state belong to the GUI thread, and a worker has no messages of its own.
+    if (!IsGuiThread())
+        return;
     int rounds = 0;
     while (rounds++ < 1000) {
         bool any = false;
@@ -155,6 +159,8 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleMessage()
 {
+    if (!IsGuiThread())
+        return;
     bool any = false;
     try {
         any = ProcessQueuedMessage();

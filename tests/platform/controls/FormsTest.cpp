@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace controltest;
 
 namespace {
@@ -445,4 +449,33 @@ TEST(ApplicationLoop, TerminateBeforeRunEndsTheLoopAsSoonAsItStarts)
             std::_Exit(shown ? 3 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLoop, ProcessMessagesOffTheGuiThreadLeavesTheQueueAndTheApplicationAlone)
+{
+    // The report's record loop lets the application process its messages inside its generation thread.
+    std::vector<bool> handledOnGuiThread;
+    HWND target = AllocateHWnd([&](TMessage &) { handledOnGuiThread.push_back(IsGuiThread()); });
+    PostMessage(target, WM_USER);
+    PostQuitMessage(0);
+    std::atomic<bool> finished = false;
+    std::thread worker([&] {
+        Application->ProcessMessages();
+        finished = true;
+    });
+    // A worker that took the message would send it here: keep handling sent messages so that it cannot hang.
+    while (!finished)
+        ProcessSentMessages();
+    worker.join();
+
+    EXPECT_TRUE(handledOnGuiThread.empty());
+    TMsg msg;
+    EXPECT_TRUE(PeekMessage(msg, target, 0, 0, PM_NOREMOVE)) << "the GUI thread's message stays queued";
+    EXPECT_TRUE(QuitRequested()) << "the quit request is not lost";
+    EXPECT_FALSE(Application->Terminated());
+
+    ClearQuitRequest();
+    ProcessPostedMessages();
+    EXPECT_EQ(handledOnGuiThread, std::vector<bool>{true});
+    DeallocateHWnd(target);
 }
