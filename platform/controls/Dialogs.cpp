@@ -75,6 +75,97 @@ private:
     TMsgDlgType FType;
 };
 
+// The message as the dialog shows it: lines no wider than Room, broken at blanks as DrawText breaks them, a word
+// too long for a line split where the line is full, and no more than MaxLines lines (the last one then ends in
+// "..."). A message that needs neither comes back as it is. Only what can be shown is measured, so even a text of
+// megabytes is quick.
+QString FitMessage(const QString &Msg, TCanvas &Canvas, Integer Room, Integer MaxLines)
+{
+    auto width = [&Canvas](QStringView text) {
+        TRect r = Rect(0, 0, 0, 0);
+        Canvas.DrawText(text.toString(), r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        return r.Width();
+    };
+    // No character is narrower than a pixel: a piece longer than the room never fits and is not measured.
+    auto fits = [&](QStringView text) { return text.size() <= Room && width(text) <= Room; };
+    const QChar blank = QLatin1Char(' ');
+    const QStringView text(Msg);
+    QStringList lines;
+    bool cut = false;
+    bool split = false;
+    qsizetype paragraphStart = 0;
+    while (paragraphStart <= text.size()) {
+        if (Integer(lines.size()) >= MaxLines) {
+            cut = true;
+            break;
+        }
+        qsizetype paragraphEnd = paragraphStart;
+        while (paragraphEnd < text.size() && text[paragraphEnd] != QLatin1Char('\r') &&
+               text[paragraphEnd] != QLatin1Char('\n'))
+            ++paragraphEnd;
+        qsizetype pos = paragraphStart;
+        do {
+            if (Integer(lines.size()) >= MaxLines) {
+                cut = true;
+                break;
+            }
+            // The line grows blank by blank while it fits; nothing beyond Room characters is looked at.
+            const qsizetype limit = std::min<qsizetype>(paragraphEnd, pos + Room + 1);
+            auto blankOrEnd = [&](qsizetype from) {
+                while (from < limit && text[from] != blank)
+                    ++from;
+                return from;
+            };
+            qsizetype end = -1;
+            for (qsizetype next = pos;;) {
+                const qsizetype blankAt = blankOrEnd(next);
+                if (!fits(text.sliced(pos, blankAt - pos)) || (blankAt == limit && limit < paragraphEnd))
+                    break;
+                end = blankAt;
+                if (blankAt >= paragraphEnd)
+                    break;
+                next = blankAt + 1;
+            }
+            if (end < 0) {
+                // The first word alone is too wide: as much of it as fits, at least one character.
+                qsizetype low = 1;
+                qsizetype high = std::max<qsizetype>(1, blankOrEnd(pos) - pos);
+                while (low < high) {
+                    const qsizetype middle = (low + high + 1) / 2;
+                    if (width(text.sliced(pos, middle)) <= Room)
+                        low = middle;
+                    else
+                        high = middle - 1;
+                }
+                end = pos + low;
+                split = true;
+            }
+            QStringView line = text.sliced(pos, end - pos);
+            while (line.endsWith(blank))
+                line.chop(1);
+            lines << line.toString();
+            pos = end;
+            while (pos < paragraphEnd && text[pos] == blank)
+                ++pos;
+        } while (pos < paragraphEnd);
+        if (cut)
+            break;
+        // "\r\n" is one break.
+        paragraphStart = paragraphEnd + 1;
+        if (paragraphEnd + 1 < text.size() && text[paragraphEnd] == QLatin1Char('\r') &&
+            text[paragraphEnd + 1] == QLatin1Char('\n'))
+            ++paragraphStart;
+    }
+    if (cut && !lines.isEmpty()) {
+        QString &last = lines.last();
+        const QString dots = QStringLiteral("...");
+        while (!last.isEmpty() && width(QString(last + dots)) > Room)
+            last.chop(1);
+        last += dots;
+    }
+    return cut || split ? lines.join(QLatin1Char('\n')) : Msg;
+}
+
 } // namespace
 
 QString MessageDlgCaption(TMsgDlgType DlgType)
@@ -136,14 +227,22 @@ TForm *CreateMessageDialog(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButto
     form->SetCaption(MessageDlgCaption(DlgType));
     form->SetPosition(poScreenCenter);
 
-    // The message is measured as the label will show it, wrapped at a quarter of the screen or more.
+    Integer iconWidth = DlgType == mtCustom ? 0 : 32 + spacing;
+    // The message wraps at half the screen (300 pixels at least), and the dialog with its buttons stays within
+    // the screen's work area however long the message is.
+    const TRect work = Screen->WorkAreaRect();
+    const TRect frame = form->FrameWidths();
+    const Integer room = std::max(1, std::min(std::max(Screen->Width() / 2, 300),
+                                              work.Width() - frame.Left - frame.Right - 2 * margin - iconWidth));
     TBitmap scratch(1, 1);
     TCanvas *measure = scratch.Canvas();
     measure->SetFont(*form->Font());
-    TRect textRect = Rect(0, 0, std::max(Screen->Width() / 2, 300), 0);
-    measure->DrawText(Msg, textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    const Integer lineHeight = std::max(1, measure->TextMetrics().Height);
+    const Integer roomHeight = work.Height() - frame.Top - frame.Bottom - 2 * margin - spacing - buttonHeight;
+    const QString text = FitMessage(Msg, *measure, room, std::max(1, roomHeight / lineHeight));
+    TRect textRect = Rect(0, 0, room, 0);
+    measure->DrawText(text, textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
 
-    Integer iconWidth = DlgType == mtCustom ? 0 : 32 + spacing;
     std::vector<TMsgDlgBtn> buttons;
     for (int b = mbYes; b <= mbHelp; ++b)
         if (Buttons.Contains(TMsgDlgBtn(b)))
@@ -167,7 +266,7 @@ TForm *CreateMessageDialog(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButto
     label->SetShowAccelChar(false);
     label->SetWordWrap(true);
     label->SetAutoSize(false);
-    label->SetCaption(Msg);
+    label->SetCaption(text);
     label->SetBounds(margin + iconWidth, margin, textRect.Width(), textRect.Height());
 
     TMsgDlgBtn defaultButton = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbRetry;

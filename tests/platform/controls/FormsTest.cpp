@@ -4,6 +4,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +367,52 @@ TEST(MessageDialogs, ScriptedResponderAnswersAModalDialog)
 {
     kbtest::Dialogs().ExpectMessageDlg(QStringLiteral("Buchung löschen?"), mtConfirmation, {mbYes, mbNo}, mrYes);
     EXPECT_EQ(MessageDlg(QStringLiteral("Buchung löschen?"), mtConfirmation, {mbYes, mbNo}, 0), mrYes);
+}
+
+TEST(MessageDialogs, AMessageOfAnyLengthGivesADialogThatFitsTheScreenWithItsButton)
+{
+    QString manyLines;
+    for (int i = 0; i < 100000; ++i)
+        manyLines += QStringLiteral("Zeile %1\r").arg(i);
+    QString longWords;
+    for (int i = 0; i < 2000; ++i)
+        longWords += QString(300, QLatin1Char('a' + i % 26)) + QLatin1Char(' ');
+    struct Case
+    {
+        const char *name;
+        QString message;
+        bool whole; // shown as it is
+    };
+    const Case cases[] = {
+        {"a short question", QStringLiteral("Der Bestand wird negativ!\r\rWollen Sie trotzdem speichern?"), true},
+        {"ten megabytes in one word", QString(10 * 1024 * 1024, QLatin1Char('W')), false},
+        {"a hundred thousand lines", manyLines, false},
+        {"words wider than the dialog", longWords, false},
+    };
+    const TRect work = Screen->WorkAreaRect();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm, void (*)(TForm *)> dialog(CreateMessageDialog(c.message, mtError, {mbOK}),
+                                                         [](TForm *f) { f->Free(); });
+        EXPECT_LE(dialog->Width(), work.Width());
+        EXPECT_LE(dialog->Height(), work.Height());
+        auto *label = dynamic_cast<TLabel *>(dialog->FindComponent(QStringLiteral("Message")));
+        auto *ok = dynamic_cast<TButton *>(dialog->FindComponent(QStringLiteral("OK")));
+        ASSERT_TRUE(label && ok);
+        const TRect client = dialog->ClientRect();
+        for (const TRect &r : {label->BoundsRect(), ok->BoundsRect()}) {
+            EXPECT_GE(r.Left, 0);
+            EXPECT_GE(r.Top, 0);
+            EXPECT_LE(r.Right, client.Right);
+            EXPECT_LE(r.Bottom, client.Bottom);
+        }
+        EXPECT_LE(label->BoundsRect().Bottom, ok->Top()) << "the message ends above the button";
+        if (c.whole)
+            EXPECT_EQ(label->Caption(), c.message);
+        else
+            EXPECT_TRUE(label->Caption().endsWith(QStringLiteral("..."))) << "what is cut off is marked";
+        kbtest::SaveScreenshot(dialog.get(), QStringLiteral("message_dialog_%1").arg(&c - cases));
+    }
 }
 
 TEST_F(ModalForms, RealMessageDialogHasGermanButtonsAndReturnsThePressedOne)
