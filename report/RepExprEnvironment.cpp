@@ -191,15 +191,17 @@ QString quoted(const QString &text)
 // Evaluators may outlive the environment at program end; they must then leave it alone.
 TRepEvEnvironment *GGlobalEnvironment = nullptr;
 
-// Made on first use rather than at program start, so the application's title is already set.
+// Made on first use rather than at program start, so the application's title is already set; the start time and
+// date are the program's, recorded when it started.
 struct GlobalEnvironmentHolder
 {
     GlobalEnvironmentHolder()
     {
+        const TDateTime start = ProgramStartTime();
         Environment.AddFunction(QStringLiteral("AppStartTime"),
-                                quoted(FormatDateTime(FormatSettings.LongTimeFormat, Now())));
+                                quoted(FormatDateTime(FormatSettings.LongTimeFormat, start)));
         Environment.AddFunction(QStringLiteral("AppStartDate"),
-                                quoted(FormatDateTime(FormatSettings.ShortDateFormat, Date())));
+                                quoted(FormatDateTime(FormatSettings.ShortDateFormat, start)));
         Environment.AddFunction(QStringLiteral("AppName"), quoted(Application ? Application->Title() : QString()));
         GGlobalEnvironment = &Environment;
     }

@@ -178,6 +178,29 @@ TDateTime Date()
     return TDateTime(Trunc(Now()));
 }
 
+namespace {
+
+TDateTime &ProgramStart()
+{
+    static TDateTime start = Now();
+    return start;
+}
+
+// Taken while the program's static objects are made, as a unit's initialisation would.
+const TDateTime StartRecordedAtInitialisation = ProgramStart();
+
+} // namespace
+
+TDateTime ProgramStartTime()
+{
+    return ProgramStart();
+}
+
+void RecordProgramStart()
+{
+    ProgramStart() = Now();
+}
+
 TDateTime Time()
 {
     return TDateTime(Frac(Now()));

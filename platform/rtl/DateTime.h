@@ -44,3 +44,7 @@ TDateTime ReplaceDate(TDateTime value, TDateTime newDate);
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();
+// The moment the program started: the clock service's time when the run-time layer was initialised, before
+// main. RecordProgramStart takes it again (tests do so once their clock is installed).
+TDateTime ProgramStartTime();
+void RecordProgramStart();

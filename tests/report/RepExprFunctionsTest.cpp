@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -359,6 +360,27 @@ TEST(RepGlobalEnvironment, PreparedExactlyWhileAnEvaluatorIs)
     }
     // The global variables' own evaluators must not keep it prepared.
     EXPECT_FALSE(global->Prepared());
+}
+
+TEST(RepGlobalEnvironment, StartTimeAndDateAreTheProgramsStartNotTheFirstReports)
+{
+    // In a child process, whose global environment is made by this test's first report.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The program started at the test clock's time (10:00 on 15.03.1999); the first report comes a day
+            // and two hours later.
+            kbtest::Clock().Advance(26 * 60 * 60 * 1000);
+            TRepEvaluator time;
+            time.Prepare(QStringLiteral("AppStartTime"));
+            TRepEvaluator date;
+            date.Prepare(QStringLiteral("AppStartDate"));
+            const bool atStart = time.Value().StrResult == u"10:00:00" && date.Value().StrResult == u"15.03.1999";
+            time.Unprepare();
+            date.Unprepare();
+            std::_Exit(atStart ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RepFunctionLibrary, RegistryEntriesAndAddedFunctions)

@@ -115,6 +115,8 @@ void ResetTestEnvironment()
 void InstallTestEnvironment()
 {
     ResetTestEnvironment();
+    // The test program starts at the test clock's time.
+    RecordProgramStart();
     ::testing::UnitTest::GetInstance()->listeners().Append(new TServiceListener);
 }
 
