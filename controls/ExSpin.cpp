@@ -254,7 +254,7 @@ void TExSpinEdit::CreateWnd()
 // The text stops short of the button, as the class library's formatting rectangle keeps it.
 void TExSpinEdit::UpdateWidget()
 {
-    FRightMargin = ButtonWidth() + 2;
+    SetRightMargin(ButtonWidth() + 2);
     TCustomEdit::UpdateWidget();
 }
 

@@ -159,6 +159,9 @@ enum : LRESULT {
     DLGC_BUTTON = 0x2000,
 };
 
+// Answers to WM_MOUSEACTIVATE.
+enum : LRESULT { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
+
 // The Alt key flag in the key data (LParam) of key messages.
 constexpr LPARAM AltMask = 0x20000000;
 
@@ -260,6 +263,11 @@ struct TCreateParams
     Cardinal ExStyle = 0;
     TRect Bounds;
 };
+
+// Grows a client rectangle to the window rectangle of a window of these styles by the frame the layer draws
+// around the client area (client edge 2 pixels, border 1 per side); scroll bars are not counted, as with the
+// platform's AdjustWindowRectEx. The frame widths of every window come from here.
+void AdjustWindowRectEx(TRect &Rect, Cardinal Style, Cardinal ExStyle);
 
 // The state of the modifier keys as the layer last saw it (from the most recent input event), as
 // GetKeyState reports it: negative while the key is down.

@@ -6,8 +6,12 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 // ---- TCustomLabel ----
 
@@ -239,18 +243,16 @@ void TCustomEdit::UpdateWidget()
     else if (FStyle & ES_CENTER)
         align = Qt::AlignHCenter;
     edit->setAlignment(align | Qt::AlignVCenter);
-    const QMargins margins = edit->textMargins();
-    edit->setTextMargins(margins.left(), margins.top(), FRightMargin, margins.bottom());
+    edit->setTextMargins(FTextMargins.Left, FTextMargins.Top, FTextMargins.Right, FTextMargins.Bottom);
     ApplyWidgetStyle(wcBase);
+    ApplyCaret();
 }
 
 void TCustomEdit::SetRightMargin(Integer Pixels)
 {
-    FRightMargin = Pixels;
-    if (QLineEdit *edit = LineEdit(FWidget)) {
-        const QMargins margins = edit->textMargins();
-        edit->setTextMargins(margins.left(), margins.top(), Pixels, margins.bottom());
-    }
+    FTextMargins.Right = Pixels;
+    if (QLineEdit *edit = LineEdit(FWidget))
+        edit->setTextMargins(FTextMargins.Left, FTextMargins.Top, FTextMargins.Right, FTextMargins.Bottom);
 }
 
 QString TCustomEdit::GetText() const
@@ -398,9 +400,81 @@ void TCustomEdit::PasteFromClipboard()
 {
     Perform(WM_PASTE);
 }
+namespace {
+
+// The line edit draws its caret as wide as its style's text-cursor metric says; this style answers the width
+// that the edit asked for (0 hides the caret) and leaves everything else to the application's style.
+class TCaretStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption *Option, const QWidget *Widget) const override
+    {
+        if (Metric == PM_TextCursorWidth) {
+            const QObject *owner = Widget   ? static_cast<const QObject *>(Widget)
+                                   : Option ? Option->styleObject
+                                            : nullptr;
+            const QVariant width = owner ? owner->property("kbCaretWidth") : QVariant();
+            if (width.isValid())
+                return width.toInt();
+        }
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+QStyle *CaretStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TCaretStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 void TCustomEdit::SetCaretVisible(bool Value)
 {
-    (void)Value;
+    if (FCaretVisible == Value)
+        return;
+    FCaretVisible = Value;
+    ApplyCaret();
+}
+
+void TCustomEdit::SetCaretWidth(Integer Value)
+{
+    if (FCaretWidth == Value)
+        return;
+    FCaretWidth = Value;
+    ApplyCaret();
+}
+
+void TCustomEdit::ApplyCaret()
+{
+    QLineEdit *edit = LineEdit(FWidget);
+    if (!edit || (FCaretVisible && FCaretWidth == 0 && !edit->property("kbCaretWidth").isValid()))
+        return;
+    edit->setProperty("kbCaretWidth", FCaretVisible ? (FCaretWidth > 0 ? FCaretWidth : 1) : 0);
+    if (edit->style() != CaretStyle())
+        edit->setStyle(CaretStyle());
+    edit->update();
+}
+
+void TCustomEdit::SetFormatRect(const TRect &Value)
+{
+    const TRect client = ClientRect();
+    FTextMargins = IsRectEmpty(Value) ? TRect()
+                                      : Rect(std::max(0, Value.Left), std::max(0, Value.Top),
+                                             std::max(0, client.Right - Value.Right), 0);
+    if (QLineEdit *edit = LineEdit(FWidget))
+        edit->setTextMargins(FTextMargins.Left, FTextMargins.Top, FTextMargins.Right, FTextMargins.Bottom);
+}
+
+TRect TCustomEdit::FormatRect() const
+{
+    const TRect client = ClientRect();
+    return Rect(FTextMargins.Left, FTextMargins.Top, client.Right - FTextMargins.Right,
+                client.Bottom - FTextMargins.Bottom);
 }
 
 void TCustomEdit::CMEnter(TMessage &Message)

@@ -100,8 +100,16 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
-    // Hides or shows the text cursor (the caret) of the edit.
+    // Hides or shows the text cursor (the caret) of the edit, and its width in pixels (0: the style's own).
     void SetCaretVisible(bool Value);
+    bool CaretVisible() const { return FCaretVisible; }
+    void SetCaretWidth(Integer Value);
+    Integer CaretWidth() const { return FCaretWidth; }
+    // The formatting rectangle (EM_SETRECTNP), in client co-ordinates: the text is laid out and clipped inside it,
+    // so it never runs under a child window at the edit's edge. The margins it leaves to the client area stay
+    // when the edit changes size; an empty rectangle gives the whole client area back.
+    void SetFormatRect(const TRect &Value);
+    TRect FormatRect() const;
     TNotifyEvent OnChange;
 
 protected:
@@ -117,11 +125,10 @@ protected:
     void CMEnter(TMessage &Message) override;
     void CreateParams(TCreateParams &Params) override;
     // Keeps the text short of something drawn over the edit's right edge (a spin button), as the window's
-    // right margin does.
+    // right margin does: the right side of the formatting rectangle.
     void SetRightMargin(Integer Pixels);
 
     bool FAutoSelect = true;
-    Integer FRightMargin = 0;
     TBorderStyle FBorderStyle = bsSingle;
     TEditCharCase FCharCase = ecNormal;
     Integer FMaxLength = 0;
@@ -131,6 +138,13 @@ protected:
     bool FSettingText = false;
     Integer FSelStart = 0;
     Integer FSelLength = 0;
+
+private:
+    void ApplyCaret();
+    bool FCaretVisible = true;
+    Integer FCaretWidth = 0;
+    // What the formatting rectangle leaves free at each side of the client area.
+    TRect FTextMargins;
 };
 
 class TEdit : public TCustomEdit

@@ -154,8 +154,10 @@ void TWinControl::CreateParams(TCreateParams &Params)
 QWidget *TWinControl::CreateWidget(QWidget *ParentWidget, const TCreateParams &Params)
 {
     Qt::WindowFlags flags;
+    // A drop-down must never take the activation: some platforms activate a tool window when it shows, and the
+    // edit it belongs to would lose the focus and close it again. Like the hint window it is a tooltip window.
     if (Params.Style & WS_POPUP)
-        flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
     auto *w = new TControlWidget(this, (Params.Style & WS_POPUP) ? nullptr : ParentWidget, flags);
     if (Params.Style & WS_POPUP)
         w->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -215,6 +217,9 @@ void TWinControl::DestroyWnd()
     UnregisterMessageTarget(FHandle);
     FHandle = 0;
     FShowing = false;
+    // A top-level window that goes while it shows (a drop-down freed with its form) leaves the z-order with it.
+    auto &tops = TopLevelWindows();
+    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
 }
 
 void TWinControl::DestroyHandle()
@@ -381,17 +386,24 @@ TRect TWinControl::FrameWidths() const
     } else {
         const_cast<TWinControl *>(this)->CreateParams(params);
     }
-    Integer edge = 0;
-    if (params.ExStyle & WS_EX_CLIENTEDGE)
-        edge += 2;
-    if (params.Style & WS_BORDER)
-        edge += 1;
-    TRect frame = Rect(edge, edge, edge, edge);
+    TRect outer;
+    AdjustWindowRectEx(outer, params.Style, params.ExStyle);
+    TRect frame = Rect(-outer.Left, -outer.Top, outer.Right, outer.Bottom);
     if ((params.Style & WS_VSCROLL) && FScrollBars[SB_VERT].Visible)
         frame.Right += GetSystemMetrics(SM_CXVSCROLL);
     if ((params.Style & WS_HSCROLL) && FScrollBars[SB_HORZ].Visible)
         frame.Bottom += GetSystemMetrics(SM_CYHSCROLL);
     return frame;
+}
+
+void AdjustWindowRectEx(TRect &Rect, Cardinal Style, Cardinal ExStyle)
+{
+    Integer edge = 0;
+    if (ExStyle & WS_EX_CLIENTEDGE)
+        edge += 2;
+    if (Style & WS_BORDER)
+        edge += 1;
+    Rect = ::Rect(Rect.Left - edge, Rect.Top - edge, Rect.Right + edge, Rect.Bottom + edge);
 }
 
 // ---- Scroll bars ----
