@@ -132,6 +132,8 @@ struct TRasterDevice::Private
         std::vector<TRect> rects;
         TSize size;
         QRegion region;
+        // The region's rectangles in its banded order: tops ascending, bands apart.
+        std::vector<QRect> parts;
     };
     mutable std::optional<ClipCache> clipCache;
 
@@ -181,7 +183,23 @@ struct TRasterDevice::Private
                 region += ToQRect(r);
             clipCache->region = region & bounds;
         }
+        clipCache->parts.assign(clipCache->region.begin(), clipCache->region.end());
         return clipCache->region;
+    }
+
+    // The parts of the clip inside box, found by a binary search over the bands instead of a walk over all of
+    // them, so that a small shape pays for the few rectangles it meets.
+    std::vector<QRect> ClipParts(const TCanvasState &state, const QRect &box) const
+    {
+        Clip(state);
+        const std::vector<QRect> &parts = clipCache->parts;
+        std::vector<QRect> inside;
+        auto it =
+            std::partition_point(parts.begin(), parts.end(), [&](const QRect &r) { return r.bottom() < box.top(); });
+        for (; it != parts.end() && it->top() <= box.bottom(); ++it)
+            if (it->intersects(box))
+                inside.push_back(*it & box);
+        return inside;
     }
 
     QRgb Mapped(QRgb p) const { return monochrome ? ToMono(p) : p; }
@@ -267,7 +285,7 @@ struct TRasterDevice::Private
     }
 
     // A thin pen's line from a to b without b, continuing the dash pattern at phase.
-    void ThinLine(const TCanvasState &state, TPoint a, TPoint b, int &phase, const QRegion &clip)
+    void ThinLine(const TCanvasState &state, TPoint a, TPoint b, int &phase)
     {
         const std::vector<int> dashes = DashPattern(state.Pen.Style);
         int period = 0;
@@ -283,8 +301,7 @@ struct TRasterDevice::Private
         // Only the few clip rectangles that the line's box meets are tested for each pixel.
         const QRect box =
             QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
-        const QRegion local = clip & box;
-        const std::vector<QRect> parts(local.begin(), local.end());
+        const std::vector<QRect> parts = ClipParts(state, box);
         auto plotDashed = [&](int x, int y) {
             bool on = true;
             if (period > 0) {
@@ -356,7 +373,10 @@ struct TRasterDevice::Private
             QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.translate(-area.topLeft());
-            p.setClipRegion(Clip(state) & area);
+            const std::vector<QRect> parts = ClipParts(state, area);
+            QRegion local;
+            local.setRects(parts.data(), int(parts.size()));
+            p.setClipRegion(local);
             paint(p);
         }
         QImage &img = Pixels();
@@ -439,12 +459,11 @@ struct TRasterDevice::Private
         if (state.Pen.Style == psClear || points.empty())
             return;
         if (ThinPen(state)) {
-            const QRegion clip = Clip(state);
             int phase = 0;
             for (std::size_t i = 1; i < points.size(); ++i)
-                ThinLine(state, points[i - 1], points[i], phase, clip);
+                ThinLine(state, points[i - 1], points[i], phase);
             if (closed && points.size() > 1)
-                ThinLine(state, points.back(), points.front(), phase, clip);
+                ThinLine(state, points.back(), points.front(), phase);
             return;
         }
         QPainterPath path;
