@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -163,12 +164,19 @@ struct TRasterDevice::Private
         return *own;
     }
 
+    // Rectangles are plain integers: one block comparison is much cheaper than comparing them one by one.
+    static bool SameRects(const std::vector<TRect> &a, const std::vector<TRect> &b)
+    {
+        static_assert(sizeof(TRect) == 4 * sizeof(Integer));
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TRect)) == 0);
+    }
+
     // The clip as a region, built again only when the clip or the surface changed: a clip of a few hundred
     // rectangles (the outline of a rotated chart) costs more to build than most primitives cost to draw.
     const QRegion &Clip(const TCanvasState &state) const
     {
-        if (clipCache && clipCache->has == state.HasClip && clipCache->rects == state.ClipRects &&
-            clipCache->size == size)
+        if (clipCache && clipCache->has == state.HasClip && clipCache->size == size &&
+            SameRects(clipCache->rects, state.ClipRects))
             return clipCache->region;
         clipCache.emplace();
         clipCache->has = state.HasClip;
