@@ -1,25 +1,16 @@
 // Feeds arbitrary bytes to the enhanced-metafile reader, the decoder and the player: any input must end in
 // a picture or in EInvalidGraphic, never in a crash, a hang or unbounded memory.
+#include "fuzz/GuiApplication.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/graphics/EmfPlayer.h"
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <cstdlib>
 
-// Font lookups fill caches inside fontconfig and Qt that live as long as the process.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Text playback needs the font database of a GUI application.
-    static QGuiApplication app(*argc, *argv);
+    StartGuiApplication(argc, argv);
     return 0;
 }
 

@@ -3,9 +3,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
 
-    static const QString iniName = QDir::tempPath() + QStringLiteral("/kb_fuzz_rtltext.ini");
+    // A folder of this run's own: two fuzzing runs side by side must not share the file.
+    static const QTemporaryDir folder;
+    static const QString iniName = folder.filePath(QStringLiteral("rtltext.ini"));
     {
         QFile file(iniName);
         if (file.open(QIODevice::WriteOnly))

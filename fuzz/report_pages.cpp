@@ -1,31 +1,26 @@
 // Feeds arbitrary bytes to the report-file reader as a saved report: loading and reading every page, in order
 // and backwards, must end in pages or in ERepError, never in a crash, a hang or unbounded memory.
+#include "fuzz/GuiApplication.h"
 #include "report/RepStrm.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdint>
-#include <unistd.h>
-
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\n";
-}
 
 namespace {
 QString &Path()
 {
-    static QString path = QDir::temp().filePath(QStringLiteral("fuzz-report-%1.rpf").arg(::getpid()));
+    // A folder of this run's own, removed at the end: two fuzzing runs side by side must not share the file.
+    static QTemporaryDir folder;
+    static QString path = folder.filePath(QStringLiteral("report.rpf"));
     return path;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartGuiApplication(argc, argv);
     return 0;
 }
 
