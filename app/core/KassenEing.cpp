@@ -16,18 +16,17 @@
 
 TfrmKassenEing *frmKassenEing = nullptr;
 
-void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *)
+void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *Texts)
 {
     Edit->SetMaxLength(255);
+    Edit->SetLookupSource(Texts);
+    Edit->SetLookupField(QStringLiteral("BT_Text"));
+    Edit->SetLookupDisplay(QStringLiteral("BT_Text"));
 }
 
 QString BuchTextKeyValue(TBuchTextEdit *Edit)
 {
-    TTable *texts = DataModule2->tblBText;
-    if (Edit->Text().isEmpty() || !texts->Active() ||
-        !texts->Locate(QStringLiteral("BT_Text"), Edit->Text(), loCaseInsensitive))
-        return QString();
-    return DataModule2->tblBTextFields.BT_Text->AsString();
+    return Edit->GetKeyValue();
 }
 
 namespace {
@@ -255,6 +254,7 @@ void TfrmKassenEing::CreateComponents()
     lcbBuText->OnEnter = [this](TObject *s) { lcbBuTextEnter(s); };
     lcbBuText->OnChange = [this](TObject *s) { lcbBuTextChange(s); };
     lcbBuText->OnExit = [this](TObject *s) { lcbBuTextExit(s); };
+    lcbBuText->OnCloseUp = [this](TObject *s) { lcbBuTextCloseUp(s); };
     lcbBuText->OnKeyUp = [this](TObject *s, Word &key, TShiftState shift) { lcbBuTextKeyUp(s, key, shift); };
 
     lblEingang = NewLabel(Panel3, this, "lblEingang", "Eingang:", 10, 58);

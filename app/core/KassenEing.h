@@ -6,6 +6,7 @@
 #include "app/core/DataModuleContext.h"
 
 #include "controls/AppEvent.h"
+#include "controls/DBLookup.h"
 #include "controls/Placemnt.h"
 #include "controls/SpeedBar.h"
 
@@ -19,7 +20,7 @@
 
 // The booking-text edit: an edit over the booking texts that completes what is typed. Everything the window
 // needs of it goes through these few calls, so the lookup edit can stand in without touching the window.
-using TBuchTextEdit = TEdit;
+using TBuchTextEdit = TExLookupEdit;
 void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *Texts);
 // The booking text (BT_Text) whose text equals the edit's text ignoring case; empty when there is none.
 QString BuchTextKeyValue(TBuchTextEdit *Edit);

@@ -589,3 +589,11 @@ TEST_F(MainWindow, AChoiceFromTheTextListAppliesItsSide)
     EXPECT_EQ(Window->lblMwPr->Font()->Color(), TColor(0x0000FF));
     Click(Window->btnAbbruch);
 }
+
+TEST_F(MainWindow, TheTextEditShowsABookingsTextAsItIs)
+{
+    Book.Add({{"1999-09-01", "Bar", 100, 0, 0, 0, 1, 1, "DM", false, 100, 100, 51.1292}});
+    AddTexts();
+    Start();
+    EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Bar")) << "showing a booking completes nothing";
+}
