@@ -1,7 +1,7 @@
 // Variables of report expressions and the global environment.
 #include "report/RepExprEnvironment.h"
 
-#include "platform/controls/Forms.h"
+#include "platform/rtl/AppTitle.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -202,7 +202,7 @@ struct GlobalEnvironmentHolder
                                 quoted(FormatDateTime(FormatSettings.LongTimeFormat, start)));
         Environment.AddFunction(QStringLiteral("AppStartDate"),
                                 quoted(FormatDateTime(FormatSettings.ShortDateFormat, start)));
-        Environment.AddFunction(QStringLiteral("AppName"), quoted(Application ? Application->Title() : QString()));
+        Environment.AddFunction(QStringLiteral("AppName"), quoted(ApplicationTitle()));
         GGlobalEnvironment = &Environment;
     }
     ~GlobalEnvironmentHolder() { GGlobalEnvironment = nullptr; }

@@ -3,6 +3,7 @@
 #include "platform/controls/ControlBridge.h"
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/AppTitle.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 {
     InstallQtFileDialogs();
+    SetApplicationTitleSource([] { return Application ? Application->Title() : QString(); });
 }
 
 TApplication::~TApplication()
