@@ -249,3 +249,48 @@ TEST_F(LookupListTest, ChoosingWritesTheDataField)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LookupListTest, ALookupFieldBringsItsOwnList)
+{
+    // A table whose field "Anzeige" looks its text up in the booking texts.
+    lookuptest::TBookingTexts target(QStringList{QStringLiteral("Miete")}, QStringLiteral("Ziel"));
+    target.Table->Close();
+    auto *text = new TStringField(target.Table.get());
+    text->SetFieldName(QStringLiteral("BT_Text"));
+    text->SetSize(120);
+    text->SetDataSet(target.Table.get());
+    auto *shown = new TStringField(target.Table.get());
+    shown->SetFieldName(QStringLiteral("Anzeige"));
+    shown->SetSize(120);
+    shown->SetFieldKind(fkLookup);
+    shown->SetKeyFields(QStringLiteral("BT_Text"));
+    shown->SetLookupDataSet(texts.Table.get());
+    shown->SetLookupKeyFields(QStringLiteral("BT_Text"));
+    shown->SetLookupResultField(QStringLiteral("BT_Text"));
+    shown->SetDataSet(target.Table.get());
+    target.Table->Open();
+
+    auto *lookup = new TExDBLookupList(form);
+    lookup->SetParent(form);
+    lookup->SetDataSource(target.Source.get());
+    lookup->SetDataField(QStringLiteral("Anzeige"));
+    EXPECT_TRUE(lookup->ListReady());
+    EXPECT_EQ(lookup->LookupField(), QString());
+    EXPECT_EQ(lookup->LookupSource(), nullptr);
+    EXPECT_EQ(lookup->KeyValue(), QStringLiteral("Miete"));
+    EXPECT_EQ(lookup->ShownField(), texts.Table->FieldByName(QStringLiteral("BT_Text")));
+    for (auto write : {std::function<void()>([&] { lookup->SetLookupSource(texts.Source.get()); }),
+                       std::function<void()>([&] { lookup->SetLookupField(QStringLiteral("BT_Text")); })}) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Eigenschaft bereits durch Lookup-Feld definiert"));
+        }
+    }
+    lookup->Free();
+}
+
+} // namespace
