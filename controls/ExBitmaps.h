@@ -1,5 +1,5 @@
-// The controls' own bitmaps ("EXSPINUP", "EXSPINDOWN", "CALCBTNS", the edit glyphs "DEDITBMP" and "FEDITBMP",
-// the drop-down arrow "OBM_COMBO"), compiled into the library.
+// The controls' own bitmaps ("EXSPINUP", "EXSPINDOWN", "CALCBTNS", "CEDITBMP", the edit glyphs "DEDITBMP" and
+// "FEDITBMP", the drop-down arrow "OBM_COMBO"), compiled into the library.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,7 @@
 # Each image is drawn as rows of letters; "." is the transparent colour (olive, the bottom-left pixel).
 import struct, zlib, sys
 
-COLOURS = {'.': (128, 128, 0), 'X': (0, 0, 0), 'G': (0, 128, 0), 'R': (128, 0, 0), 'N': (0, 0, 128)}
+COLOURS = {'.': (128, 128, 0), 'X': (0, 0, 0), 'g': (128, 128, 128), 'w': (255, 255, 255), 'G': (0, 128, 0), 'R': (128, 0, 0), 'N': (0, 0, 128)}
 
 def png(path, rows):
     h = len(rows); w = max(len(r) for r in rows)
@@ -73,3 +73,16 @@ root = ["............",
         "............",
         "............"]
 png(sys.argv[1] + '/CALCBTNS.png', [a + b + c + d for a, b, c, d in zip(ok, cancel, back, root)])
+
+# The numeric edit's button: a small calculator, enabled and disabled side by side.
+calc = ["..XXXXXXX..",
+        "..XwwwwwX..",
+        "..XXXXXXX..",
+        "..X.X.X.X..",
+        "..XXXXXXX..",
+        "..X.X.X.X..",
+        "..XXXXXXX..",
+        "..X.X.X.X..",
+        "..XXXXXXX..",
+        "..........."]
+png(sys.argv[1] + '/CEDITBMP.png', [r + r.replace('X', 'g').replace('w', '.') for r in calc])
