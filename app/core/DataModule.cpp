@@ -4,7 +4,6 @@
 #include "app/core/KasseGlobal.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/db/SqlConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Services.h"
