@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Screen.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -30,9 +31,9 @@ Integer GetSystemMetrics(Integer Index)
 {
     switch (Index) {
     case SM_CXSCREEN:
-        return Screen ? Screen->Width() : 640;
+        return Screen ? Screen->Width() : ScreenSize().cx;
     case SM_CYSCREEN:
-        return Screen ? Screen->Height() : 480;
+        return Screen ? Screen->Height() : ScreenSize().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return 16;

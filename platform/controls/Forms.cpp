@@ -3,6 +3,7 @@
 
 #include "platform/controls/ControlBridge.h"
 #include "platform/controls/Menus.h"
+#include "platform/graphics/Screen.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -1033,21 +1034,15 @@ std::vector<TRect> TScreen::MonitorRects() const
 {
     if (!FMonitorOverride.empty())
         return FMonitorOverride;
-    std::vector<TRect> rects;
+    std::vector<TRect> rects{PrimaryScreenRect()};
     if (!qApp)
-        return {Rect(0, 0, 640, 480)};
-    if (QScreen *primary = QGuiApplication::primaryScreen()) {
-        QRect g = primary->geometry();
-        rects.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
-    }
+        return rects;
     for (QScreen *s : QGuiApplication::screens()) {
         if (s == QGuiApplication::primaryScreen())
             continue;
         QRect g = s->geometry();
         rects.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
     }
-    if (rects.empty())
-        rects.push_back(Rect(0, 0, 640, 480));
     return rects;
 }
 

@@ -13,13 +13,21 @@
 
 std::function<void()> OnScreenFeedback;
 
-TSize ScreenSize()
+TRect PrimaryScreenRect()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (QScreen *screen = app->primaryScreen())
-            if (screen->size().width() > 0 && screen->size().height() > 0)
-                return {screen->size().width(), screen->size().height()};
-    return {640, 480};
+        if (QScreen *screen = app->primaryScreen()) {
+            const QRect g = screen->geometry();
+            if (g.width() > 0 && g.height() > 0)
+                return Bounds(g.x(), g.y(), g.width(), g.height());
+        }
+    return Rect(0, 0, 640, 480);
+}
+
+TSize ScreenSize()
+{
+    const TRect r = PrimaryScreenRect();
+    return {r.Width(), r.Height()};
 }
 
 namespace {

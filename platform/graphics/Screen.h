@@ -5,7 +5,10 @@
 
 #include <functional>
 
-// The primary screen's size in pixels (640 x 480 when there is no screen).
+// The primary screen's rectangle in pixels (0, 0, 640, 480 when there is no screen): the one place that asks
+// the window system for it.
+TRect PrimaryScreenRect();
+// Its size.
 TSize ScreenSize();
 
 // A canvas covering the whole screen for inverted feedback frames. Its pixels start black; XOR drawing on it
