@@ -26,6 +26,15 @@ void TShopDirectory::AddRow(const QString &name, const QString &day, double amou
              .arg(flag ? 1 : 0)});
 }
 
+void TShopDirectory::AddFiveRows()
+{
+    AddRow(QStringLiteral("Miete"), QStringLiteral("1999-09-03"), 500, 9);
+    AddRow(QStringLiteral("Bank"), QStringLiteral("1999-09-01"), 20.5, 9);
+    AddRow(QStringLiteral("Öl"), QStringLiteral("1999-10-02"), 7, 10);
+    AddRow(QStringLiteral("apfel"), QStringLiteral("1999-09-03"), 3.25, 9);
+    AddRow(QStringLiteral("Zins"), QStringLiteral("1999-10-01"), 1, 10);
+}
+
 std::unique_ptr<TDatabase> TShopDirectory::Connect() const
 {
     auto database = std::make_unique<TDatabase>(nullptr);

@@ -19,6 +19,8 @@ public:
     QString Path() const { return FDir.path(); }
     // Adds a row directly, bypassing the data set layer.
     void AddRow(const QString &name, const QString &day, double amount, int month, bool flag = false);
+    // The five rows most tests start from: two share a day, so the row number decides between them.
+    void AddFiveRows();
     // A database named "Shop" on the directory, connected.
     std::unique_ptr<TDatabase> Connect() const;
 

@@ -17,11 +17,7 @@ class MasterDetailTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Dir.AddRow(QStringLiteral("Miete"), QStringLiteral("1999-09-03"), 500, 9);
-        Dir.AddRow(QStringLiteral("Bank"), QStringLiteral("1999-09-01"), 20.5, 9);
-        Dir.AddRow(QStringLiteral("Öl"), QStringLiteral("1999-10-02"), 7, 10);
-        Dir.AddRow(QStringLiteral("apfel"), QStringLiteral("1999-09-03"), 3.25, 9);
-        Dir.AddRow(QStringLiteral("Zins"), QStringLiteral("1999-10-01"), 1, 10);
+        Dir.AddFiveRows();
         Database = Dir.Connect();
         Master = OpenShop(QStringLiteral("Name"));
         Source.SetDataSet(Master.get());

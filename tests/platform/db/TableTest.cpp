@@ -22,12 +22,7 @@ class TableTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Two rows share a day: the row number decides between them.
-        Dir.AddRow(QStringLiteral("Miete"), QStringLiteral("1999-09-03"), 500, 9);
-        Dir.AddRow(QStringLiteral("Bank"), QStringLiteral("1999-09-01"), 20.5, 9);
-        Dir.AddRow(QStringLiteral("Öl"), QStringLiteral("1999-10-02"), 7, 10);
-        Dir.AddRow(QStringLiteral("apfel"), QStringLiteral("1999-09-03"), 3.25, 9);
-        Dir.AddRow(QStringLiteral("Zins"), QStringLiteral("1999-10-01"), 1, 10);
+        Dir.AddFiveRows();
         Database = Dir.Connect();
     }
 
