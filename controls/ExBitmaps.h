@@ -1,5 +1,6 @@
 // The controls' own bitmaps ("EXSPINUP", "EXSPINDOWN", "CALCBTNS", "CEDITBMP", the edit glyphs "DEDITBMP" and
-// "FEDITBMP", the drop-down arrow "OBM_COMBO"), compiled into the library.
+// "FEDITBMP", the drop-down arrow "OBM_COMBO", the calendar's "PREV1", "PREV2", "NEXT1", "NEXT2"), compiled into the
+// library.
 #pragma once
 
 #include <QString>

@@ -63,7 +63,8 @@ combo = [
 "..KKK..",
 "...K...",
 ]
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-png(os.path.join(out, 'DEDITBMP.png'), [a + b for a, b in zip(calendar, disabled)])
-png(os.path.join(out, 'FEDITBMP.png'), folder)
-png(os.path.join(out, 'OBM_COMBO.png'), combo)
+if __name__ == '__main__':
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    png(os.path.join(out, 'DEDITBMP.png'), [a + b for a, b in zip(calendar, disabled)])
+    png(os.path.join(out, 'FEDITBMP.png'), folder)
+    png(os.path.join(out, 'OBM_COMBO.png'), combo)
