@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DBDataSet.h"
+#include "platform/db/TableCopy.h"
 
 #include <QDir>
 
@@ -128,6 +129,9 @@ void TDatabase::Open()
         return;
     if (TDatabase *other = FindDatabase(FDatabaseName); other && other != this && other->Connected())
         throw EDatabaseError(QStringLiteral("Duplicate database name '%1'").arg(FDatabaseName));
+    // A replacement of table files that a crash interrupted is finished before any of them is read.
+    if (!Directory().trimmed().isEmpty())
+        CompleteTableReplacement(Directory());
     FConnection = std::make_unique<TSqlConnection>(Directory(), FDatabaseName + QStringLiteral(".DB"));
 }
 

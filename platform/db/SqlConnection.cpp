@@ -89,6 +89,9 @@ QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code
     case TTableAction::Save:
         what = QStringLiteral("Die Änderungen können nicht in der Tabelle „%1“ gespeichert werden");
         break;
+    case TTableAction::Copy:
+        what = QStringLiteral("Die Tabelle „%1“ kann nicht kopiert werden");
+        break;
     }
     QString why;
     switch (Code & 0xff) {

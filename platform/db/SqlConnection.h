@@ -39,7 +39,7 @@ private:
 };
 
 // What the program was doing with a table file when the engine failed.
-enum class TTableAction { Open, Read, Write, Delete, Save };
+enum class TTableAction { Open, Read, Write, Delete, Save, Copy };
 
 // The user's message for an engine error: what failed on which table file, in German, and the engine's own
 // text as a second line for support.

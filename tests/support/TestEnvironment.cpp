@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ void ResetTestEnvironment()
     doubles().Random->Reset();
     doubles().FileDialogs->Reset();
     doubles().Processes->Reset();
+    InstallFileFaults({});
 }
 
 void InstallTestEnvironment()

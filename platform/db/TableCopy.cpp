@@ -1,0 +1,519 @@
+// Table copies through the engine's online backup, their checks, and table files replaced by rename.
+#include "platform/db/TableCopy.h"
+
+#include "platform/db/Database.h"
+#include "platform/rtl/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+sqlite3_vfs *FaultVfs();
+
+// ---- The failure seam for the engine's writes ----
+// Copies are written through a thin file system of our own over the engine's default one. It asks the layer's
+// file seam before creating and before writing a file, so that a full disk or a failing medium can be shown
+// in tests exactly where the engine meets it.
+
+struct TFaultFile
+{
+    sqlite3_file Base;
+    const char *Name;
+    sqlite3_file *Real;
+};
+
+sqlite3_vfs *DefaultVfs()
+{
+    return static_cast<sqlite3_vfs *>(FaultVfs()->pAppData);
+}
+
+sqlite3_file *RealOf(sqlite3_file *file)
+{
+    return reinterpret_cast<TFaultFile *>(file)->Real;
+}
+
+int FaultClose(sqlite3_file *file)
+{
+    sqlite3_file *real = RealOf(file);
+    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+}
+int FaultRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+{
+    return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
+}
+int FaultWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    auto *self = reinterpret_cast<TFaultFile *>(file);
+    if (const int fault = InjectedFileFault(TFileOperation::Write, QString::fromUtf8(self->Name ? self->Name : "")))
+        return fault == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    return self->Real->pMethods->xWrite(self->Real, buffer, amount, offset);
+}
+int FaultTruncate(sqlite3_file *file, sqlite3_int64 size)
+{
+    return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
+}
+int FaultSync(sqlite3_file *file, int flags)
+{
+    return RealOf(file)->pMethods->xSync(RealOf(file), flags);
+}
+int FaultFileSize(sqlite3_file *file, sqlite3_int64 *size)
+{
+    return RealOf(file)->pMethods->xFileSize(RealOf(file), size);
+}
+int FaultLock(sqlite3_file *file, int lock)
+{
+    return RealOf(file)->pMethods->xLock(RealOf(file), lock);
+}
+int FaultUnlock(sqlite3_file *file, int lock)
+{
+    return RealOf(file)->pMethods->xUnlock(RealOf(file), lock);
+}
+int FaultCheckReservedLock(sqlite3_file *file, int *result)
+{
+    return RealOf(file)->pMethods->xCheckReservedLock(RealOf(file), result);
+}
+int FaultFileControl(sqlite3_file *file, int op, void *arg)
+{
+    return RealOf(file)->pMethods->xFileControl(RealOf(file), op, arg);
+}
+int FaultSectorSize(sqlite3_file *file)
+{
+    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
+}
+int FaultDeviceCharacteristics(sqlite3_file *file)
+{
+    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
+}
+int FaultShmMap(sqlite3_file *file, int page, int size, int extend, void volatile **memory)
+{
+    return RealOf(file)->pMethods->xShmMap(RealOf(file), page, size, extend, memory);
+}
+int FaultShmLock(sqlite3_file *file, int offset, int n, int flags)
+{
+    return RealOf(file)->pMethods->xShmLock(RealOf(file), offset, n, flags);
+}
+void FaultShmBarrier(sqlite3_file *file)
+{
+    RealOf(file)->pMethods->xShmBarrier(RealOf(file));
+}
+int FaultShmUnmap(sqlite3_file *file, int deleteFlag)
+{
+    return RealOf(file)->pMethods->xShmUnmap(RealOf(file), deleteFlag);
+}
+
+// Version 2: the copies never map memory (version 3), and the engine then reads them through xRead.
+const sqlite3_io_methods FaultMethods = {
+    2,
+    FaultClose,
+    FaultRead,
+    FaultWrite,
+    FaultTruncate,
+    FaultSync,
+    FaultFileSize,
+    FaultLock,
+    FaultUnlock,
+    FaultCheckReservedLock,
+    FaultFileControl,
+    FaultSectorSize,
+    FaultDeviceCharacteristics,
+    FaultShmMap,
+    FaultShmLock,
+    FaultShmBarrier,
+    FaultShmUnmap,
+    nullptr,
+    nullptr,
+};
+
+int FaultOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    auto *self = reinterpret_cast<TFaultFile *>(file);
+    self->Base.pMethods = nullptr;
+    self->Name = name;
+    self->Real = reinterpret_cast<sqlite3_file *>(self + 1);
+    if ((flags & SQLITE_OPEN_CREATE) && name)
+        if (InjectedFileFault(TFileOperation::Create, QString::fromUtf8(name)) != 0)
+            return SQLITE_CANTOPEN;
+    const int rc = DefaultVfs()->xOpen(DefaultVfs(), name, self->Real, flags, outFlags);
+    if (self->Real->pMethods)
+        self->Base.pMethods = &FaultMethods;
+    return rc;
+}
+
+int FaultDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    return DefaultVfs()->xDelete(DefaultVfs(), name, syncDir);
+}
+int FaultAccess(sqlite3_vfs *, const char *name, int flags, int *result)
+{
+    return DefaultVfs()->xAccess(DefaultVfs(), name, flags, result);
+}
+int FaultFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    return DefaultVfs()->xFullPathname(DefaultVfs(), name, size, out);
+}
+void *FaultDlOpen(sqlite3_vfs *, const char *name)
+{
+    return DefaultVfs()->xDlOpen(DefaultVfs(), name);
+}
+void FaultDlError(sqlite3_vfs *, int size, char *out)
+{
+    DefaultVfs()->xDlError(DefaultVfs(), size, out);
+}
+void (*FaultDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
+{
+    return DefaultVfs()->xDlSym(DefaultVfs(), handle, symbol);
+}
+void FaultDlClose(sqlite3_vfs *, void *handle)
+{
+    DefaultVfs()->xDlClose(DefaultVfs(), handle);
+}
+int FaultRandomness(sqlite3_vfs *, int size, char *out)
+{
+    return DefaultVfs()->xRandomness(DefaultVfs(), size, out);
+}
+int FaultSleep(sqlite3_vfs *, int microseconds)
+{
+    return DefaultVfs()->xSleep(DefaultVfs(), microseconds);
+}
+int FaultCurrentTime(sqlite3_vfs *, double *now)
+{
+    return DefaultVfs()->xCurrentTime(DefaultVfs(), now);
+}
+int FaultGetLastError(sqlite3_vfs *, int size, char *out)
+{
+    return DefaultVfs()->xGetLastError ? DefaultVfs()->xGetLastError(DefaultVfs(), size, out) : 0;
+}
+int FaultCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *now)
+{
+    return DefaultVfs()->xCurrentTimeInt64(DefaultVfs(), now);
+}
+
+const char *const FaultVfsName = "kb-copy";
+
+QString EngineText(sqlite3 *db, int code)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void RemoveWithLogs(const QString &file)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        RemoveFileIfExists(file + QString::fromLatin1(suffix));
+}
+
+struct TDb
+{
+    sqlite3 *Handle = nullptr;
+    ~TDb() { sqlite3_close_v2(Handle); }
+    void Open(const QString &file, int flags, const char *vfs, const QString &displayName)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &Handle, flags, vfs);
+        if (rc != SQLITE_OK)
+            RaiseTableError(displayName, TTableAction::Open, ESqlError(EngineText(Handle, rc), rc));
+        TSqlConnection::Configure(Handle);
+        sqlite3_extended_result_codes(Handle, 1);
+    }
+    // The first value of the first row; raises the engine's error as an ESqlError.
+    QString Value(const QString &sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(Handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        QString result;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+                result = text ? QString::fromUtf8(text) : QString();
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+        }
+        const QString message = EngineText(Handle, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK)
+            throw ESqlError(message, rc);
+        return result;
+    }
+};
+
+// The copy itself: from the schema Schema of Source into the new file DestFile.
+void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const QString &DisplayName)
+{
+    try {
+        TDb dest;
+        dest.Open(DestFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, FaultVfsName, DisplayName);
+        sqlite3_backup *backup = sqlite3_backup_init(dest.Handle, "main", Source, Schema);
+        if (!backup) {
+            const int rc = sqlite3_errcode(dest.Handle);
+            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, rc), rc));
+        }
+        int rc = SQLITE_OK;
+        // Our own connection never holds the source locked for long; a busy source is tried again briefly.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            sqlite3_sleep(20);
+        }
+        const int finish = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE)
+            rc = finish;
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, rc), rc));
+        try {
+            const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+            if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
+                throw ESqlError(QStringLiteral("journal mode stays %1").arg(mode), SQLITE_ERROR);
+        } catch (const ESqlError &error) {
+            RaiseTableError(DisplayName, TTableAction::Copy, error);
+        }
+        if (sqlite3_close(dest.Handle) != SQLITE_OK) {
+            const int code = sqlite3_errcode(dest.Handle);
+            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, code), code));
+        }
+        dest.Handle = nullptr;
+        // The copy's own entry in its folder must survive a crash as well as its contents.
+        QString reason;
+        if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
+            throw EDBEngineError(TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason));
+    } catch (...) {
+        RemoveWithLogs(DestFile);
+        throw;
+    }
+}
+
+QString Quote(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+sqlite3_vfs *FaultVfs()
+{
+    static sqlite3_vfs *vfs = [] {
+        sqlite3_initialize();
+        sqlite3_vfs *base = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs v{};
+        v.iVersion = 2;
+        v.szOsFile = int(sizeof(TFaultFile)) + base->szOsFile;
+        v.mxPathname = base->mxPathname;
+        v.zName = FaultVfsName;
+        v.pAppData = base;
+        v.xOpen = FaultOpen;
+        v.xDelete = FaultDelete;
+        v.xAccess = FaultAccess;
+        v.xFullPathname = FaultFullPathname;
+        v.xDlOpen = FaultDlOpen;
+        v.xDlError = FaultDlError;
+        v.xDlSym = FaultDlSym;
+        v.xDlClose = FaultDlClose;
+        v.xRandomness = FaultRandomness;
+        v.xSleep = FaultSleep;
+        v.xCurrentTime = FaultCurrentTime;
+        v.xGetLastError = FaultGetLastError;
+        v.xCurrentTimeInt64 = FaultCurrentTimeInt64;
+        sqlite3_vfs_register(&v, 0);
+        return &v;
+    }();
+    return vfs;
+}
+
+} // namespace
+
+void CopyTableOut(TDatabase &Database, const QString &TableName, const QString &DestFile)
+{
+    FaultVfs();
+    TSqlConnection &connection = Database.Connection();
+    const QString file = TableFileName(TableName);
+    const QString schema = connection.SchemaOfFile(file);
+    if (schema.isEmpty())
+        throw EDBEngineError(TableErrorMessage(file, TTableAction::Copy, SQLITE_CANTOPEN,
+                                               QStringLiteral("no such file in %1").arg(Database.Directory())));
+    Backup(connection.Handle(), schema.toUtf8().constData(), DestFile, connection.FileOfSchema(schema));
+}
+
+void CopyTableFile(const QString &SourceFile, const QString &DestFile)
+{
+    FaultVfs();
+    const QString name = QFileInfo(SourceFile).fileName();
+    TDb source;
+    source.Open(SourceFile, SQLITE_OPEN_READONLY, nullptr, name);
+    Backup(source.Handle, "main", DestFile, name);
+}
+
+void CheckTableFile(const QString &File, const QString &DisplayName, const QString &Table, const QStringList &Columns)
+{
+    TDb db;
+    db.Open(File, SQLITE_OPEN_READONLY, nullptr, DisplayName);
+    QString verdict;
+    try {
+        verdict = db.Value(QStringLiteral("PRAGMA main.quick_check(1)"));
+    } catch (const ESqlError &error) {
+        RaiseTableError(DisplayName, TTableAction::Open, error);
+    }
+    if (verdict != u"ok")
+        RaiseTableError(DisplayName, TTableAction::Open, ESqlError(verdict, SQLITE_CORRUPT));
+    QStringList present;
+    try {
+        sqlite3_stmt *stmt = nullptr;
+        const QString sql = QStringLiteral("PRAGMA main.table_info(%1)").arg(Quote(Table));
+        int rc = sqlite3_prepare_v2(db.Handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        const QString message = EngineText(db.Handle, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ESqlError(message, rc);
+    } catch (const ESqlError &error) {
+        RaiseTableError(DisplayName, TTableAction::Open, error);
+    }
+    if (present.isEmpty())
+        throw EDBEngineError(
+            QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.").arg(DisplayName, Table));
+    for (const QString &column : Columns)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            throw EDBEngineError(MissingColumnMessage(DisplayName, column));
+}
+
+void SettleTableJournal(const QString &File)
+{
+    const QString name = QFileInfo(File).fileName();
+    auto anyLog = [&] {
+        return QFileInfo::exists(File + QStringLiteral("-wal")) || QFileInfo::exists(File + QStringLiteral("-shm")) ||
+               QFileInfo::exists(File + QStringLiteral("-journal"));
+    };
+    if (!anyLog() || !QFileInfo::exists(File))
+        return;
+    // Opening the file rolls back a hot journal; leaving log mode checkpoints the log into the file and removes
+    // it. Both need the file to ourselves: another program that holds it makes that fail, and then nothing is
+    // replaced underneath it.
+    try {
+        TDb db;
+        db.Open(File, SQLITE_OPEN_READWRITE, nullptr, name);
+        sqlite3_busy_timeout(db.Handle, 200);
+        db.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+    } catch (const ESqlError &error) {
+        const int code = error.Code() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            RaiseTableError(name, TTableAction::Open, error);
+        // A damaged file is replaced anyway; its logs go when it has been.
+        return;
+    } catch (const EDBEngineError &) {
+        return;
+    }
+    if (QFileInfo::exists(File + QStringLiteral("-wal")))
+        RaiseTableError(name, TTableAction::Open,
+                        ESqlError(QStringLiteral("write-ahead log still in use"), SQLITE_BUSY));
+    RemoveFileIfExists(File + QStringLiteral("-shm"));
+}
+
+QString TableReplacementNoteName()
+{
+    return QStringLiteral(".Tabellenaustausch.kbnote");
+}
+
+namespace {
+
+QString ReplaceError(const QString &file, const QString &reason)
+{
+    return QStringLiteral("Die Tabellendatei „%1“ kann nicht ersetzt werden: %2.").arg(file, reason);
+}
+
+bool PlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+}
+
+} // namespace
+
+void ReplaceTableFiles(const QString &Directory, const std::vector<TFileReplacement> &Files)
+{
+    const QDir dir(Directory);
+    for (const TFileReplacement &file : Files)
+        SettleTableJournal(file.Target);
+
+    QByteArray note;
+    for (const TFileReplacement &file : Files)
+        note += (QFileInfo(file.NewFile).fileName() + u'\t' + QFileInfo(file.Target).fileName() + u'\n').toUtf8();
+    const QString notePath = dir.filePath(TableReplacementNoteName());
+    const QString temporary = TemporaryNameFor(Directory, notePath);
+    QString reason;
+    bool written = false;
+    if (const int fault = InjectedFileFault(TFileOperation::Create, temporary)) {
+        reason = FileErrorText(fault);
+    } else {
+        QFile out(temporary);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reason = out.errorString();
+        } else if (const int writeFault = InjectedFileFault(TFileOperation::Write, temporary)) {
+            reason = FileErrorText(writeFault);
+        } else if (out.write(note) != note.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+            reason = out.errorString();
+        } else {
+            out.close();
+            written = ReplaceFile(temporary, notePath, &reason);
+        }
+    }
+    if (!written) {
+        RemoveFileIfExists(temporary);
+        throw EInOutError(ReplaceError(QFileInfo(Files.front().Target).fileName(), reason));
+    }
+    CompleteTableReplacement(Directory);
+}
+
+void CompleteTableReplacement(const QString &Directory)
+{
+    const QDir dir(Directory);
+    const QString notePath = dir.filePath(TableReplacementNoteName());
+    QFile note(notePath);
+    if (!note.exists())
+        return;
+    std::vector<std::pair<QString, QString>> renames;
+    bool valid = note.open(QIODevice::ReadOnly) && note.size() <= 4096;
+    if (valid) {
+        const QList<QByteArray> lines = note.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            const QList<QByteArray> parts = line.split('\t');
+            const QString from = parts.size() == 2 ? QString::fromUtf8(parts[0]) : QString();
+            const QString to = parts.size() == 2 ? QString::fromUtf8(parts[1]) : QString();
+            if (!PlainName(from) || !PlainName(to) || !IsTemporaryName(from) || IsTemporaryName(to)) {
+                valid = false;
+                break;
+            }
+            renames.emplace_back(from, to);
+        }
+    }
+    note.close();
+    // A note the layer did not write names nothing it may rename; it is dropped.
+    if (valid) {
+        for (const auto &[from, to] : renames) {
+            QString reason;
+            if (QFileInfo::exists(dir.filePath(from)) && !ReplaceFile(dir.filePath(from), dir.filePath(to), &reason))
+                throw EInOutError(ReplaceError(to, reason));
+        }
+        // While the note exists nothing has opened the new files: every log beside them is the old file's, and
+        // replayed onto a new file it would bring old rows back into it.
+        for (const auto &entry : renames)
+            for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+                QString reason;
+                if (!RemoveFileIfExists(dir.filePath(entry.second) + QString::fromLatin1(suffix), &reason))
+                    throw EInOutError(ReplaceError(entry.second, reason));
+            }
+    }
+    QString reason;
+    if (!RemoveFileIfExists(notePath, &reason) || !SyncDirectory(Directory, &reason))
+        throw EInOutError(ReplaceError(renames.empty() ? TableReplacementNoteName() : renames.front().second, reason));
+}

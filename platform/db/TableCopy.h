@@ -1,0 +1,43 @@
+// Copies of table files by the engine's online backup, the check of a copy before anything relies on it, and the
+// replacement of table files by such copies, done as one step across a crash.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDatabase;
+
+// Both copies write the new file DestFile and leave it in journal mode DELETE: a copy in log mode would create
+// "-wal" and "-shm" files wherever it is read, and could not be read at all from read-only media. An engine or
+// file error raises a German EDBEngineError naming the table file, and a partial DestFile is removed.
+// Copies the table file of TableName as Database's connection sees it, its committed log included.
+void CopyTableOut(TDatabase &Database, const QString &TableName, const QString &DestFile);
+// Copies the table file SourceFile, opened read-only.
+void CopyTableFile(const QString &SourceFile, const QString &DestFile);
+
+// Raises a German EDBEngineError naming DisplayName unless File passes the engine's quick check and holds the
+// table Table with every one of Columns. The file is opened read-only with the layer's collation.
+void CheckTableFile(const QString &File, const QString &DisplayName, const QString &Table, const QStringList &Columns);
+
+// Leaves no write-ahead log beside File: a log still there is first checkpointed into the file, so the file is
+// whole on its own, then removed. Raises when the log cannot be settled (another program holds the table).
+void SettleTableJournal(const QString &File);
+
+struct TFileReplacement
+{
+    QString NewFile; // a temporary file (TemporaryNameFor) in the folder
+    QString Target;  // the file it replaces there
+};
+
+// Puts each NewFile in place of its Target, all in Directory. The logs of the targets are settled first; then a
+// note naming the renames is written, which makes the set one step: CompleteTableReplacement, which every
+// database runs when it opens its folder, finishes renames that a crash interrupted. Raises a German
+// EInOutError when a rename fails; the note then stays, and the next completion tries again.
+void ReplaceTableFiles(const QString &Directory, const std::vector<TFileReplacement> &Files);
+// Finishes the replacement noted in Directory, if any: renames what is left, removes the targets' stale logs
+// and the note.
+void CompleteTableReplacement(const QString &Directory);
+// The note's file name (hidden, never taken for a table).
+QString TableReplacementNoteName();
