@@ -465,6 +465,12 @@ void TControl::SetAlign(TAlign Value)
     if (!ComponentState().Contains(csLoading)) {
         if (old != alNone && Value == alNone)
             return;
+        // A control moved from a horizontal edge to a vertical one (or back) keeps its thickness: its width
+        // and height change places.
+        const auto horizontal = [](TAlign a) { return a == alTop || a == alBottom; };
+        const auto vertical = [](TAlign a) { return a == alLeft || a == alRight; };
+        if ((horizontal(old) && vertical(Value)) || (vertical(old) && horizontal(Value)))
+            SetBounds(FLeft, FTop, FHeight, FWidth);
         RequestAlign();
     }
 }

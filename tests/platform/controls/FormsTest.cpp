@@ -526,3 +526,31 @@ TEST(ApplicationLoop, ProcessMessagesOffTheGuiThreadLeavesTheQueueAndTheApplicat
     EXPECT_EQ(handledOnGuiThread, std::vector<bool>{true});
     DeallocateHWnd(target);
 }
+
+TEST_F(FormTest, ControlMovedBetweenHorizontalAndVerticalEdgesKeepsItsThickness)
+{
+    struct Case
+    {
+        const char *name;
+        TAlign from, to;
+        TRect expected;
+    };
+    // The form's client area; the panel starts 30 thick at its first edge.
+    const TRect client = form->ClientRect();
+    const Case cases[] = {
+        {"top to left: 30 wide", alTop, alLeft, Bounds(0, 0, 30, client.Height())},
+        {"left to bottom: 30 high", alLeft, alBottom, Bounds(0, client.Height() - 30, client.Width(), 30)},
+        {"top to bottom keeps the height", alTop, alBottom, Bounds(0, client.Height() - 30, client.Width(), 30)},
+        {"none to left keeps the width it has", alNone, alLeft, Bounds(0, 0, 30, client.Height())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 30, 30);
+        panel->SetAlign(c.from);
+        panel->SetAlign(c.to);
+        EXPECT_EQ(panel->BoundsRect(), c.expected);
+        panel->Free();
+    }
+}
