@@ -432,8 +432,7 @@ void TExSpeedButton::Click()
 
 void TExSpeedButton::Paint()
 {
-    const bool designing = ComponentState().Contains(csDesigning);
-    const auto states = FCore.ResolvePaint(Enabled(), FFlat, designing, FGrayedInactive);
+    const auto states = FCore.ResolvePaint(Enabled(), FFlat, AlwaysRaised(), FGrayedInactive);
     const TButtonState state = states.State;
 
     FDrawImage->SetSize(Width(), Height());

@@ -82,6 +82,8 @@ protected:
     void Dispatch(TMessage &Message) override;
     void Paint() override;
     virtual void PaintGlyph(TCanvas *ACanvas, const TRect &ARect, bool DrawMark, TButtonState PaintState);
+    // Flat buttons show their raised frame while the mouse is over them, and always while they are designed.
+    virtual bool AlwaysRaised() const { return ComponentState().Contains(csDesigning); }
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -311,6 +311,7 @@ TSpeedBar::~TSpeedBar()
     OnVisibleChanged = nullptr;
     FIniLink.reset();
     FWallpaper->OnChange = nullptr;
+    Notify(sbnBarDestroyed, 0);
     // Sections and items that others own stay alive, detached from the bar.
     while (!FSections.empty())
         RemoveSection(Integer(FSections.size()) - 1);
@@ -397,6 +398,7 @@ void TSpeedBar::SetOrientation(TBarOrientation Value)
     FLockPaint = false;
     UpdateGridSize();
     Invalidate();
+    Notify(sbnSizeChanged, LPARAM(this));
 }
 
 void TSpeedBar::SetBoundLines(TBoundLines Value)
@@ -461,6 +463,7 @@ void TSpeedBar::SetButtonSize(Integer Width, Integer Height, Byte ScaleFlag)
         TSpeedbarButton *button = item->Button();
         button->SetBounds(button->Left(), button->Top(), FButtonSize.X, FButtonSize.Y);
     });
+    Notify(sbnSizeChanged, LPARAM(this));
 }
 
 void TSpeedBar::UpdateGridSize()
@@ -596,8 +599,7 @@ void TSpeedBar::SetItemParams(TSpeedItem *Item, bool WithBounds)
     button->SetFlat(FOptions.Contains(sbFlatBtns));
     button->SetTransparent(FOptions.Contains(sbTransparentBtns));
     button->SetGrayedInactive(FOptions.Contains(sbGrayedBtns));
-    // Customize mode has no window here.
-    Item->FEditing = false;
+    Item->SetEditing(FCustomizeWnd != 0);
 }
 
 void TSpeedBar::AddItem(Integer Section, TSpeedItem *Item)

@@ -29,6 +29,47 @@ using TSpeedbarOptions = TEnumSet<TSpeedbarOption>;
 
 using TApplyAlignEvent = std::function<void(TObject *Sender, TAlign Align, bool &Apply)>;
 
+// The notice a customize window gets (WParam what happened, LParam the bar or the item concerned).
+constexpr Cardinal CM_SPEEDBARCHANGED = 0xB050;
+enum TSpeedbarNotice : WPARAM {
+    sbnBarChanged = 0,
+    sbnBarDestroyed = 1,
+    sbnItemMoved = 2,
+    sbnSizeChanged = 3,
+};
+
+// The floating face of a speed-bar button dragged in customize mode: a borderless pop-up that never takes the
+// focus or the mouse.
+class TBtnControl : public TCustomControl
+{
+public:
+    explicit TBtnControl(TComponent *AOwner);
+    void AssignSpeedItem(TSpeedItem *Item);
+    // Shown top-most at Rect's top-left without being activated (sized by Rect only while it has no size).
+    void Activate(const TRect &Rect);
+    void ReleaseImage();
+
+    TButtonImage &Image() { return FImage; }
+    Integer Spacing() const { return FSpacing; }
+    Integer Margin() const { return FMargin; }
+    TButtonLayout Layout() const { return FLayout; }
+    Integer ImageIndex() const { return FImageIndex; }
+    TImageList *Images() const { return FImages; }
+
+protected:
+    void CreateParams(TCreateParams &Params) override;
+    void Dispatch(TMessage &Message) override;
+    void Paint() override;
+
+private:
+    TButtonImage FImage;
+    Integer FSpacing = 1;
+    Integer FMargin = -1;
+    TButtonLayout FLayout = blGlyphTop;
+    Integer FImageIndex = -1;
+    TImageList *FImages = nullptr;
+};
+
 // The button an item places on the bar.
 class TSpeedbarButton : public TExSpeedButton
 {
@@ -37,13 +78,26 @@ public:
     TSpeedItem *Item() const { return FItem; }
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
+    // The floating face while the button is dragged in customize mode, else null.
+    TBtnControl *DragImage() const { return FDragImage.get(); }
+
 protected:
     void Dispatch(TMessage &Message) override;
     void Paint() override;
     void PaintGlyph(TCanvas *ACanvas, const TRect &ARect, bool DrawMark, TButtonState PaintState) override;
+    bool AlwaysRaised() const override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
+    // Where the dragged face's top-left would be, in the bar's client co-ordinates.
+    TPoint DropPoint(Integer X, Integer Y) const;
+
     TSpeedItem *FItem;
+    std::unique_ptr<TBtnControl> FDragImage;
+    // The press inside the button: the face keeps that point under the mouse.
+    TPoint FGrab;
 };
 
 class TSpeedbarSection : public TComponent
@@ -249,6 +303,23 @@ public:
     void SetIniStorage(TFormPlacement *Value);
     virtual void ApplyDefaultFont();
 
+    // Customize mode: while a window is registered, every item is being edited, buttons can be dragged about
+    // and off the bar, the bar can be resized, and the window hears of each change (CM_SPEEDBARCHANGED).
+    HWND CustomizeWindow() const { return FCustomizeWnd; }
+    void SetCustomizeWindow(HWND Value);
+
+    // Dragging the bar to another edge of its parent (mouse co-ordinates are the bar's client ones).
+    bool Dragging() const { return FDragging; }
+    bool Resizing() const { return FResizing; }
+    // The region (numbered as TAlign's edges less one) the point falls into; OnApplyAlign may refuse it.
+    Integer GetAlignForPoint(Integer X, Integer Y, bool &Apply);
+    // The outline, in screen co-ordinates, of where the bar would land.
+    TRect GetDragRect(Integer X, Integer Y);
+    TRect DragOutline() const { return FDragRect; }
+    bool CheckResize(TShiftState Shift, Integer X, Integer Y);
+    // Snaps a button to the grid at (X, Y); false (the item hidden) when that lies off the bar.
+    bool MoveItemTo(TSpeedItem *Item, Integer X, Integer Y);
+
     TApplyAlignEvent OnApplyAlign;
     TNotifyEvent OnCustomize;
     TNotifyEvent OnPosChanged;
@@ -262,8 +333,18 @@ protected:
     void Dispatch(TMessage &Message) override;
     void ChangeScale(Integer M, Integer D) override;
     virtual void PosChanged();
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    virtual void StartDragging();
+    virtual void DragTo(Integer X, Integer Y);
+    virtual void EndDragging(Integer X, Integer Y);
 
 private:
+    void Notify(TSpeedbarNotice Notice, LPARAM Subject);
+    TRect ScreenBounds() const;
+    bool EdgeAligned() const { return FAlign == alTop || FAlign == alBottom || FAlign == alLeft || FAlign == alRight; }
+
     friend class TSpeedItem;
     friend class TSpeedbarSection;
     friend class TSpeedbarButton;
@@ -300,4 +381,13 @@ private:
     bool FOldStreamAlign = false;
     TImageList *FImages = nullptr;
     std::unique_ptr<TIniLink> FIniLink;
+    HWND FCustomizeWnd = 0;
+    bool FDragging = false;
+    bool FResizing = false;
+    TPoint FDragStart;
+    TRect FDragRect;
+    TAlign FDragAlign = alTop;
+    // The bar's own cursor, put back after the drag or sizing feedback.
+    TCursor FCursorBeforeFeedback = crDefault;
+    bool FFeedbackCursor = false;
 };
