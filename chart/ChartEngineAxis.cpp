@@ -2,6 +2,7 @@
 // mappings (linear, logarithmic, depth) and the label increment (1-2-5 for numbers, a step table for dates).
 #include "chart/ChartEngine.h"
 
+#include "controls/DateUtil.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -714,6 +715,8 @@ void TCustomChartAxis::StepDateTime(bool Up, double &Value, double Increment, In
         break;
     case 24:
         year = Up ? year + 1 : year - 1;
+        // 29 February steps to the 28th of a year without it, instead of failing to make a date.
+        day = Word(std::min<Integer>(day, DaysInMonth(year, month)));
         break;
     default:
         break;

@@ -105,6 +105,14 @@ public:
         return !(CheckBackground && (Color == this->Color() || Color == BackWallColor));
     }
 
+    // The chart rectangle as a layout would leave it, for tests of the scale alone.
+    void SetChartRectangle(const TRect &R)
+    {
+        FChartRect = R;
+        FChartBounds = R;
+        RecalcWidthHeight();
+    }
+
     // A pass onto a recorder of the panel's size.
     std::unique_ptr<TCanvas> Record()
     {
