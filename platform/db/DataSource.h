@@ -113,6 +113,15 @@ private:
 };
 
 // A link to one field of the data set, as a data-aware edit uses it.
+// What a data-aware control answers when a window asks whether it shows data, and from where (the booking-texts
+// window enables and colours its data controls by it).
+class IDataAwareControl
+{
+public:
+    virtual ~IDataAwareControl() = default;
+    virtual TDataSource *DataSource() const = 0;
+};
+
 class TFieldDataLink : public TDataLink
 {
 public:

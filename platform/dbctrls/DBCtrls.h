@@ -6,13 +6,13 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/DataSource.h"
 
-class TDBEdit : public TCustomEdit
+class TDBEdit : public TCustomEdit, public IDataAwareControl
 {
 public:
     explicit TDBEdit(TComponent *AOwner);
     ~TDBEdit() override;
 
-    TDataSource *DataSource() const { return FDataLink.DataSource(); }
+    TDataSource *DataSource() const override { return FDataLink.DataSource(); }
     void SetDataSource(TDataSource *Value);
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString &Value) { FDataLink.SetFieldName(Value); }

@@ -103,13 +103,13 @@ private:
     TDBGrid *FGrid;
 };
 
-class TDBGrid : public TCustomGrid
+class TDBGrid : public TCustomGrid, public IDataAwareControl
 {
 public:
     explicit TDBGrid(TComponent *AOwner);
     ~TDBGrid() override;
 
-    TDataSource *DataSource() const { return FDataLink.DataSource(); }
+    TDataSource *DataSource() const override { return FDataLink.DataSource(); }
     void SetDataSource(TDataSource *Value);
     TGridDataLink *DataLink() { return &FDataLink; }
     TDBGridColumns &Columns() { return FColumns; }
