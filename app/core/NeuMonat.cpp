@@ -2,6 +2,7 @@
 #include "app/core/NeuMonat.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseDialogBar.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenRules.h"
 
@@ -43,29 +44,11 @@ TfrmNeuerMonat::TfrmNeuerMonat(TComponent *AOwner, const QString &Year, const QS
     cmbWhrg->Items()->Add(QStringLiteral("DM"));
     cmbWhrg->Items()->Add(QStringLiteral("EURO"));
 
-    SpeedBar1 = new TSpeedBar(this);
-    SpeedBar1->SetName(QStringLiteral("SpeedBar1"));
-    SpeedBar1->SetParent(this);
-    SpeedBar1->SetAlign(alBottom);
-    SpeedBar1->SetHeight(50);
-    SpeedBar1->SetBoundLines({blTop});
-    SpeedBar1->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
-    SpeedBar1->SetBtnWidth(85);
-    SpeedBar1->SetBtnHeight(40);
-    auto add = [this](const char *name, const char *caption, const char *hint, int left, TNotifyEvent click) {
-        auto *item = new TSpeedItem(this);
-        item->SetName(QString::fromLatin1(name));
-        SpeedBar1->AddItem(0, item);
-        item->SetBtnCaption(QString::fromUtf8(caption));
-        item->SetHint(QString::fromUtf8(hint));
-        item->SetLeft(left);
-        item->SetTop(4);
-        item->SetOnClick(std::move(click));
-        item->SetVisible(true);
-        return item;
-    };
-    btnAbbruch = add("btnAbbruch", "Abbruch", "Abbruch ohne Änderung", 70, [this](TObject *s) { btnAbbruchClick(s); });
-    btnOK = add("btnOK", "OK", "Neuen Monat eröffnen", 180, [this](TObject *s) { btnOKClick(s); });
+    SpeedBar1 = NewDialogBar(this);
+    btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Änderung", 70,
+                                  [this](TObject *s) { btnAbbruchClick(s); });
+    btnOK =
+        AddDialogBarItem(SpeedBar1, "btnOK", "OK", "Neuen Monat eröffnen", 180, [this](TObject *s) { btnOKClick(s); });
 
     tblKasseAb = new TTable(this);
     tblKasseAb->SetName(QStringLiteral("tblKasseAb"));
@@ -107,11 +90,5 @@ void TfrmNeuerMonat::btnAbbruchClick(TObject *)
 
 void TfrmNeuerMonat::FormKeyDown(TObject *, Word &Key, TShiftState)
 {
-    if (Key == VK_RETURN) {
-        Key = 0;
-        btnOKClick(this);
-    } else if (Key == VK_ESCAPE) {
-        Key = 0;
-        btnAbbruchClick(this);
-    }
+    HandleDialogKeys(Key, [this] { btnOKClick(this); }, [this] { btnAbbruchClick(this); });
 }
