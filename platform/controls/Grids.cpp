@@ -477,6 +477,8 @@ void TCustomGrid::MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool 
         throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     if (!SelectCell(ACol, ARow))
         return;
+    // The edited text belongs to the cell being left.
+    HideEditor();
     TGridRect oldSel = Selection();
     TGridCoord oldCurrent = FCurrent;
     FCurrent = {ACol, ARow};
@@ -492,6 +494,8 @@ void TCustomGrid::MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool 
     SelectionMoved(oldSel);
     InvalidateCell(oldCurrent.X, oldCurrent.Y);
     InvalidateCell(ACol, ARow);
+    if (FOptions.Contains(goAlwaysShowEditor) && (Focused() || IsActiveControl()))
+        ShowEditor();
 }
 
 void TCustomGrid::MoveAnchor(const TGridCoord &NewAnchor)
@@ -548,6 +552,8 @@ void TCustomGrid::MoveTopLeft(Integer ALeft, Integer ATop)
     if (ALeft == FTopLeft.X && ATop == FTopLeft.Y)
         return;
     FTopLeft = {ALeft, ATop};
+    if (EditorMode())
+        PlaceEditor();
     InvalidateGrid();
     UpdateScrollPos();
     TopLeftChanged();
@@ -856,6 +862,11 @@ void TCustomGrid::Paint()
 void TCustomGrid::KeyDown(Word &Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
+    if (Key == VK_F2 && FOptions.Contains(goEditing)) {
+        ShowEditor();
+        Key = 0;
+        return;
+    }
     TGridDrawInfo info;
     CalcDrawInfo(info);
     const Integer pageWidth = std::max<Integer>(1, info.Horz.LastFullVisibleCell - FTopLeft.X + 1);
@@ -987,6 +998,14 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
         CalcDrawInfo(info);
         TGridCoord hit = CalcCoordFromPoint(X, Y, info);
         if (hit.X >= FFixedCols && hit.Y >= FFixedRows) {
+            // A click on the cell already current starts editing it.
+            if (hit == FCurrent && !Shift.Contains(ssShift) && FOptions.Contains(goEditing)) {
+                ShowEditor();
+                if (EditorMode()) {
+                    TCustomControl::MouseDown(Button, Shift, X, Y);
+                    return;
+                }
+            }
             if (Shift.Contains(ssShift))
                 MoveAnchor(hit);
             else
@@ -1085,6 +1104,8 @@ void TCustomGrid::Dispatch(TMessage &Message)
         // The focused cell looks different while the grid has the focus.
         TCustomControl::Dispatch(Message);
         InvalidateRect(Selection());
+        if (Message.Msg == WM_SETFOCUS && FOptions.Contains(goAlwaysShowEditor) && !FHidingEditor)
+            ShowEditor();
         return;
     case WM_CANCELMODE:
     case CM_CANCELMODE:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <map>
@@ -75,6 +76,25 @@ struct TGridDrawInfo
     TGridAxisDrawInfo Vert;
 };
 
+class TCustomGrid;
+
+// The edit that the grid lays over its current cell while a cell is edited (goEditing).
+class TInplaceEdit : public TCustomEdit
+{
+public:
+    explicit TInplaceEdit(TCustomGrid *AGrid);
+    TCustomGrid *Grid() const { return FGrid; }
+
+protected:
+    void Dispatch(TMessage &Message) override;
+    void KeyDown(Word &Key, TShiftState Shift) override;
+    void KeyPress(QChar &Key) override;
+    void DoExit() override;
+
+private:
+    TCustomGrid *FGrid;
+};
+
 class TCustomGrid : public TCustomControl
 {
 public:
@@ -130,6 +150,12 @@ public:
     TGridCoord MouseCoord(Integer X, Integer Y) const;
     void MouseToCell(Integer X, Integer Y, Integer &ACol, Integer &ARow) const;
 
+    // Cell editing: while the editor shows, the current cell's text is edited in place; hiding it writes the
+    // text back (SetEditText) when it changed, Escape puts the old text back instead.
+    bool EditorMode() const { return FInplaceEdit != nullptr && FInplaceEdit->Visible(); }
+    void SetEditorMode(bool Value);
+    TInplaceEdit *InplaceEditor() const { return FInplaceEdit; }
+
 protected:
     void CreateParams(TCreateParams &Params) override;
     void Dispatch(TMessage &Message) override;
@@ -147,6 +173,19 @@ protected:
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void SizeChanged(Integer /*OldColCount*/, Integer /*OldRowCount*/) {}
+    void KeyPress(QChar &Key) override;
+    // The text the editor starts with, and where an edited text goes.
+    virtual QString GetEditText(Integer ACol, Integer ARow);
+    virtual void SetEditText(Integer ACol, Integer ARow, const QString &Value);
+    virtual bool CanEditShow() const;
+    void ShowEditor();
+    // Editing starts with the typed character in place of the cell's text.
+    void ShowEditorChar(QChar Ch);
+    void HideEditor();
+    // The editor's text goes to the cell when it differs from what the editor started with.
+    void UpdateText();
+    // Escape: the editor takes back the cell's text and goes.
+    void CancelEdit();
 
     // Moves the current cell (and the anchor unless a range is being extended), scrolling it into view with Show.
     void MoveColRow(Integer ACol, Integer ARow, bool MoveAnchor, bool Show);
@@ -207,11 +246,20 @@ private:
     Integer FSizingLeft = 0;
     TCursor FCursorBeforeSizing = crDefault;
     bool FSizingCursorShown = false;
+    TInplaceEdit *FInplaceEdit = nullptr;
+    // The text the editor started with, so that an unchanged cell is not written.
+    QString FEditStartText;
+    bool FHidingEditor = false;
+    void PlaceEditor();
+
+    friend class TInplaceEdit;
 };
 
 using TDrawCellEvent =
     std::function<void(TObject *Sender, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject *Sender, Integer ACol, Integer ARow, bool &CanSelect)>;
+using TGetEditEvent = std::function<void(TObject *Sender, Integer ACol, Integer ARow, QString &Value)>;
+using TSetEditEvent = std::function<void(TObject *Sender, Integer ACol, Integer ARow, const QString &Value)>;
 
 class TDrawGrid : public TCustomGrid
 {
@@ -220,11 +268,15 @@ public:
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnTopLeftChanged;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
 
 protected:
     void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
     bool SelectCell(Integer ACol, Integer ARow) override;
     void TopLeftChanged() override;
+    QString GetEditText(Integer ACol, Integer ARow) override;
+    void SetEditText(Integer ACol, Integer ARow, const QString &Value) override;
 };
 
 class TStringGrid : public TDrawGrid
@@ -236,6 +288,8 @@ public:
 
 protected:
     void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) override;
+    QString GetEditText(Integer ACol, Integer ARow) override;
+    void SetEditText(Integer ACol, Integer ARow, const QString &Value) override;
 
 private:
     std::map<std::pair<Integer, Integer>, QString> FCells;

@@ -230,3 +230,173 @@ TEST_F(Grids, PaintsFixedCellsLinesAndTheSelection)
         EXPECT_EQ(at(p.x, p.y), ColorToQColor(p.expected));
     }
 }
+
+// ---- editing cells in place ----
+
+namespace {
+
+// A 3 x 4 string grid of names and expressions, editable, beside an edit and the form's default button.
+class GridEditing : public Grids
+{
+protected:
+    void SetUp() override
+    {
+        Grids::SetUp();
+        grid = Plain<TStringGrid>(2, 3, 80, 20, 170, 70);
+        grid->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing});
+        grid->SetFixedCols(0);
+        grid->SetCells(0, 0, QStringLiteral("Name"));
+        grid->SetCells(1, 0, QStringLiteral("Expression"));
+        grid->SetCells(0, 1, QStringLiteral("NET"));
+        grid->SetCells(1, 1, QStringLiteral("100"));
+        grid->SetCells(0, 2, QStringLiteral("GROSS"));
+        grid->SetCells(1, 2, QStringLiteral("NET * 1.16"));
+        grid->OnSetEditText = [this](TObject *, Integer col, Integer row, const QString &value) {
+            written.push_back(QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value));
+        };
+        edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 200, 100, 24);
+        button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(200, 200, 75, 25);
+        button->SetDefault(true);
+        button->OnClick = [this](TObject *) { ++defaultClicks; };
+        form->Show();
+        grid->SetFocus();
+    }
+    void Type(const QString &text)
+    {
+        for (QChar c : text)
+            TypeKey(FocusedControl(), 0, Qt::NoModifier, QString(c));
+    }
+    TStringGrid *grid = nullptr;
+    TEdit *edit = nullptr;
+    TButton *button = nullptr;
+    QStringList written;
+    int defaultClicks = 0;
+};
+
+} // namespace
+
+TEST_F(GridEditing, TypingOpensTheEditorAndEnterWritesTheCell)
+{
+    grid->SetRow(1);
+    grid->SetCol(0);
+    Type(QStringLiteral("t"));
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(FocusedControl(), grid->InplaceEditor());
+    EXPECT_EQ(grid->InplaceEditor()->BoundsRect(), grid->CellRect(0, 1)) << "the editor lies over its cell";
+    Type(QStringLiteral("ax"));
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("NET")) << "nothing is written while typing";
+    TypeKey(FocusedControl(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("tax"));
+    EXPECT_EQ(written, QStringList{QStringLiteral("0,1=tax")});
+    EXPECT_EQ(defaultClicks, 0) << "Enter ended the edit instead of pressing the default button";
+    EXPECT_EQ(FocusedControl(), grid);
+}
+
+TEST_F(GridEditing, EscapeKeepsTheCellAndUnchangedTextIsNotWritten)
+{
+    grid->SetRow(2);
+    grid->SetCol(1);
+    TypeKey(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("NET * 1.16"));
+    EXPECT_EQ(grid->InplaceEditor()->SelLength(), 10) << "the text starts selected";
+    Type(QStringLiteral("0"));
+    TypeKey(FocusedControl(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("NET * 1.16"));
+
+    // Opened and closed again without a change.
+    TypeKey(grid, Qt::Key_F2);
+    TypeKey(FocusedControl(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(defaultClicks, 0);
+}
+
+TEST_F(GridEditing, LeavingTheCellOrTheGridWritesTheText)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> leave;
+        const char *current;
+    };
+    const Case cases[] = {
+        {"down arrow to the next row", [] { TypeKey(FocusedControl(), Qt::Key_Down); }, "1,2"},
+        {"a click on another cell", [this] { ClickAt(grid->Widget(), QPoint(20, 2 * 21 + 5)); }, "0,2"},
+        {"the focus going to another control", [this] { edit->SetFocus(); }, "1,1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        written.clear();
+        grid->SetFocus();
+        grid->SetRow(1);
+        grid->SetCol(1);
+        TypeKey(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode());
+        Type(QStringLiteral("250"));
+        c.leave();
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(CoordText({grid->Col(), grid->Row()}), QString::fromLatin1(c.current));
+        EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("250"));
+        EXPECT_EQ(written, QStringList{QStringLiteral("1,1=250")});
+        grid->SetCells(1, 1, QStringLiteral("100"));
+    }
+}
+
+TEST_F(GridEditing, AHandlerMayPutTheOldTextBack)
+{
+    // A cell that may not change now: the handler restores it after the grid wrote it.
+    grid->OnSetEditText = [this](TObject *, Integer col, Integer row, const QString &) {
+        grid->SetCells(col, row, QStringLiteral("100"));
+    };
+    grid->SetRow(1);
+    grid->SetCol(1);
+    Type(QStringLiteral("7"));
+    TypeKey(FocusedControl(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("100"));
+}
+
+TEST_F(GridEditing, ClicksAndOptionsThatOpenTheEditor)
+{
+    int doubleClicks = 0;
+    grid->OnDblClick = [&](TObject *) { ++doubleClicks; };
+    const QPoint nameOfGross(20, 2 * 21 + 5);
+
+    // A click moves to a cell; a second click on it starts editing.
+    ClickAt(grid->Widget(), nameOfGross);
+    EXPECT_FALSE(grid->EditorMode());
+    ClickAt(grid->Widget(), nameOfGross);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("GROSS"));
+    TypeKey(FocusedControl(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+
+    // A double click on another cell is the grid's double click, not an edit.
+    grid->SetRow(1);
+    SendMouse(grid->Widget(), QEvent::MouseButtonPress, nameOfGross, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(grid->Widget(), QEvent::MouseButtonRelease, nameOfGross, Qt::LeftButton, Qt::NoButton);
+    SendMouse(grid->Widget(), QEvent::MouseButtonDblClick, nameOfGross, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(grid->Widget(), QEvent::MouseButtonRelease, nameOfGross, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_FALSE(grid->EditorMode());
+
+    // Without goEditing typed keys and F2 do nothing; fixed cells are never edited.
+    grid->SetOptions({goVertLine, goHorzLine});
+    Type(QStringLiteral("x"));
+    TypeKey(grid, Qt::Key_F2);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("GROSS"));
+
+    // With goAlwaysShowEditor the editor is there whenever the grid has the focus, and follows the cell.
+    grid->SetOptions({goEditing, goAlwaysShowEditor});
+    edit->SetFocus();
+    grid->SetFocus();
+    EXPECT_TRUE(grid->EditorMode());
+    TypeKey(FocusedControl(), Qt::Key_Up);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->BoundsRect(), grid->CellRect(grid->Col(), grid->Row()));
+}
