@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTextCursor>
 
 // ---- TCustomLabel ----
 
@@ -211,10 +212,64 @@ QLineEdit *LineEdit(QWidget *w)
     return qobject_cast<QLineEdit *>(w);
 }
 
+// A multi-line edit's window.
+QPlainTextEdit *PlainEdit(QWidget *w)
+{
+    return qobject_cast<QPlainTextEdit *>(w);
+}
+
+// The edit's text counts a line break as two characters (CR LF), the text widget as one.
+int ToEditPos(const QString &plain, int pos)
+{
+    return pos + int(plain.left(pos).count(QLatin1Char('\n')));
+}
+
+int ToWidgetPos(const QString &plain, int editPos)
+{
+    int counted = 0;
+    for (int i = 0; i < plain.size(); ++i) {
+        if (counted >= editPos)
+            return i;
+        counted += plain[i] == QLatin1Char('\n') ? 2 : 1;
+    }
+    return int(plain.size());
+}
+
+QString ToEditText(QString plain)
+{
+    // A selection reports its line breaks as paragraph separators.
+    plain.replace(QChar(0x2029), QLatin1Char('\n'));
+    return plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString ToWidgetText(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 } // namespace
 
-QWidget *TCustomEdit::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
+QWidget *TCustomEdit::CreateWidget(QWidget *ParentWidget, const TCreateParams &Params)
 {
+    // A multi-line edit without horizontal scrolling breaks its lines at the window's width. One that scrolls
+    // sideways stays a line edit here: the combo edits ask for the style only for their formatting rectangle.
+    if ((Params.Style & ES_MULTILINE) && !(Params.Style & ES_AUTOHSCROLL)) {
+        auto *edit = new QPlainTextEdit(ParentWidget);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        edit->setTabChangesFocus(true);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit->setPlainText(ToWidgetText(FText));
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
+            if (FSettingText)
+                return;
+            if (!FSettingWidgetText)
+                FModified = true;
+            GuardedCall([this] { Change(); });
+        });
+        return edit;
+    }
     auto *edit = new QLineEdit(ParentWidget);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -230,6 +285,12 @@ QWidget *TCustomEdit::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 
 void TCustomEdit::UpdateWidget()
 {
+    if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        plain->setReadOnly(FReadOnly || (FStyle & ES_READONLY));
+        plain->setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+        ApplyWidgetStyle(wcBase);
+        return;
+    }
     QLineEdit *edit = LineEdit(FWidget);
     if (!edit)
         return;
@@ -259,6 +320,8 @@ QString TCustomEdit::GetText() const
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         return edit->text();
+    if (QPlainTextEdit *plain = PlainEdit(FWidget))
+        return ToEditText(plain->toPlainText());
     return FText;
 }
 
@@ -266,6 +329,12 @@ void TCustomEdit::SetTextValue(const QString &Value)
 {
     FText = Value;
     FModified = false;
+    if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        FSettingWidgetText = true;
+        plain->setPlainText(ToWidgetText(Value));
+        FSettingWidgetText = false;
+        return;
+    }
     if (QLineEdit *edit = LineEdit(FWidget)) {
         // Text set by code is reported (OnChange) through the edit's change notification, as typing is.
         edit->setText(Value);
@@ -330,6 +399,8 @@ Integer TCustomEdit::SelStart() const
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (QPlainTextEdit *plain = PlainEdit(FWidget))
+        return ToEditPos(plain->toPlainText(), plain->textCursor().selectionStart());
     return FSelStart;
 }
 
@@ -340,6 +411,10 @@ void TCustomEdit::SetSelStart(Integer Value)
     if (QLineEdit *edit = LineEdit(FWidget)) {
         edit->deselect();
         edit->setCursorPosition(Value);
+    } else if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(ToWidgetPos(plain->toPlainText(), Value));
+        plain->setTextCursor(cursor);
     }
 }
 
@@ -347,20 +422,35 @@ Integer TCustomEdit::SelLength() const
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         return edit->selectedText().size();
+    if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        const QString text = plain->toPlainText();
+        const QTextCursor cursor = plain->textCursor();
+        return ToEditPos(text, cursor.selectionEnd()) - ToEditPos(text, cursor.selectionStart());
+    }
     return FSelLength;
 }
 
 void TCustomEdit::SetSelLength(Integer Value)
 {
     FSelLength = Value;
-    if (QLineEdit *edit = LineEdit(FWidget))
+    if (QLineEdit *edit = LineEdit(FWidget)) {
         edit->setSelection(SelStart(), Value);
+    } else if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        const QString text = plain->toPlainText();
+        const int start = SelStart();
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(ToWidgetPos(text, start));
+        cursor.setPosition(ToWidgetPos(text, start + Value), QTextCursor::KeepAnchor);
+        plain->setTextCursor(cursor);
+    }
 }
 
 QString TCustomEdit::SelText() const
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         return edit->selectedText();
+    if (QPlainTextEdit *plain = PlainEdit(FWidget))
+        return ToEditText(plain->textCursor().selectedText());
     return FText.mid(FSelStart, FSelLength);
 }
 
@@ -368,6 +458,10 @@ void TCustomEdit::SetSelText(const QString &Value)
 {
     if (QLineEdit *edit = LineEdit(FWidget)) {
         edit->insert(Value);
+        return;
+    }
+    if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
+        plain->textCursor().insertText(ToWidgetText(Value));
         return;
     }
     FText = FText.left(FSelStart) + Value + FText.mid(FSelStart + FSelLength);
@@ -378,6 +472,8 @@ void TCustomEdit::SelectAll()
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         edit->selectAll();
+    else if (QPlainTextEdit *plain = PlainEdit(FWidget))
+        plain->selectAll();
     FSelStart = 0;
     FSelLength = FText.size();
 }
@@ -386,6 +482,8 @@ void TCustomEdit::ClearSelection()
 {
     if (QLineEdit *edit = LineEdit(FWidget))
         edit->del();
+    else if (QPlainTextEdit *plain = PlainEdit(FWidget))
+        plain->textCursor().removeSelectedText();
 }
 
 void TCustomEdit::CopyToClipboard()
@@ -506,6 +604,7 @@ void TCustomEdit::Dispatch(TMessage &Message)
 void TCustomEdit::DefaultHandler(TMessage &Message)
 {
     QLineEdit *edit = LineEdit(FWidget);
+    QPlainTextEdit *plain = PlainEdit(FWidget);
     switch (Message.Msg) {
     case WM_CHAR:
         // The edit turns the clipboard keys into clipboard messages, so a control can refuse them.
@@ -545,22 +644,32 @@ void TCustomEdit::DefaultHandler(TMessage &Message)
     case WM_PASTE:
         if (edit && !edit->isReadOnly())
             edit->paste();
+        else if (plain && !plain->isReadOnly())
+            plain->paste();
         return;
     case WM_CUT:
         if (edit && !edit->isReadOnly())
             edit->cut();
+        else if (plain && !plain->isReadOnly())
+            plain->cut();
         return;
     case WM_COPY:
         if (edit)
             edit->copy();
+        else if (plain)
+            plain->copy();
         return;
     case WM_UNDO:
         if (edit && !edit->isReadOnly())
             edit->undo();
+        else if (plain && !plain->isReadOnly())
+            plain->undo();
         return;
     case WM_CLEAR:
         if (edit && !edit->isReadOnly())
             edit->del();
+        else if (plain && !plain->isReadOnly())
+            plain->textCursor().removeSelectedText();
         return;
     }
     TWinControl::DefaultHandler(Message);

@@ -143,6 +143,8 @@ private:
     void ApplyCaret();
     bool FCaretVisible = true;
     Integer FCaretWidth = 0;
+    // Text put into a multi-line window by code, which is no change by the user.
+    bool FSettingWidgetText = false;
     // What the formatting rectangle leaves free at each side of the client area.
     TRect FTextMargins;
 };

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -271,4 +274,63 @@ TEST_F(StdControls, AnErrorInAClickHandlerIsShownAfterTheClick)
     Application->ProcessMessages();
     EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
     EXPECT_FALSE(static_cast<QAbstractButton *>(button->Widget())->isDown()) << "the button came up again";
+}
+
+namespace {
+
+// An edit made as a multi-line window without horizontal scrolling: its lines break at its width.
+class TWrappingEdit : public TEdit
+{
+public:
+    using TEdit::TEdit;
+
+protected:
+    void CreateParams(TCreateParams &Params) override
+    {
+        TEdit::CreateParams(Params);
+        Params.Style = (Params.Style & ~Cardinal(ES_AUTOHSCROLL)) | ES_MULTILINE;
+    }
+};
+
+} // namespace
+
+TEST_F(StdControls, AMultiLineEditWrapsAndCountsLineBreaksAsTwoCharacters)
+{
+    auto *edit = new TWrappingEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 120, 80);
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    button->SetTop(150);
+    button->SetDefault(true);
+    int defaultClicks = 0;
+    button->OnClick = [&](TObject *) { ++defaultClicks; };
+    Show();
+    edit->SetFocus();
+
+    const QString longText = QStringLiteral("IF([Kasse.KS_Eingang] > 0, [Kasse.KS_Eingang], 0 - [Kasse.KS_Ausgang])");
+    edit->SetText(longText);
+    EXPECT_EQ(edit->Text(), longText);
+    EXPECT_FALSE(edit->Modified()) << "text set by code is no change by the user";
+    auto *plain = qobject_cast<QPlainTextEdit *>(edit->Widget());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(plain->document()->firstBlock().layout()->lineCount(), 1) << "the long text wraps";
+
+    // A line break is CR LF in the text and two characters for the selection.
+    edit->SetText(QStringLiteral("ab\r\ncd"));
+    edit->SetSelStart(4);
+    edit->SetSelLength(2);
+    EXPECT_EQ(edit->SelText(), QStringLiteral("cd"));
+    edit->SetSelStart(1);
+    edit->SetSelLength(4);
+    EXPECT_EQ(edit->SelText(), QStringLiteral("b\r\nc"));
+    edit->SetSelText(QStringLiteral("-"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("a-d"));
+    EXPECT_EQ(edit->SelStart(), 2);
+
+    // Enter is the edit's, not the default button's.
+    TypeKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(defaultClicks, 0);
+    EXPECT_EQ(edit->Text(), QStringLiteral("a-\r\nd"));
+    EXPECT_TRUE(edit->Modified());
 }
