@@ -125,6 +125,21 @@ void TRepEvEnvironment::DeleteFunction(const QString &name)
     FVariables.erase(FVariables.begin() + index);
 }
 
+void TRepEvEnvironment::RenameFunction(int index, const QString &name)
+{
+    if (index < 0 || index >= Count())
+        return;
+    FVariables[static_cast<size_t>(index)].Name = AnsiUpperCase(name);
+}
+
+void TRepEvEnvironment::ReplaceExpression(int index, const QString &expression)
+{
+    if (index < 0 || index >= Count() || Prepared())
+        return;
+    BusyScope busy(FBusy);
+    FVariables[static_cast<size_t>(index)].Function = std::make_unique<TRepEvEmbeddedFunction>(expression);
+}
+
 std::unique_ptr<TRepEvElement> TRepEvEnvironment::GetFunction(const QString &name)
 {
     const int index = IndexOf(name);

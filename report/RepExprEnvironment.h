@@ -46,6 +46,11 @@ public:
     // The name is kept upper-cased; a variable that is present keeps its expression.
     void AddFunction(const QString &name, const QString &expression);
     void DeleteFunction(const QString &name);
+    // The variable at the index under a new name (upper-cased).
+    void RenameFunction(int index, const QString &name);
+    // The variable at the index gets a new compiled object for the expression; the old one goes. Only while
+    // the environment is not prepared, as running evaluators may hold the old one.
+    void ReplaceExpression(int index, const QString &expression);
     // A wrapper around the variable, or the error element "Unknown function : <name>"; the caller owns it.
     std::unique_ptr<TRepEvElement> GetFunction(const QString &name);
     // The variable's value; an error value for an absent name.
