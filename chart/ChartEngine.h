@@ -393,6 +393,9 @@ public:
     void RemoveDataSource(TComponent *Source);
     void ReleaseDataSources();
     const std::vector<TChartSeries *> &LinkedSeries() const { return FLinkedSeries; }
+    // Names of several sources given while the series is loading; Loaded finds them among the owner's
+    // components.
+    void SetPendingSourceNames(const QStringList &Names) { FPendingSourceNames = Names; }
     TChartFunction *FunctionObject() const { return FFunctionObject; }
 
     // ---- settings ----
@@ -458,6 +461,7 @@ public:
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    void Loaded() override;
 
     // For the kinds' constructors.
     void SetUseVisibleRange(bool Value) { FUseVisibleRange = Value; }
@@ -479,6 +483,7 @@ private:
     QString FColorSource;
     TCursor FCursor = 0;
     std::vector<TComponent *> FDataSources;
+    QStringList FPendingSourceNames;
     Integer FFirstVisibleIndex = -1, FLastVisibleIndex = -1;
     TCustomChartAxis *FActualHorizAxis = nullptr;
     TCustomChartAxis *FActualVertAxis = nullptr;

@@ -606,7 +606,8 @@ double TCustomChartAxis::CalcIncrement(Integer MaxLabels) const
     if (!FDateTimeScale) {
         double step = FIncrement > 0 ? FIncrement : (std::fabs(FScaleRange) < 1 ? 1e-12 : 1);
         if (FLabelsSeparation > 0) {
-            for (;;) {
+            // An infinite range would grow the step for ever.
+            while (std::isfinite(step)) {
                 const double labels = FScaleRange / step;
                 if (!(std::fabs(labels) < IntegerLimit) || Nearest(labels) > MaxLabels)
                     step = NextRoundStep(step);

@@ -284,9 +284,9 @@ double TCustomAxisPanel::SeriesExtreme(TCustomChartAxis *Axis, bool IsMin, bool 
             return 0;
         const Integer m = FMaxPointsPerPage, c = first->Count();
         Integer firstIndex = (FPage - 1) * m;
-        // A page past the end shows the last page of points.
+        // A page past the end (the points became fewer) shows the last page of points.
         if (firstIndex >= c)
-            firstIndex = std::max(0, c / m - 1) * m;
+            firstIndex = (c - 1) / m * m;
         Integer lastIndex = firstIndex + m - 1;
         if (c <= lastIndex)
             lastIndex = c % m + firstIndex - 1;

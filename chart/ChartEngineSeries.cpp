@@ -552,6 +552,20 @@ void TChartSeries::Notification(TComponent *AComponent, TOperation Operation)
         std::erase(FDataSources, AComponent);
 }
 
+void TChartSeries::Loaded()
+{
+    TComponent::Loaded();
+    if (!FPendingSourceNames.isEmpty()) {
+        FDataSources.clear();
+        for (const QString &name : std::as_const(FPendingSourceNames))
+            if (TComponent *source = Owner() ? Owner()->FindComponent(name) : nullptr)
+                AddDataSource(source);
+        FPendingSourceNames.clear();
+    }
+    // Points of a source set while loading are copied now.
+    CheckDataSource();
+}
+
 void TChartSeries::AssignFunction(TChartFunction *Func)
 {
     delete FFunctionObject;

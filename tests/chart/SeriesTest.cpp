@@ -449,3 +449,26 @@ TEST(Series, DepthAndStackingOrigin)
     EXPECT_TRUE(a->IsFirstOfDepthGroup());
     EXPECT_FALSE(c->IsFirstOfDepthGroup());
 }
+
+TEST(Series, SourcesNamedWhileLoadingAreFoundAfterwards)
+{
+    AxisChartFixture f;
+    auto *income = f.AddSeries(QStringLiteral("Eingang"));
+    auto *costs = f.AddSeries(QStringLiteral("Ausgang"));
+    income->AddPointXY(1, 100);
+    costs->AddPointXY(1, 40);
+    costs->AddPointXY(2, 60);
+
+    // A window built in code: the link is made while loading, the points come when loading ends.
+    f.owner->BeginLoading();
+    auto *copy = f.AddSeries(QStringLiteral("Kopie"));
+    copy->SetDataSource(costs);
+    EXPECT_EQ(copy->Count(), 0);
+    auto *both = f.AddSeries(QStringLiteral("Beide"));
+    both->SetPendingSourceNames({QStringLiteral("Eingang"), QStringLiteral("Fehlt"), QStringLiteral("Ausgang")});
+    f.owner->EndLoading();
+    EXPECT_EQ(Ys(*copy), (std::vector<double>{40, 60}));
+    EXPECT_EQ(both->DataSources(), (std::vector<TComponent *>{income, costs})) << "a name not found is skipped";
+    EXPECT_EQ(Ys(*both), (std::vector<double>{100})) << "the first source fills a series without function";
+    EXPECT_EQ(costs->LinkedSeries(), (std::vector<TChartSeries *>{copy, both}));
+}
