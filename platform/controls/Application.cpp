@@ -287,6 +287,7 @@ bool TApplication::HelpCommand(Word Command, Integer Data)
     case HELP_CONTEXT:
         return ::HelpContext(file, Data);
     case HELP_CONTENTS:
+    case HELP_FINDER:
         return ::HelpContents(file);
     case HELP_HELPONHELP:
         return ::HelpOnHelp();

@@ -252,7 +252,13 @@ using TShowHintEvent = std::function<void(QString &HintStr, bool &CanShow, THint
 using TWindowHook = std::function<bool(TMessage &Message)>;
 
 // Help commands of OnHelp.
-enum : Word { HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_CONTENTS = 0x0003, HELP_HELPONHELP = 0x0004 };
+enum : Word {
+    HELP_CONTEXT = 0x0001,
+    HELP_QUIT = 0x0002,
+    HELP_CONTENTS = 0x0003,
+    HELP_HELPONHELP = 0x0004,
+    HELP_FINDER = 0x000B
+};
 
 class TApplication : public TComponent
 {
