@@ -160,12 +160,15 @@ void TDataModule2::CreateComponents()
     dsBText->SetDataSet(tblBText);
 }
 
+QString TDataModule2::ApplicationDirectory() const
+{
+    return FApplicationDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : FApplicationDirectory;
+}
+
 void TDataModule2::DataModule2Create()
 {
     FDatabaseFound = false;
-    QString directory = FApplicationDirectory;
-    if (directory.isEmpty())
-        directory = QCoreApplication::applicationDirPath();
+    const QString directory = ApplicationDirectory();
     {
         const TIniFile ini(QDir(directory).filePath(QStringLiteral("Tresoria.ini")));
         FTableDirectory = ini.ReadString(QStringLiteral("DBEngine"), QStringLiteral("Kasse"), QString());

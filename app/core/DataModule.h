@@ -77,6 +77,8 @@ public:
     const QString &StdWaehrung() const { return FStdWaehrung; }
     int EingabeModus() const { return FEingabeModus; }
     const QString &TableDirectory() const { return FTableDirectory; }
+    // The folder of "Tresoria.ini": the executable's folder unless the module was given another.
+    QString ApplicationDirectory() const;
 
 private:
     void CreateComponents();

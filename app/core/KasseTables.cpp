@@ -71,11 +71,21 @@ void CreateKasseTables(const QString &Directory)
         {CreateTable("BText", kBTextColumns), QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")});
 }
 
+QStringList KasseColumnNames()
+{
+    return ColumnNames(kKasseColumns);
+}
+
+QStringList BTextColumnNames()
+{
+    return ColumnNames(kBTextColumns);
+}
+
 void CheckKasseTables(TDatabase &Database)
 {
-    Database.CheckTableColumns(QStringLiteral("Kasse.DB"), ColumnNames(kKasseColumns));
+    Database.CheckTableColumns(QStringLiteral("Kasse.DB"), KasseColumnNames());
     if (!ResolveFileNameNoCase(Database.Directory(), QStringLiteral("BText.db")).isEmpty())
-        Database.CheckTableColumns(QStringLiteral("BText.db"), ColumnNames(kBTextColumns));
+        Database.CheckTableColumns(QStringLiteral("BText.db"), BTextColumnNames());
 }
 
 namespace {

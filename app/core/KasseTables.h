@@ -15,6 +15,9 @@ class TDatabase;
 // Checks that the connected tables have every column the program uses; raises a German EDatabaseError naming
 // the file otherwise. The booking-texts file is checked when it is there.
 void CheckKasseTables(TDatabase &Database);
+// Every column of the bookings table and of the booking-texts table, in table order.
+QStringList KasseColumnNames();
+QStringList BTextColumnNames();
 
 // The fields of one booking, in table order.
 struct TKasseFields

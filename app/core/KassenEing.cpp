@@ -92,22 +92,7 @@ void TfrmKassenEing::CreateComponents()
     Font()->SetHeight(-11);
     SetBounds(0, 0, 800, 600);
 
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName(QStringLiteral("MainMenu1"));
-    Datei1 = new TMenuItem(this);
-    Datei1->SetName(QStringLiteral("Datei1"));
-    Datei1->SetCaption(QStringLiteral("&Datei"));
-    MainMenu1->Items()->Add(Datei1);
-    Zufallsbuchungen1 = new TMenuItem(this);
-    Zufallsbuchungen1->SetName(QStringLiteral("Zufallsbuchungen1"));
-    Zufallsbuchungen1->SetCaption(QStringLiteral("&Zufallsbuchungen"));
-    Datei1->Add(Zufallsbuchungen1);
-    Beenden1 = new TMenuItem(this);
-    Beenden1->SetName(QStringLiteral("Beenden1"));
-    Beenden1->SetCaption(QStringLiteral("&Beenden"));
-    Beenden1->OnClick = [this](TObject *) { Close(); };
-    Datei1->Add(Beenden1);
-    SetMenu(MainMenu1);
+    CreateMenus();
 
     FormPlacement1 = new TFormPlacement(this);
     FormPlacement1->SetName(QStringLiteral("FormPlacement1"));
@@ -129,8 +114,10 @@ void TfrmKassenEing::CreateComponents()
     SpeedBar1->SetBtnWidth(85);
     SpeedBar1->SetBtnHeight(40);
     btnDruck = AddSpeedItem("btnDruck", "D&ruck", "Druckprogramm auswählen", nullptr);
-    btnBuchText = AddSpeedItem("btnBuchText", "B&uchungstext", "Buchungstexte verwalten", nullptr);
-    btnGrafik = AddSpeedItem("btnGrafik", "&Grafik", "Grafische Auswertung|", nullptr);
+    btnBuchText = AddSpeedItem("btnBuchText", "B&uchungstext", "Buchungstexte verwalten",
+                               [this](TObject *s) { btnBuchTextClick(s); });
+    btnGrafik =
+        AddSpeedItem("btnGrafik", "&Grafik", "Grafische Auswertung|", [this](TObject *s) { btnGrafikClick(s); });
     btnNeu = AddSpeedItem("btnNeu", "&Neu", "Ein- und Ausgänge in das Kassenbuch eingeben.",
                           [this](TObject *s) { btnNeuClick0(s); });
     btnAendern = AddSpeedItem("btnAendern", "Än&dern", "Bestehende Buchung verändern.",
@@ -145,7 +132,8 @@ void TfrmKassenEing::CreateComponents()
                                 [this](TObject *s) { btnSpeichernClick0(s); });
     btnAbbruch = AddSpeedItem("btnAbbruch", "&Abbruch", "Mit Abruch beenden Sie die Eingabe ohne zu speichern.",
                               [this](TObject *s) { btnAbbruchClick0(s); });
-    btnHilfe = AddSpeedItem("btnHilfe", "&Hilfe", "Öffnet die Hilfe zu diesem Fenster.", nullptr);
+    btnHilfe = AddSpeedItem("btnHilfe", "&Hilfe", "Öffnet die Hilfe zu diesem Fenster.",
+                            [this](TObject *s) { btnHilfeClick(s); });
     btnBeenden = AddSpeedItem("btnBeenden", "&Beenden", "Mit Beenden schließen Sie das Fenster.",
                               [this](TObject *s) { btnOkClick0(s); });
 

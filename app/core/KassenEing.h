@@ -70,8 +70,21 @@ public:
     TDataSource *dsKasseMF = nullptr;
     TMainMenu *MainMenu1 = nullptr;
     TMenuItem *Datei1 = nullptr;
+    TMenuItem *Export1 = nullptr;
+    TMenuItem *N1 = nullptr;
+    TMenuItem *Backup1 = nullptr;
+    TMenuItem *Sicherungeinlesen1 = nullptr;
+    TMenuItem *N2 = nullptr;
     TMenuItem *Zufallsbuchungen1 = nullptr;
     TMenuItem *Beenden1 = nullptr;
+    TMenuItem *Extras1 = nullptr;
+    TMenuItem *Eurorechner1 = nullptr;
+    TMenuItem *N3 = nullptr;
+    TMenuItem *WebService1 = nullptr;
+    TMenuItem *Hilfe1 = nullptr;
+    TMenuItem *Inhalt1 = nullptr;
+    TMenuItem *Hilfebenutzen1 = nullptr;
+    TMenuItem *Info1 = nullptr;
     TFormPlacement *FormPlacement1 = nullptr;
     TAppEvents *AppEvents1 = nullptr;
 
@@ -115,8 +128,27 @@ public:
     void OpenNewMonth();
     void ReopenLastMonth();
 
-    // The commands of other windows (printing, booking texts, charts, help) arrive with their issues.
     void btnOkClick0(TObject *Sender);
+
+    // ---- Menus, help, external programs and table copies ----
+    void btnBuchTextClick(TObject *Sender);
+    void btnGrafikClick(TObject *Sender);
+    void btnHilfeClick(TObject *Sender);
+    void Export1Click(TObject *Sender);
+    void Backup1Click(TObject *Sender);
+    void Sicherungeinlesen1Click(TObject *Sender);
+    void Zufallsbuchungen1Click(TObject *Sender);
+    void Beenden1Click(TObject *Sender);
+    void Eurorechner1Click(TObject *Sender);
+    void WebService1Click(TObject *Sender);
+    void Inhalt1Click(TObject *Sender);
+    void Hilfebenutzen1Click(TObject *Sender);
+    void Info1Click(TObject *Sender);
+    // Copies the open table into a new temporary file in DestDir and returns its path; engine and file errors
+    // raise, and then nothing is left in DestDir.
+    QString CopyTableTo(TTable *Table, const QString &DestDir);
+    // Copies the table file SourceFile into a new temporary file in DestDir and returns its path.
+    QString CopyTableFrom(const QString &SourceFile, const QString &DestDir);
 
     bool Activated() const { return FActivated; }
     int EingabeModus() const { return FEingabeModus; }
@@ -136,6 +168,7 @@ public:
 
 private:
     void CreateComponents();
+    void CreateMenus();
     TSpeedItem *AddSpeedItem(const char *Name, const char *Caption, const char *Hint, TNotifyEvent Click);
     // Applies a known booking text's side to the entry fields and labels; Flag is "E" or "A".
     void ShowTextSide(const QString &Flag);
@@ -184,3 +217,12 @@ inline const QString SAnfangsbestandLoeschen =
 inline const QString SBuchungLoeschen =
     QStringLiteral("Die Buchung soll gelöscht werden ?\r\rBitte bestätigen oder abbrechen!");
 inline const QString SWeitereEingabe = QStringLiteral("Weitere Eingabe vornehmen ?");
+
+// Starts CommandLine (a program given by its absolute path, no arguments) as a new process, without a shell or
+// the search path; with Wait the exit code of the ended process is returned. Failures raise through CheckOk.
+unsigned ExecuteProgram(const QString &CommandLine, bool Wait);
+// Raises an exception with the text Msg when Ok is false; the application shows it.
+void CheckOk(bool Ok, const QString &Msg);
+// The product's web page, opened by "Web-Service" and shown in the About window.
+inline const QString SWebSeite = QStringLiteral("https://www.orvia-kontoria.example/kassenbuch/");
+inline const QString SEurorechner = QStringLiteral("Kurso99.exe");

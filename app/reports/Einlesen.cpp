@@ -1,0 +1,192 @@
+// The restore window.
+#include "app/reports/Einlesen.h"
+
+#include "app/core/DataModule.h"
+#include "app/core/KasseTables.h"
+#include "app/core/KassenEing.h"
+
+#include "platform/db/SqlConnection.h"
+#include "platform/db/TableCopy.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TfrmSicherungEinlesen::TfrmSicherungEinlesen(TComponent *AOwner) : TForm(AOwner)
+{
+    BeginLoading();
+    SetName(QStringLiteral("frmSicherungEinlesen"));
+    SetCaption(QStringLiteral("Sicherung einlesen"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    // Enter and Escape act from the edit as well, as in the backup window.
+    SetKeyPreview(true);
+    Font()->SetName(QStringLiteral("Arial"));
+    Font()->SetHeight(-11);
+    SetClientWidth(460);
+    SetClientHeight(149);
+
+    Label1 = new TLabel(this);
+    Label1->SetName(QStringLiteral("Label1"));
+    Label1->SetParent(this);
+    Label1->SetBounds(16, 20, 300, 16);
+    Label1->SetCaption(QStringLiteral("Sicherungs-Verzeichnis auswählen:"));
+    edtSicherungsPfad = new TSicherungsPfadEdit(this);
+    edtSicherungsPfad->SetName(QStringLiteral("edtSicherungsPfad"));
+    edtSicherungsPfad->SetParent(this);
+    edtSicherungsPfad->SetBounds(16, 40, 428, 24);
+    edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
+    edtSicherungsPfad->SetShowHint(true);
+
+    SpeedBar1 = new TSpeedBar(this);
+    SetupDialogSpeedBar(SpeedBar1, this);
+    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Einlesen", 140,
+                               [this](TObject *s) { btnAbbruchClick(s); });
+    btnEinlesen = AddDialogItem(SpeedBar1, this, "btnEinlesen", "Einlesen",
+                                "Gesicherte Daten aus dem ausgewählten\r\nVerzeichnis einlesen.\r\nAchtung: Die "
+                                "bestehenden Daten gehen dabei verloren!",
+                                240, [this](TObject *s) { btnEinlesenClick(s); });
+
+    OnKeyDown = [this](TObject *s, Word &key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    EndLoading();
+    FormCreate(this);
+}
+
+void TfrmSicherungEinlesen::FormCreate(TObject *)
+{
+    const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
+    QString dir = ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString());
+    if (dir.isEmpty())
+        dir = DataModule2->ApplicationDirectory();
+    edtSicherungsPfad->SetText(ExcludeTrailingPathDelimiter(dir));
+}
+
+void TfrmSicherungEinlesen::btnEinlesenClick(TObject *)
+{
+    if (TCopyRunning::Active(this))
+        return;
+    QString dir = edtSicherungsPfad->Text();
+    if (dir.isEmpty()) {
+        MessageDlg(SEinlesenVerzeichnisErfassen, mtInformation, {mbOK}, 0);
+        return;
+    }
+    if (!DirectoryExists(dir)) {
+        MessageDlg(QStringLiteral("Das Verzeichnis ") + dir + QStringLiteral(" existiert nicht!"), mtError, {mbOK}, 0);
+        return;
+    }
+    if (IsLiveTableFolder(dir)) {
+        MessageDlg(Format(SDatenverzeichnis, {dir}), mtError, {mbOK}, 0);
+        return;
+    }
+    if (!dir.endsWith(PathDelim)) {
+        dir = IncludeTrailingPathDelimiter(dir);
+        edtSicherungsPfad->SetText(dir);
+    }
+    // A backup into this folder that a crash interrupted is finished first, so that both tables are of one
+    // backup.
+    try {
+        CompleteTableReplacement(dir);
+    } catch (const Exception &error) {
+        MessageDlg(SEinlesenFehlgeschlagen + QStringLiteral("\r\r") + error.Message(), mtError, {mbOK}, 0);
+        return;
+    }
+    const QString kasse = ResolveFileNameNoCase(dir, QStringLiteral("kasse.db"));
+    const QString btext = ResolveFileNameNoCase(dir, QStringLiteral("btext.db"));
+    if (kasse.isEmpty() || btext.isEmpty()) {
+        MessageDlg(QStringLiteral("Das Verzeichnis ") + dir + QStringLiteral(" enthält keine Sicherung!"), mtError,
+                   {mbOK}, 0);
+        return;
+    }
+    if (MessageDlg(SEinlesenWarnung, mtWarning, {mbYes, mbNo}, 0) != mrYes) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (Einlesen(kasse, btext)) {
+        MessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, 0);
+        SetModalResult(mrOk);
+    }
+}
+
+bool TfrmSicherungEinlesen::Einlesen(const QString &KasseFile, const QString &BTextFile)
+{
+    TDataModule2 *dm = DataModule2;
+    TfrmKassenEing *main = frmKassenEing;
+    const QString tableDir = dm->Database1->Directory();
+    const QString note = QDir(tableDir).filePath(TableReplacementNoteName());
+    QString failure;
+    bool replaced = false;
+    TCopyRunning running(this, {btnAbbruch, btnEinlesen});
+    const TDataChangeEvent dataChange = dm->tKasse->OnDataChange;
+    QString kasse, btext;
+    try {
+        // Both copies are made and found sound while the live tables are still open and untouched.
+        kasse = main->CopyTableFrom(KasseFile, tableDir);
+        CheckTableFile(kasse, QFileInfo(KasseFile).fileName(), QStringLiteral("Kasse"), KasseColumnNames());
+        btext = main->CopyTableFrom(BTextFile, tableDir);
+        CheckTableFile(btext, QFileInfo(BTextFile).fileName(), QStringLiteral("BText"), BTextColumnNames());
+        dm->tKasse->OnDataChange = nullptr;
+        dm->Database1->Close();
+        auto live = [&](const QString &table) {
+            const QString found = ResolveFileNameNoCase(tableDir, table);
+            return found.isEmpty() ? QDir(tableDir).filePath(table) : found;
+        };
+        ReplaceTableFiles(tableDir,
+                          {{kasse, live(QStringLiteral("Kasse.DB"))}, {btext, live(QStringLiteral("BText.db"))}});
+        replaced = true;
+    } catch (const Exception &error) {
+        failure = error.Message();
+    }
+    // Copies that the noted replacement still needs stay; all others go.
+    const bool noted = QFileInfo::exists(note);
+    if (!replaced && !noted)
+        for (const QString &file : {kasse, btext})
+            if (!file.isEmpty())
+                RemoveFileIfExists(file);
+
+    // Whatever happened, the window goes on with the tables that are there now. Opening them again finishes a
+    // noted replacement if it can; tables it cannot finish stay closed, so that nobody works on half of them.
+    dm->tKasse->OnDataChange = dataChange;
+    try {
+        dm->Database1->Open();
+    } catch (const Exception &error) {
+        failure = error.Message();
+    }
+    if (dm->Database1->Connected()) {
+        try {
+            main->InitMainWindow();
+            main->FormActivate(main);
+        } catch (const Exception &) {
+            Application->HandleException(this);
+        }
+    }
+    Screen->SetCursor(crDefault);
+    if (noted && !QFileInfo::exists(note))
+        replaced = true;
+    if (replaced)
+        return true;
+    MessageDlg((noted ? SEinlesenUnterbrochen : SEinlesenFehlgeschlagen) + QStringLiteral("\r\r") + failure, mtError,
+               {mbOK}, 0);
+    return false;
+}
+
+void TfrmSicherungEinlesen::btnAbbruchClick(TObject *)
+{
+    if (!TCopyRunning::Active(this))
+        SetModalResult(mrCancel);
+}
+
+void TfrmSicherungEinlesen::FormKeyDown(TObject *, Word &Key, TShiftState)
+{
+    if (Key != VK_RETURN && Key != VK_ESCAPE)
+        return;
+    const Word key = Key;
+    Key = 0;
+    if (TCopyRunning::Active(this))
+        return;
+    if (key == VK_RETURN)
+        btnEinlesenClick(this);
+    else
+        btnAbbruchClick(this);
+}

@@ -1,0 +1,247 @@
+// The backup window, and what it shares with the restore window.
+#include "app/reports/Sichern.h"
+
+#include "app/core/DataModule.h"
+#include "app/core/KassenEing.h"
+
+#include "platform/db/SqlConnection.h"
+#include "platform/db/TableCopy.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+std::set<TForm *> &CopyingForms()
+{
+    static std::set<TForm *> forms;
+    return forms;
+}
+
+// The file of Table in Dir: the one there of that name in any spelling, else the table's own name.
+QString TargetIn(const QString &Dir, const QString &Table)
+{
+    const QString found = ResolveFileNameNoCase(Dir, Table);
+    return found.isEmpty() ? QDir(Dir).filePath(Table) : found;
+}
+
+} // namespace
+
+bool IsLiveTableFolder(const QString &Dir)
+{
+    if (!DataModule2)
+        return false;
+    const QFileInfo dir(ExcludeTrailingPathDelimiter(Dir));
+    const QFileInfo live(DataModule2->Database1->Directory());
+    if (!dir.exists() || !live.exists())
+        return false;
+    return dir.canonicalFilePath() == live.canonicalFilePath();
+}
+
+TCopyRunning::TCopyRunning(TForm *Form, std::initializer_list<TSpeedItem *> Items) : FForm(Form), FItems(Items)
+{
+    for (TSpeedItem *item : FItems) {
+        FEnabled.push_back(item->Enabled());
+        item->SetEnabled(false);
+    }
+    CopyingForms().insert(FForm);
+    Screen->SetCursor(crHourGlass);
+}
+
+TCopyRunning::~TCopyRunning()
+{
+    Screen->SetCursor(crDefault);
+    CopyingForms().erase(FForm);
+    for (size_t i = 0; i < FItems.size(); ++i)
+        FItems[i]->SetEnabled(FEnabled[i]);
+}
+
+bool TCopyRunning::Active(TForm *Form)
+{
+    return CopyingForms().count(Form) != 0;
+}
+
+void SetupDialogSpeedBar(TSpeedBar *Bar, TWinControl *Parent)
+{
+    Bar->SetName(QStringLiteral("SpeedBar1"));
+    Bar->SetParent(Parent);
+    Bar->SetAlign(alBottom);
+    Bar->SetHeight(50);
+    Bar->SetBoundLines({blTop});
+    // No dragging of the bar: the bar's default allows it, this window does not.
+    Bar->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
+    Bar->SetBtnWidth(85);
+    Bar->SetBtnHeight(40);
+}
+
+TSpeedItem *AddDialogItem(TSpeedBar *Bar, TComponent *Owner, const char *Name, const char *Caption, const char *Hint,
+                          int Left, TNotifyEvent Click)
+{
+    auto *item = new TSpeedItem(Owner);
+    item->SetName(QString::fromLatin1(Name));
+    Bar->AddItem(0, item);
+    item->SetBtnCaption(QString::fromUtf8(Caption));
+    item->SetHint(QString::fromUtf8(Hint));
+    item->SetLeft(Left);
+    item->SetTop(4);
+    item->SetOnClick(std::move(Click));
+    item->SetVisible(true);
+    return item;
+}
+
+TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
+{
+    BeginLoading();
+    SetName(QStringLiteral("frmSichern"));
+    SetCaption(QStringLiteral("Daten sichen"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    Font()->SetName(QStringLiteral("Arial"));
+    Font()->SetHeight(-11);
+    SetClientWidth(459);
+    SetClientHeight(151);
+
+    Label1 = new TLabel(this);
+    Label1->SetName(QStringLiteral("Label1"));
+    Label1->SetParent(this);
+    Label1->SetBounds(16, 20, 300, 16);
+    Label1->SetCaption(QStringLiteral("Sicherungs-Verzeichnis auswählen:"));
+    edtSicherungsPfad = new TSicherungsPfadEdit(this);
+    edtSicherungsPfad->SetName(QStringLiteral("edtSicherungsPfad"));
+    edtSicherungsPfad->SetParent(this);
+    edtSicherungsPfad->SetBounds(16, 40, 427, 24);
+    edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
+    edtSicherungsPfad->SetShowHint(true);
+
+    SpeedBar1 = new TSpeedBar(this);
+    SetupDialogSpeedBar(SpeedBar1, this);
+    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Sichern", 140,
+                               [this](TObject *s) { btnAbbruchClick(s); });
+    btnSichern = AddDialogItem(SpeedBar1, this, "btnSichern", "Sichern", "Daten sichern", 240,
+                               [this](TObject *s) { btnSichernClick(s); });
+
+    OnKeyDown = [this](TObject *s, Word &key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    EndLoading();
+    FormCreate(this);
+}
+
+void TfrmSichern::FormCreate(TObject *)
+{
+    edtSicherungsPfad->SetText(IncludeTrailingPathDelimiter(DataModule2->ApplicationDirectory()) +
+                               FormatDateTime(QStringLiteral("ddmmyyyy"), Date()));
+}
+
+bool TfrmSichern::VerzeichnisAnlegbar(const QString &Dir)
+{
+    if (DirectoryExists(Dir))
+        return true;
+    const QString dir = ExcludeTrailingPathDelimiter(Dir);
+    if (!CreateDirectoryLevel(dir))
+        return false;
+    RemoveEmptyDirectory(dir);
+    return true;
+}
+
+void TfrmSichern::btnSichernClick(TObject *)
+{
+    if (TCopyRunning::Active(this))
+        return;
+    QString dir = edtSicherungsPfad->Text();
+    if (dir.isEmpty()) {
+        MessageDlg(SVerzeichnisErfassen, mtInformation, {mbOK}, 0);
+        return;
+    }
+    if (IsLiveTableFolder(dir)) {
+        MessageDlg(Format(SDatenverzeichnis, {dir}), mtError, {mbOK}, 0);
+        return;
+    }
+    if (!DirectoryExists(dir)) {
+        if (MessageDlg(QStringLiteral("Das Verzeichnis ") + dir +
+                           QStringLiteral(" existiert noch nicht!\r\rSoll das Verzeichnis angelegt werden?"),
+                       mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
+            return;
+        if (!VerzeichnisAnlegbar(dir)) {
+            MessageDlg(SVerzeichnisNichtAnlegbar, mtError, {mbOK}, 0);
+            return;
+        }
+        QString reason;
+        if (!CreateDirectoryLevel(ExcludeTrailingPathDelimiter(dir), &reason))
+            throw EInOutError(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden: %2.").arg(dir, reason));
+    } else if (MessageDlg(QStringLiteral("Das Verzeichnis ") + dir +
+                              QStringLiteral(" existiert bereits!\r\rSoll die Sicherung trotzdem durchgeführt "
+                                             "werden?\r\rHinweis: Eine vorhandene alte Sicherungskopie wird dabei "
+                                             "überschrieben!"),
+                          mtConfirmation, {mbYes, mbNo}, 0) != mrYes) {
+        return;
+    }
+    if (!dir.endsWith(PathDelim)) {
+        dir = IncludeTrailingPathDelimiter(dir);
+        edtSicherungsPfad->SetText(dir);
+    }
+    Sichern(dir);
+}
+
+void TfrmSichern::Sichern(const QString &Dir)
+{
+    TDataModule2 *dm = DataModule2;
+    QString failure;
+    {
+        TCopyRunning running(this, {btnAbbruch, btnSichern});
+        QString kasse, btext;
+        try {
+            kasse = frmKassenEing->CopyTableTo(dm->dsKasse, Dir);
+            btext = frmKassenEing->CopyTableTo(dm->tblBText, Dir);
+            ReplaceTableFiles(Dir, {{kasse, TargetIn(Dir, QStringLiteral("Kasse.DB"))},
+                                    {btext, TargetIn(Dir, QStringLiteral("BText.db"))}});
+        } catch (const Exception &error) {
+            failure = error.Message();
+        }
+        // Copies that a noted replacement still needs stay for the next one who opens the folder.
+        if (!failure.isEmpty() && !QFileInfo::exists(QDir(Dir).filePath(TableReplacementNoteName())))
+            for (const QString &file : {kasse, btext})
+                if (!file.isEmpty())
+                    RemoveFileIfExists(file);
+    }
+    if (!failure.isEmpty()) {
+        if (QFileInfo::exists(QDir(Dir).filePath(TableReplacementNoteName())))
+            MessageDlg(QStringLiteral("Die Datensicherung im Verzeichnis %1 ist unvollständig; sie wird vor dem "
+                                      "nächsten Einlesen aus diesem Verzeichnis vervollständigt.\r\r%2")
+                           .arg(Dir, failure),
+                       mtError, {mbOK}, 0);
+        else
+            MessageDlg(Format(SSicherungFehlgeschlagen, {Dir}) + QStringLiteral("\r\r") + failure, mtError, {mbOK}, 0);
+        return;
+    }
+    MessageDlg(SSicherungAbgeschlossen, mtInformation, {mbOK}, 0);
+    TIniFile ini(QDir(dm->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
+    ini.WriteString(QStringLiteral("Historie"), QStringLiteral("Backup"), Dir);
+    SetModalResult(mrOk);
+}
+
+void TfrmSichern::btnAbbruchClick(TObject *)
+{
+    if (!TCopyRunning::Active(this))
+        SetModalResult(mrCancel);
+}
+
+void TfrmSichern::FormKeyDown(TObject *, Word &Key, TShiftState)
+{
+    if (Key != VK_RETURN && Key != VK_ESCAPE)
+        return;
+    const Word key = Key;
+    Key = 0;
+    if (TCopyRunning::Active(this))
+        return;
+    if (key == VK_RETURN)
+        btnSichernClick(this);
+    else
+        btnAbbruchClick(this);
+}
