@@ -113,15 +113,7 @@ void TExCustomLabel::SetShowFocus(bool Value)
 
 void TExCustomLabel::SetTransparent(bool Value)
 {
-    if (Transparent() == Value)
-        return;
-    TControlStyle style = ControlStyle();
-    if (Value)
-        style.Exclude(csOpaque);
-    else
-        style.Include(csOpaque);
-    SetControlStyle(style);
-    Invalidate();
+    SetOpaque(!Value);
 }
 
 void TExCustomLabel::Notification(TComponent *AComponent, TOperation Operation)

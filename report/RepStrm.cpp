@@ -209,3 +209,20 @@ Byte TRepCompress::Expand()
     Splay(symbol);
     return symbol;
 }
+
+TSaveFileStream::TSaveFileStream(const QString &FileName) : FFile(FileName)
+{
+    if (!FFile.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(FileName));
+}
+
+Integer TSaveFileStream::Write(const void *Buffer, Integer Count)
+{
+    return Integer(FFile.write(static_cast<const char *>(Buffer), Count));
+}
+
+void TSaveFileStream::Commit()
+{
+    if (!FFile.commit())
+        throw EWriteError(QStringLiteral("Stream write error"));
+}

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include <QSaveFile>
+
 // Page data in memory up to MemoryLimit bytes, then in a temporary file readable by its owner only. Every
 // read, write and seek holds the stream's lock, since the report thread writes while the window thread reads.
 class TRepStream : public TStream
@@ -143,4 +145,21 @@ private:
     bool FCompression = false;
     std::atomic<Integer> FPageCount{0};
     std::unique_ptr<TRepStream> FStream;
+};
+
+// A file written under a temporary name and put in place of the old file only by Commit: a save or an export that
+// stops half-way (an exception, a cancelled run) leaves the old file as it was and no half-written one.
+class TSaveFileStream : public TStream
+{
+public:
+    // Raises EFCreateError "Cannot create file <name>".
+    explicit TSaveFileStream(const QString &FileName);
+    Integer Read(void *, Integer) override { return 0; }
+    Integer Write(const void *Buffer, Integer Count) override;
+    Int64 Seek(Int64, TSeekOrigin) override { return FFile.pos(); }
+    // Raises EWriteError "Stream write error" when the file cannot be completed.
+    void Commit();
+
+private:
+    QSaveFile FFile;
 };

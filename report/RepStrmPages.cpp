@@ -5,8 +5,6 @@
 
 #include "platform/rtl/DateTime.h"
 
-#include <QSaveFile>
-
 #include <cstring>
 
 namespace {
@@ -43,31 +41,6 @@ Integer ReadInt32(TStream &stream)
 {
     throw ERepError(QStringLiteral("Invalid report file: %1").arg(what));
 }
-
-// A save target written under a temporary name and renamed over the file only when complete.
-class TSaveFileStream : public TStream
-{
-public:
-    explicit TSaveFileStream(const QString &FileName) : FFile(FileName)
-    {
-        if (!FFile.open(QIODevice::WriteOnly))
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(FileName));
-    }
-    Integer Read(void *, Integer) override { return 0; }
-    Integer Write(const void *Buffer, Integer Count) override
-    {
-        return Integer(FFile.write(static_cast<const char *>(Buffer), Count));
-    }
-    Int64 Seek(Int64, TSeekOrigin) override { return FFile.pos(); }
-    void Commit()
-    {
-        if (!FFile.commit())
-            throw EWriteError(QStringLiteral("Stream write error"));
-    }
-
-private:
-    QSaveFile FFile;
-};
 
 } // namespace
 

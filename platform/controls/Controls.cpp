@@ -515,6 +515,17 @@ void TControl::SetText(const QString &Value)
     Perform(CM_TEXTCHANGED);
 }
 
+void TControl::SetOpaque(bool Value)
+{
+    if (FControlStyle.Contains(csOpaque) == Value)
+        return;
+    if (Value)
+        FControlStyle.Include(csOpaque);
+    else
+        FControlStyle.Exclude(csOpaque);
+    Invalidate();
+}
+
 void TControl::SetParentFont(bool Value)
 {
     if (FParentFont == Value)

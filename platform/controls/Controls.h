@@ -529,6 +529,8 @@ protected:
     virtual void CMHitTest(TMessage &Message) { Message.Result = HTCLIENT; }
 
     void SendCancelMode(TControl *Sender);
+    // Transparent controls leave csOpaque out, so that what lies below shows through; repaints on a change.
+    void SetOpaque(bool Value);
 
     TWinControl *FParent = nullptr;
     Integer FLeft = 0;

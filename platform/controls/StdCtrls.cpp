@@ -68,11 +68,7 @@ void TCustomLabel::SetTransparent(bool Value)
     if (FTransparent == Value)
         return;
     FTransparent = Value;
-    if (Value)
-        FControlStyle.Exclude(csOpaque);
-    else
-        FControlStyle.Include(csOpaque);
-    Invalidate();
+    SetOpaque(!Value);
 }
 
 void TCustomLabel::SetWordWrap(bool Value)

@@ -1,0 +1,93 @@
+// The export-filter interface: a report generated once more into a filter receives the run's start and end, each
+// page's start and end and every text a printable prints; and the library of filter classes that the preview's save
+// dialog offers.
+#pragma once
+
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "report/RepStrm.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TRepPrinter;
+
+class TRepExportFilter : public TObject
+{
+public:
+    explicit TRepExportFilter(const QString &FileName);
+    // A filter that was not finished drops its half-written file: the old file stays.
+    ~TRepExportFilter() override;
+
+    virtual QString Description() const { return QStringLiteral("Abstract non-working export filter"); }
+    virtual QString Extension() const { return QString(); }
+    virtual QString FilterName() const { return QStringLiteral("Abstract filter"); }
+    virtual QString Vendor() const { return QStringLiteral("Orvia Kontoria"); }
+    // True: the report does not break pages by the space left.
+    virtual bool Streaming() const { return false; }
+    // Paper size in 0.1 mm; the font is the report's.
+    virtual void Start(Integer PaperWidth, Integer PaperHeight, TFont *Font);
+    virtual void EndPage() {}
+    // Completes the file: only now does it take the place of an older one.
+    virtual void Finish();
+    virtual void NewPage() {}
+    // One text of a printable at X, Y in 0.1 mm from the page's top left corner.
+    virtual void TextOut(Extended X, Extended Y, TFont *Font, TColor BackgroundColor, TAlignment Alignment,
+                         const QString &Text);
+
+    bool Active() const { return FActive; }
+    const QString &FileName() const { return FFileName; }
+    TObject *Owner() const { return FOwner; }
+    void SetOwner(TObject *Value) { FOwner = Value; }
+    TRepPrinter *RepPrinter() const { return FRepPrinter; }
+    void SetRepPrinter(TRepPrinter *Value) { FRepPrinter = Value; }
+
+protected:
+    // The file the filter writes, made on first use under a temporary name; Finish commits it.
+    TStream *Target();
+
+private:
+    TRepPrinter *FRepPrinter = nullptr;
+    bool FActive = false;
+    QString FFileName;
+    TObject *FOwner = nullptr;
+    std::unique_ptr<TSaveFileStream> FTarget;
+};
+
+// A filter class as the library keeps it: its name and how to make one for a file.
+struct TRepExportFilterClass
+{
+    QString ClassName;
+    std::function<std::unique_ptr<TRepExportFilter>(const QString &FileName)> Create;
+
+    template <class T> static TRepExportFilterClass Of(const QString &ClassName)
+    {
+        return {ClassName, [](const QString &FileName) { return std::make_unique<T>(FileName); }};
+    }
+};
+
+struct TRepExportFilterLibraryEntry
+{
+    TRepExportFilterClass FilterClass;
+    QString FilterName;
+    QString Extension;
+};
+
+class TRepExportFilterLibrary
+{
+public:
+    void AddFilter(const TRepExportFilterClass &FilterClass);
+    // Removes the first entry with the class's filter name.
+    void RemoveFilter(const TRepExportFilterClass &FilterClass);
+    // "Report file(*.RPF)|*.RPF", then "|<name> (*.<ext>)|*.<ext>" for every entry.
+    QString SaveDialogFilter() const;
+    // Entry i belongs to the save dialog's filter index i + 2.
+    const std::vector<TRepExportFilterLibraryEntry> &Filters() const { return FFilters; }
+
+private:
+    std::vector<TRepExportFilterLibraryEntry> FFilters;
+};
+
+// The program's one library (window thread).
+TRepExportFilterLibrary &RepExportFilterLibrary();
