@@ -4,6 +4,7 @@
 #include "tests/controls/MouseMessages.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "app/core/KassenAB.h"
 #include "app/core/KassenEing.h"
 #include "app/core/NeuMonat.h"
 #include "controls/SpeedBar.h"
@@ -47,6 +48,7 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
         {"main booking window", [] { return new TfrmKassenEing(nullptr); }},
         {"new month",
          [] { return new TfrmNeuerMonat(nullptr, QStringLiteral("1999"), QStringLiteral("Oktober"), 10); }},
+        {"opening balance", [] { return new TfrmKassenAB(nullptr); }},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
