@@ -472,3 +472,102 @@ TEST(Series, SourcesNamedWhileLoadingAreFoundAfterwards)
     EXPECT_EQ(Ys(*both), (std::vector<double>{100})) << "the first source fills a series without function";
     EXPECT_EQ(costs->LinkedSeries(), (std::vector<TChartSeries *>{copy, both}));
 }
+
+namespace {
+
+// A laid-out 2D chart whose canvas records again after the pass, for drawing one part alone.
+struct DrawFixture : AxisChartFixture
+{
+    TTestSeries *series = AddSeries(QStringLiteral("Umsatz"));
+    std::unique_ptr<TCanvas> page;
+    TRecordingDevice &Redraw()
+    {
+        page = chart->Record();
+        chart->Canvas3D().SetCanvas(page.get());
+        TRecordingDevice &recorder = TTestAxisChart::Recorder(*page);
+        recorder.Clear();
+        return recorder;
+    }
+};
+
+} // namespace
+
+TEST(Series, MarksSkipHiddenPointsAndEmptyTexts)
+{
+    DrawFixture f;
+    f.chart->SetView3D(false);
+    f.series->AddPointXY(0, 10, QStringLiteral("Miete"));
+    f.series->AddPointXY(1, 20, QStringLiteral("versteckt"), clNone);
+    f.series->AddPointXY(2, 30, QStringLiteral("leer"));
+    f.series->AddPointXY(3, 40, QStringLiteral("Bank") + ChartLineSeparator + QStringLiteral("Zinsen"));
+    f.series->OnGetMarkText = [](TChartSeries *, Integer index, QString &text) {
+        if (index == 2)
+            text.clear();
+    };
+    TRecordingDevice &recorder = f.Redraw();
+    f.series->CalcFirstLastVisible();
+    f.series->DrawMarks();
+    EXPECT_EQ(recorder.Texts().size(), 3);
+    QStringList texts;
+    for (const TRecordedCall &call : recorder.Calls)
+        if (call.Name == QLatin1String("ExtTextOut"))
+            texts << call.Text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Miete"), QStringLiteral("Bank"), QStringLiteral("Zinsen")}));
+
+    // The box: the widest line plus a "W", a line height per line, the frame around; its bottom on the point.
+    TChartCanvas3D &canvas = f.chart->Canvas3D();
+    f.chart->SetCanvasFont(f.series->Marks().Font());
+    const Integer w = canvas.TextWidth(QStringLiteral("Zinsen")) + canvas.TextWidth(QStringLiteral("W")) + 2;
+    const Integer h = 2 * canvas.FontHeight() + 2;
+    const Integer x = f.series->ScreenXOf(3), y = f.series->ScreenYOf(3);
+    const TSeriesMarkPosition *stored = f.series->Marks().Positions().Position(3);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Bounds(), (TRect{x - w / 2, y - h + 1, x - w / 2 + w, y + 1}));
+    EXPECT_EQ(f.series->Marks().Positions().Position(1), nullptr) << "a hidden point gets no mark";
+}
+
+TEST(Series, LegendSymbols)
+{
+    struct Case
+    {
+        const char *name;
+        TColor color;
+        bool colorEachPoint;
+        Integer valueIndex;
+        TColor legendColor;
+        int rectangles;
+        TColor outlinePen;
+    };
+    const Case cases[] = {
+        {"a point in its colour", clRed, false, 0, clWhite, 1, clNone},
+        {"the whole series", clGreen, false, -1, clWhite, 1, clNone},
+        {"the whole series of a series coloured per point: nothing", clGreen, true, -1, clWhite, 0, clNone},
+        {"a hidden point: nothing", clNone, false, 0, clWhite, 0, clNone},
+        {"the legend's own colour gets an outline", clWhite, false, 0, clWhite, 2, clBlack},
+        {"black on black: a white outline", clBlack, false, 0, clBlack, 2, clWhite},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFixture f;
+        f.series->SetSeriesColor(c.color);
+        f.series->AddPointXY(0, 1, QString(), c.color);
+        f.series->SetColorEachPoint(c.colorEachPoint);
+        f.chart->SetLegendColor(c.legendColor);
+        TRecordingDevice &recorder = f.Redraw();
+        f.chart->Canvas3D().Pen()->SetColor(clBlack);
+        f.series->DrawLegendItem(c.valueIndex, {10, 10, 20, 18});
+        std::vector<TRecordedCall> rectangles;
+        for (const TRecordedCall &call : recorder.Calls)
+            if (call.Name == QLatin1String("Rectangle"))
+                rectangles.push_back(call);
+        ASSERT_EQ(int(rectangles.size()), c.rectangles);
+        if (c.rectangles == 0)
+            continue;
+        EXPECT_EQ(rectangles[0].Args, (std::vector<Integer>{10, 10, 20, 18}));
+        EXPECT_EQ(rectangles[0].State.Brush.Color, c.color);
+        if (c.rectangles == 2) {
+            EXPECT_EQ(rectangles[1].State.Brush.Style, bsClear);
+            EXPECT_EQ(rectangles[1].State.Pen.Color, c.outlinePen);
+        }
+    }
+}
