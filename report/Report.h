@@ -237,6 +237,7 @@ private:
     void PrintRun(bool CalcOnly);
     void OutputBand(TRepCustomBand *Band);
     void CheckSpace(TRepCustomBand *Band);
+    void AlignToBottom(TRepCustomBand *Band);
     void ForcePageBreak();
     void ForceColumnBreak();
     void PrintPrintablesOnReport();

@@ -206,13 +206,19 @@ void TCustomReport::PrintBand(TRepCustomBand *Band)
 {
     if (!Band)
         return;
-    if (Band->AlignToBottom()) {
-        const Integer y =
-            RoundNative(RunPageLength() - FPage->BottomMargin() - Band->Size()->NativeHeight() - FPageFooterSize);
-        if (y > FCurrentY)
-            FCurrentY = y;
-    }
+    AlignToBottom(Band);
     OutputBand(Band);
+}
+
+void TCustomReport::AlignToBottom(TRepCustomBand *Band)
+{
+    if (!Band->AlignToBottom())
+        return;
+    // The band moves down to sit on the page footer; it never moves up.
+    const Integer y =
+        RoundNative(RunPageLength() - FPage->BottomMargin() - Band->Size()->NativeHeight() - FPageFooterSize);
+    if (y > FCurrentY)
+        FCurrentY = y;
 }
 
 void TCustomReport::CheckSpace(TRepCustomBand *Band)
@@ -263,12 +269,18 @@ void TCustomReport::OutputBand(TRepCustomBand *Band)
         const TRepBandType type = Band->BandType();
         const bool breakable =
             type != rbTitle && type != rbPageHeader && type != rbPageFooter && type != rbOverlay && FPageNumber > 0;
+        const Integer page = FPageNumber;
+        const Integer column = FCurrentColumn;
         if (Band->ForceNewPage() && breakable)
             ForcePageBreak();
         else if (Band->ForceNewColumn() && breakable)
             ForceColumnBreak();
         else
             CheckSpace(Band);
+        // A band that sits on the footer and no longer fitted goes to the footer of the next column or page, not to
+        // its top.
+        if (page != FPageNumber || column != FCurrentColumn)
+            AlignToBottom(Band);
         notifyAggregates();
 
         const Extended width = Band->Size()->NativeWidth();
