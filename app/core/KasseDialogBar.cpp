@@ -15,6 +15,30 @@ TSpeedBar *NewDialogBar(TWinControl *Form)
     return bar;
 }
 
+TSpeedBar *NewWindowBar(TWinControl *Form)
+{
+    auto *bar = new TSpeedBar(Form);
+    bar->SetName(QStringLiteral("SpeedBar1"));
+    bar->SetParent(Form);
+    bar->SetPosition(bpCustom);
+    bar->SetAlign(alRight);
+    bar->SetWidth(100);
+    bar->SetBoundLines({blLeft});
+    bar->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
+    bar->SetBtnOffsetHorz(7);
+    bar->SetBtnWidth(85);
+    bar->SetBtnHeight(40);
+    return bar;
+}
+
+TSpeedItem *AddWindowBarItem(TSpeedBar *Bar, const char *Name, const char *Caption, const char *Hint,
+                             TNotifyEvent Click)
+{
+    TSpeedItem *item = AddDialogBarItem(Bar, Name, Caption, Hint, 7, std::move(Click));
+    item->SetTop(6 + (Bar->ItemsCount() - 1) * 44);
+    return item;
+}
+
 TSpeedItem *AddDialogBarItem(TSpeedBar *Bar, const char *Name, const char *Caption, const char *Hint, int Left,
                              TNotifyEvent Click)
 {
@@ -25,7 +49,8 @@ TSpeedItem *AddDialogBarItem(TSpeedBar *Bar, const char *Name, const char *Capti
     item->SetHint(QString::fromUtf8(Hint));
     item->SetLeft(Left);
     item->SetTop(4);
-    item->SetOnClick(std::move(Click));
+    if (Click)
+        item->SetOnClick(std::move(Click));
     item->SetVisible(true);
     return item;
 }

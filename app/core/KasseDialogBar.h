@@ -1,5 +1,5 @@
-// The speed bar at the bottom of the cash book's small dialogs (new month, opening balance): flat buttons with a
-// caption, side by side.
+// The speed bars of the cash book's windows: at the bottom of the small dialogs (new month, opening balance) with
+// flat buttons side by side, and on the right of the main and booking-texts windows, one below the other.
 #pragma once
 
 #include "controls/SpeedBar.h"
@@ -9,5 +9,12 @@ TSpeedBar *NewDialogBar(TWinControl *Form);
 // A visible button of the bar, owned by the bar's owner.
 TSpeedItem *AddDialogBarItem(TSpeedBar *Bar, const char *Name, const char *Caption, const char *Hint, int Left,
                              TNotifyEvent Click);
+// The speed bar on the right of the cash book's windows (main window, booking texts), named "SpeedBar1", with
+// its buttons one below the other.
+TSpeedBar *NewWindowBar(TWinControl *Form);
+// The next button of such a bar, below the ones it has.
+TSpeedItem *AddWindowBarItem(TSpeedBar *Bar, const char *Name, const char *Caption, const char *Hint,
+                             TNotifyEvent Click);
+
 // The dialogs' keys: Enter runs Ok, Escape runs Cancel, and both keys are swallowed.
 void HandleDialogKeys(Word &Key, const std::function<void()> &Ok, const std::function<void()> &Cancel);

@@ -2,6 +2,7 @@
 #include "app/core/KassenEing.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseDialogBar.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenRules.h"
 #include "app/core/NeuMonat.h"
@@ -102,17 +103,7 @@ void TfrmKassenEing::CreateComponents()
     AppEvents1 = new TAppEvents(this);
     AppEvents1->SetName(QStringLiteral("AppEvents1"));
 
-    SpeedBar1 = new TSpeedBar(this);
-    SpeedBar1->SetName(QStringLiteral("SpeedBar1"));
-    SpeedBar1->SetParent(this);
-    SpeedBar1->SetPosition(bpCustom);
-    SpeedBar1->SetAlign(alRight);
-    SpeedBar1->SetWidth(100);
-    SpeedBar1->SetBoundLines({blLeft});
-    SpeedBar1->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
-    SpeedBar1->SetBtnOffsetHorz(7);
-    SpeedBar1->SetBtnWidth(85);
-    SpeedBar1->SetBtnHeight(40);
+    SpeedBar1 = NewWindowBar(this);
     btnDruck = AddSpeedItem("btnDruck", "D&ruck", "Druckprogramm auswählen", nullptr);
     btnBuchText = AddSpeedItem("btnBuchText", "B&uchungstext", "Buchungstexte verwalten",
                                [this](TObject *s) { btnBuchTextClick(s); });
@@ -291,19 +282,7 @@ void TfrmKassenEing::CreateComponents()
 
 TSpeedItem *TfrmKassenEing::AddSpeedItem(const char *Name, const char *Caption, const char *Hint, TNotifyEvent Click)
 {
-    const int index = SpeedBar1->ItemsCount();
-
-    auto *item = new TSpeedItem(this);
-    item->SetName(QString::fromLatin1(Name));
-    SpeedBar1->AddItem(0, item);
-    item->SetBtnCaption(QString::fromUtf8(Caption));
-    item->SetHint(QString::fromUtf8(Hint));
-    item->SetLeft(7);
-    item->SetTop(6 + index * 44);
-    if (Click)
-        item->SetOnClick(std::move(Click));
-    item->SetVisible(true);
-    return item;
+    return AddWindowBarItem(SpeedBar1, Name, Caption, Hint, std::move(Click));
 }
 
 // ---- TDataModuleContext ----

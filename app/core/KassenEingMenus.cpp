@@ -1,6 +1,7 @@
 // The main window's menus and the commands that open other windows, the help, the euro calculator and the
 // product's web page, and the table copies that backup and restore use.
 #include "app/core/About.h"
+#include "app/core/BuchText.h"
 #include "app/core/DataModule.h"
 #include "app/core/KassenEing.h"
 
@@ -95,7 +96,10 @@ void TfrmKassenEing::CreateMenus()
 
 // The booking-texts, chart-selection, export and random-bookings windows come with their own units; each
 // handler below opens its window here once that unit is part of the program.
-void TfrmKassenEing::btnBuchTextClick(TObject *) {}
+void TfrmKassenEing::btnBuchTextClick(TObject *)
+{
+    ShowBuchTextWindow(this);
+}
 
 void TfrmKassenEing::btnGrafikClick(TObject *) {}
 

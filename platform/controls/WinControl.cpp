@@ -262,12 +262,16 @@ void TWinControl::ApplyWidgetStyle(TWidgetColorRole ColorRole)
     FWidget->setFont(MakeQFont(FFont.Data()));
     QPalette palette = FWidget->palette();
     const QColor text = ColorToQColor(FFont.Color());
-    // A disabled window keeps the system's grey text, as the window system draws it.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Text, text);
         palette.setColor(group, QPalette::ButtonText, text);
     }
+    // A disabled window shows the system's grey text, as the window system draws it; the toolkit's own disabled
+    // grey is nearly the button face and left the captions of disabled radio buttons unreadable.
+    const QColor grayText = ColorToQColor(clGrayText);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grayText);
     if (ColorRole == wcBase) {
         const QColor background = ColorToQColor(FColor);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
