@@ -1,6 +1,6 @@
 // Backup and restore driven through their windows with the main window open: what lands in the folders, and
 // that no failure of a copy, a rename or the medium costs a single row of the live tables.
-#include "tests/app/CashBookFixture.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -86,42 +86,13 @@ QString TakeErrorMessage()
     return kbtest::Dialogs().Shown().back().Text;
 }
 
-class Sicherung : public ::testing::Test
+class Sicherung : public MainWindowRun
 {
 protected:
-    void SetUp() override
-    {
-        SetMonthState(QString(), false, 0, 0, 0);
-        BuchAnzahl = 0;
-        Book.AddStandardBookings();
-        ExecuteOnTableFile(
-            Book.TableDir(), QStringLiteral("BText.db"),
-            {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Bareinnahme', 16, 'E')"),
-             QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Porto', 0, 'A')")});
-        Start();
-    }
     void TearDown() override
     {
         InstallFileFaults({});
-        Stop();
-    }
-    void Start()
-    {
-        Module = Book.CreateModule();
-        ASSERT_TRUE(Module->DatabaseFound());
-        Window = new TfrmKassenEing(nullptr);
-        Window->Show();
-        Application->ProcessMessages();
-        if (!Window->Activated())
-            Window->FormActivate(Window);
-    }
-    void Stop()
-    {
-        if (Window)
-            Window->Free();
-        Window = nullptr;
-        Module.reset();
-        Application->ProcessMessages();
+        MainWindowRun::TearDown();
     }
 
     QString BackupDir(const char *name = "Sicherung") const
@@ -203,9 +174,6 @@ protected:
         EXPECT_TRUE(Module->tblBText->Active());
     }
 
-    TCashBook Book;
-    std::unique_ptr<TDataModule2> Module;
-    TfrmKassenEing *Window = nullptr;
     QString BackupEditText;
 };
 

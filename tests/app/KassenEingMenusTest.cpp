@@ -1,0 +1,258 @@
+// The main window's menus and the commands that open other windows, the help, the euro calculator and the web
+// page, driven as the user drives them; the help pages of the program shown in the help window.
+#include "tests/app/MainWindowFixture.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "app/core/About.h"
+#include "app/reports/Einlesen.h"
+#include "app/reports/Sichern.h"
+
+#include "platform/controls/HelpWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using namespace controltest;
+
+namespace {
+
+class Menus : public MainWindowRun
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        Application->SetHelpFile(QStringLiteral("Tresoria.hlp"));
+    }
+    void TearDown() override
+    {
+        Application->SetHelpFile(QString());
+        MainWindowRun::TearDown();
+    }
+
+    // Runs Command, which shows a window modally; Answer gets that window while it shows and closes it.
+    template <class TWindow> bool OpensModally(TMenuItem *item, std::function<void(TWindow *)> answer)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *window = dynamic_cast<TWindow *>(Screen->ActiveForm());
+            shown = window != nullptr;
+            if (window) {
+                EXPECT_EQ(window->Owner(), Window);
+                answer(window);
+            }
+        });
+        item->Click();
+        Application->ProcessMessages();
+        return shown;
+    }
+
+    void StartInput()
+    {
+        Window->btnNeu->ClickButton();
+        Application->ProcessMessages();
+        ASSERT_TRUE(Window->btnSpeichern->Enabled());
+    }
+};
+
+TEST_F(Menus, TheMenuTable)
+{
+    struct Row
+    {
+        TMenuItem *parent;
+        const char *name;
+        const char *caption;
+    };
+    const Row rows[] = {
+        {Window->Datei1, "Export1", "&Export"},
+        {Window->Datei1, "N1", "-"},
+        {Window->Datei1, "Backup1", "&Sicherung erstellen"},
+        {Window->Datei1, "Sicherungeinlesen1", "S&icherung einlesen"},
+        {Window->Datei1, "N2", "-"},
+        {Window->Datei1, "Zufallsbuchungen1", "&Zufallsbuchungen"},
+        {Window->Datei1, "Beenden1", "&Beenden"},
+        {Window->Extras1, "Eurorechner1", "&Eurorechner..."},
+        {Window->Extras1, "N3", "-"},
+        {Window->Extras1, "WebService1", "&Web-Service..."},
+        {Window->Hilfe1, "Inhalt1", "&Inhalt"},
+        {Window->Hilfe1, "Hilfebenutzen1", "&Hilfe benutzen"},
+        {Window->Hilfe1, "Info1", "I&nfo"},
+    };
+    ASSERT_EQ(Window->MainMenu1->Items()->Count(), 3);
+    EXPECT_EQ(Window->MainMenu1->Items()->Items(0)->Caption(), QStringLiteral("&Datei"));
+    EXPECT_EQ(Window->MainMenu1->Items()->Items(1)->Caption(), QStringLiteral("&Extras"));
+    EXPECT_EQ(Window->MainMenu1->Items()->Items(2)->Caption(), QStringLiteral("&Hilfe"));
+    std::map<TMenuItem *, int> next;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TMenuItem *item = row.parent->Items(next[row.parent]++);
+        EXPECT_EQ(item->Name(), QString::fromLatin1(row.name));
+        EXPECT_EQ(item->Caption(), QString::fromUtf8(row.caption));
+    }
+    for (const auto &[parent, count] : next)
+        EXPECT_EQ(parent->Count(), count);
+    EXPECT_FALSE(Window->Zufallsbuchungen1->Visible()) << "only in test mode";
+}
+
+class MenusInTestMode : public MainWindowRun
+{
+protected:
+    MenusInTestMode()
+        : MainWindowRun({"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=16", "Waehrung=DM", "Betatest=1"})
+    {
+    }
+};
+
+TEST_F(MenusInTestMode, RandomBookingsAreOffered)
+{
+    EXPECT_TRUE(Window->Zufallsbuchungen1->Visible());
+}
+
+TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
+{
+    EXPECT_TRUE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) { TypeKey(w, Qt::Key_Escape); }));
+    EXPECT_TRUE(OpensModally<TfrmSicherungEinlesen>(Window->Sicherungeinlesen1,
+                                                    [](TfrmSicherungEinlesen *w) { TypeKey(w, Qt::Key_Escape); }));
+
+    StartInput();
+    for (TMenuItem *item : {Window->Backup1, Window->Sicherungeinlesen1}) {
+        SCOPED_TRACE(item->Name().toStdString());
+        kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
+        EXPECT_FALSE(OpensModally<TForm>(item, [](TForm *w) { w->Close(); }));
+    }
+    Window->btnAbbruch->ClickButton();
+}
+
+TEST_F(Menus, InfoShowsTheAboutWindowAndBeendenCloses)
+{
+    EXPECT_TRUE(OpensModally<TfrmAbout>(Window->Info1, [](TfrmAbout *w) { w->btnOk->ClickButton(); }));
+
+    StartInput();
+    kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
+    Window->Beenden1->Click();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Window->Visible());
+    Window->btnAbbruch->ClickButton();
+    Window->Beenden1->Click();
+    Application->ProcessMessages();
+    EXPECT_FALSE(Window->Visible());
+}
+
+TEST_F(Menus, TheEuroCalculatorIsStartedByItsWholePathOnlyWhenItIsThere)
+{
+    const QString calculator = QDir(Book.AppDir()).filePath(QStringLiteral("Kurso99.exe"));
+    try {
+        Window->Eurorechner1->Click();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Fehler in CreateProcess"));
+    }
+    EXPECT_TRUE(kbtest::Processes().Calls().empty());
+
+    QFile(calculator).open(QIODevice::WriteOnly);
+    Window->Eurorechner1->Click();
+    ASSERT_EQ(kbtest::Processes().Calls().size(), 1u);
+    const auto &call = kbtest::Processes().Calls().front();
+    EXPECT_EQ(call.What, QStringLiteral("process"));
+    EXPECT_EQ(call.Target, calculator);
+    EXPECT_TRUE(call.Arguments.isEmpty());
+
+    // A program that does not start is reported the same way.
+    kbtest::Processes().SetResult(false);
+    EXPECT_THROW(Window->Eurorechner1->Click(), Exception);
+}
+
+TEST_F(Menus, WebServiceAndHelpRows)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> command;
+        const char *what;
+        QString target;
+        int context;
+    };
+    const Row rows[] = {
+        {"Web-Service", [&] { Window->WebService1->Click(); }, "open", SWebSeite, 0},
+        {"Hilfe of the speed bar", [&] { Window->btnHilfe->ClickButton(); }, "context", "Tresoria.hlp", 1},
+        {"Inhalt", [&] { Window->Inhalt1->Click(); }, "contents", "Tresoria.hlp", 0},
+        {"Hilfe benutzen", [&] { Window->Hilfebenutzen1->Click(); }, "helponhelp", "", 0},
+    };
+    EXPECT_TRUE(SWebSeite.startsWith(QStringLiteral("https://")));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        kbtest::Processes().Reset();
+        row.command();
+        Application->ProcessMessages();
+        ASSERT_EQ(kbtest::Processes().Calls().size(), 1u);
+        const auto &call = kbtest::Processes().Calls().front();
+        EXPECT_EQ(call.What, QString::fromLatin1(row.what));
+        EXPECT_EQ(call.Target, row.target);
+        EXPECT_EQ(call.Context, row.context);
+    }
+}
+
+TEST_F(Menus, TheProgramsHelpPagesShowInTheHelpWindow)
+{
+    auto service = std::make_shared<THelpWindowService>();
+    auto previous = Services::InstallHelp(service);
+    struct Row
+    {
+        int context;
+        const char *title;
+    };
+    const Row rows[] = {{1, "Das Hauptfenster"},
+                        {2, "Grafische Auswertung: Auswahl"},
+                        {3, "Grafische Auswertung: das Diagramm"},
+                        {4, "Drucken"},
+                        {5, "Buchungstexte"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.context);
+        ASSERT_TRUE(Application->HelpContext(row.context));
+        EXPECT_EQ(service->Window()->View->DocumentTitle(), QString::fromUtf8(row.title));
+    }
+    Window->Inhalt1->Click();
+    EXPECT_EQ(service->Window()->View->Source(), QStringLiteral(":/help/tresoria/inhalt.html"));
+    Window->Hilfebenutzen1->Click();
+    EXPECT_EQ(service->Window()->View->DocumentTitle(), QStringLiteral("Hilfe benutzen"));
+    Window->btnHilfe->ClickButton();
+    EXPECT_EQ(service->Window()->View->Source(), QStringLiteral(":/help/tresoria/kontext1.html"));
+    kbtest::SaveScreenshot(service->Window(), QStringLiteral("help_context1"));
+    service->Window()->Free();
+    Services::InstallHelp(previous);
+}
+
+TEST_F(Menus, ScreenshotsOfTheThreeMenusOpened)
+{
+    auto *bar = Window->Widget()->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction *> actions = bar->actions();
+    ASSERT_EQ(actions.size(), 3);
+    for (int i = 0; i < actions.size(); ++i) {
+        QMenu *menu = actions[i]->menu();
+        ASSERT_NE(menu, nullptr);
+        const QRect at = bar->actionGeometry(actions[i]);
+        menu->popup(bar->mapToGlobal(at.bottomLeft()));
+        Application->ProcessMessages();
+        QImage shot = kbtest::RenderControl(Window);
+        QPainter painter(&shot);
+        painter.drawImage(bar->mapTo(Window->Widget(), at.bottomLeft()), menu->grab().toImage());
+        painter.end();
+        shot.save(kbtest::ScreenshotPath(QStringLiteral("menu_%1").arg(i)), "PNG");
+        menu->close();
+        Application->ProcessMessages();
+    }
+}
+
+} // namespace
