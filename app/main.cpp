@@ -9,6 +9,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/GuiProgram.h"
+#include "platform/controls/HelpWindow.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/printers/Printers.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     InstallFormMessageDialogs();
     InstallQtFileDialogs();
     InstallQtPrintDialogs();
+    InstallHelpWindow();
     LoadQtGermanTranslation();
     RegisterLibraryGraphics();
     StartChartLibrary();

@@ -2,6 +2,7 @@
 #include "app/reports/Einlesen.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseDialogBar.h"
 #include "app/core/KasseTables.h"
 #include "app/core/KassenEing.h"
 
@@ -40,14 +41,13 @@ TfrmSicherungEinlesen::TfrmSicherungEinlesen(TComponent *AOwner) : TForm(AOwner)
     edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
     edtSicherungsPfad->SetShowHint(true);
 
-    SpeedBar1 = new TSpeedBar(this);
-    SetupDialogSpeedBar(SpeedBar1, this);
-    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Einlesen", 140,
-                               [this](TObject *s) { btnAbbruchClick(s); });
-    btnEinlesen = AddDialogItem(SpeedBar1, this, "btnEinlesen", "Einlesen",
-                                "Gesicherte Daten aus dem ausgewählten\r\nVerzeichnis einlesen.\r\nAchtung: Die "
-                                "bestehenden Daten gehen dabei verloren!",
-                                240, [this](TObject *s) { btnEinlesenClick(s); });
+    SpeedBar1 = NewDialogBar(this);
+    btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Einlesen", 140,
+                                  [this](TObject *s) { btnAbbruchClick(s); });
+    btnEinlesen = AddDialogBarItem(SpeedBar1, "btnEinlesen", "Einlesen",
+                                   "Gesicherte Daten aus dem ausgewählten\r\nVerzeichnis einlesen.\r\nAchtung: Die "
+                                   "bestehenden Daten gehen dabei verloren!",
+                                   240, [this](TObject *s) { btnEinlesenClick(s); });
 
     OnKeyDown = [this](TObject *s, Word &key, TShiftState shift) { FormKeyDown(s, key, shift); };
     EndLoading();
@@ -179,14 +179,7 @@ void TfrmSicherungEinlesen::btnAbbruchClick(TObject *)
 
 void TfrmSicherungEinlesen::FormKeyDown(TObject *, Word &Key, TShiftState)
 {
-    if (Key != VK_RETURN && Key != VK_ESCAPE)
-        return;
-    const Word key = Key;
-    Key = 0;
-    if (TCopyRunning::Active(this))
-        return;
-    if (key == VK_RETURN)
-        btnEinlesenClick(this);
-    else
-        btnAbbruchClick(this);
+    const bool copying = TCopyRunning::Active(this);
+    HandleDialogKeys(
+        Key, [&] { copying ? void() : btnEinlesenClick(this); }, [&] { copying ? void() : btnAbbruchClick(this); });
 }

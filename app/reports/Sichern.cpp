@@ -2,6 +2,7 @@
 #include "app/reports/Sichern.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseDialogBar.h"
 #include "app/core/KassenEing.h"
 
 #include "platform/db/SqlConnection.h"
@@ -68,34 +69,6 @@ bool TCopyRunning::Active(TForm *Form)
     return CopyingForms().count(Form) != 0;
 }
 
-void SetupDialogSpeedBar(TSpeedBar *Bar, TWinControl *Parent)
-{
-    Bar->SetName(QStringLiteral("SpeedBar1"));
-    Bar->SetParent(Parent);
-    Bar->SetAlign(alBottom);
-    Bar->SetHeight(50);
-    Bar->SetBoundLines({blTop});
-    // No dragging of the bar: the bar's default allows it, this window does not.
-    Bar->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
-    Bar->SetBtnWidth(85);
-    Bar->SetBtnHeight(40);
-}
-
-TSpeedItem *AddDialogItem(TSpeedBar *Bar, TComponent *Owner, const char *Name, const char *Caption, const char *Hint,
-                          int Left, TNotifyEvent Click)
-{
-    auto *item = new TSpeedItem(Owner);
-    item->SetName(QString::fromLatin1(Name));
-    Bar->AddItem(0, item);
-    item->SetBtnCaption(QString::fromUtf8(Caption));
-    item->SetHint(QString::fromUtf8(Hint));
-    item->SetLeft(Left);
-    item->SetTop(4);
-    item->SetOnClick(std::move(Click));
-    item->SetVisible(true);
-    return item;
-}
-
 TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
 {
     BeginLoading();
@@ -121,12 +94,11 @@ TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
     edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
     edtSicherungsPfad->SetShowHint(true);
 
-    SpeedBar1 = new TSpeedBar(this);
-    SetupDialogSpeedBar(SpeedBar1, this);
-    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Sichern", 140,
-                               [this](TObject *s) { btnAbbruchClick(s); });
-    btnSichern = AddDialogItem(SpeedBar1, this, "btnSichern", "Sichern", "Daten sichern", 240,
-                               [this](TObject *s) { btnSichernClick(s); });
+    SpeedBar1 = NewDialogBar(this);
+    btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Sichern", 140,
+                                  [this](TObject *s) { btnAbbruchClick(s); });
+    btnSichern = AddDialogBarItem(SpeedBar1, "btnSichern", "Sichern", "Daten sichern", 240,
+                                  [this](TObject *s) { btnSichernClick(s); });
 
     OnKeyDown = [this](TObject *s, Word &key, TShiftState shift) { FormKeyDown(s, key, shift); };
     EndLoading();
@@ -234,14 +206,8 @@ void TfrmSichern::btnAbbruchClick(TObject *)
 
 void TfrmSichern::FormKeyDown(TObject *, Word &Key, TShiftState)
 {
-    if (Key != VK_RETURN && Key != VK_ESCAPE)
-        return;
-    const Word key = Key;
-    Key = 0;
-    if (TCopyRunning::Active(this))
-        return;
-    if (key == VK_RETURN)
-        btnSichernClick(this);
-    else
-        btnAbbruchClick(this);
+    // While a copy runs the keys are swallowed without acting.
+    const bool copying = TCopyRunning::Active(this);
+    HandleDialogKeys(
+        Key, [&] { copying ? void() : btnSichernClick(this); }, [&] { copying ? void() : btnAbbruchClick(this); });
 }

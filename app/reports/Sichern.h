@@ -55,9 +55,6 @@ private:
     std::vector<TSpeedItem *> FItems;
     std::vector<bool> FEnabled;
 };
-TSpeedItem *AddDialogItem(TSpeedBar *Bar, TComponent *Owner, const char *Name, const char *Caption, const char *Hint,
-                          int Left, TNotifyEvent Click);
-void SetupDialogSpeedBar(TSpeedBar *Bar, TWinControl *Parent);
 
 inline const QString SVerzeichnisErfassen = QStringLiteral("Sie müssen zuerst ein Sicherungs-Verzeichnis erfassen!");
 inline const QString SVerzeichnisNichtAnlegbar = QStringLiteral("Das Verzeichnis kann nicht angelegt werden!");

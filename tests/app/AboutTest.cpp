@@ -21,8 +21,7 @@ constexpr TColor Backdrop = 0x00FFFF; // yellow in BGR
 std::unique_ptr<TBitmap> Logo()
 {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetWidth(4);
-    bitmap->SetHeight(2);
+    bitmap->SetSize(4, 2);
     const TColor pixels[2][4] = {{clRed, Magenta, clRed, Magenta}, {Magenta, Magenta, clBlue, clBlue}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
@@ -85,9 +84,9 @@ TEST(TransparentBitmap, OneColourIsLeftToTheWindowBehind)
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x) {
                 const QRgb pixel = image.pixel(5 + x, 6 + y);
-                seen += pixel == Rgb(clRed)     ? u'R'
-                        : pixel == Rgb(clBlue)  ? u'B'
-                        : pixel == Rgb(Magenta) ? u'M'
+                seen += pixel == Rgb(clRed)      ? u'R'
+                        : pixel == Rgb(clBlue)   ? u'B'
+                        : pixel == Rgb(Magenta)  ? u'M'
                         : pixel == Rgb(Backdrop) ? u'.'
                                                  : u'?';
             }

@@ -126,11 +126,11 @@ TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
                                                     [](TfrmSicherungEinlesen *w) { TypeKey(w, Qt::Key_Escape); }));
 
     StartInput();
-    for (TMenuItem *item : {Window->Backup1, Window->Sicherungeinlesen1}) {
-        SCOPED_TRACE(item->Name().toStdString());
-        kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
-        EXPECT_FALSE(OpensModally<TForm>(item, [](TForm *w) { w->Close(); }));
-    }
+    kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
+    EXPECT_FALSE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) { w->Close(); }));
+    kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
+    EXPECT_FALSE(
+        OpensModally<TfrmSicherungEinlesen>(Window->Sicherungeinlesen1, [](TfrmSicherungEinlesen *w) { w->Close(); }));
     Window->btnAbbruch->ClickButton();
 }
 
