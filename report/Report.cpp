@@ -2,6 +2,8 @@
 // place and width on the design surface.
 #include "report/Report.h"
 
+#include "report/RepDesign.h"
+
 #include "platform/classes/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/graphics/FontEngine.h"
@@ -79,6 +81,7 @@ TCustomReport::TCustomReport(TComponent *AOwner)
     : TRepBasePanel(AOwner), FFunctions(std::make_unique<TRepEvEnvironment>()),
       FPage(std::make_unique<TRepPage>(nullptr))
 {
+    RegisterReportClasses();
     FFunctions->AddFunction(QStringLiteral("PAGENUMBER"), QStringLiteral("0"));
     FFunctions->AddFunction(QStringLiteral("COLUMNNUMBER"), QStringLiteral("0"));
     FFunctions->AddFunction(QStringLiteral("REPORTTITLE"), QStringLiteral("''"));
@@ -262,6 +265,8 @@ TRepCustomBand *TCustomReport::CreateBand(TRepBandType Type)
         band->SetBandType(Type);
         break;
     }
+    // Without a form designer the band is named from its type's base name, as the first one free.
+    band->SetName(UniqueComponentName(owner, RepBandBaseName(band->BandType())));
     band->SetParent(this);
     return band;
 }
@@ -349,15 +354,6 @@ void TCustomReport::Loaded()
     TRepBasePanel::Loaded();
     RebuildBandList();
     LayoutBands();
-}
-
-void TCustomReport::Paint()
-{
-    if (FPageImage) {
-        Canvas()->StretchDraw(ClientRect(), FPageImage.get());
-        return;
-    }
-    TRepBasePanel::Paint();
 }
 
 void TCustomReport::ReportMessage(TMessage &Message)

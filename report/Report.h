@@ -61,7 +61,8 @@ public:
     Integer Zoom() const { return FZoom; }
     // 0 is ignored; the zoom goes to every child panel and printable.
     virtual void SetZoom(Integer Value);
-    virtual void PaintRuler(TRepUnit) {}
+    // The ruler of the design surface in the units (only the report writes the numbers).
+    virtual void PaintRuler(TRepUnit Units);
     TRepFrame *Frame() const { return FFrame.get(); }
     void SetFrame(TRepFrame *Value) { FFrame->Assign(Value); }
 
@@ -217,9 +218,9 @@ protected:
 
     virtual void ExecuteController();
     virtual void AssignControllerBands() {}
-    virtual void PaintColumns() {}
-    virtual void PaintMargins() {}
-    virtual void PaintPageFrame() {}
+    virtual void PaintColumns();
+    virtual void PaintMargins();
+    virtual void PaintPageFrame();
     // The report's messages: WM_USER+1 takes the printer's first page as the page image; the print request and the
     // preview's closing belong to the preview entry points.
     virtual void ReportMessage(TMessage &Message);
@@ -346,6 +347,8 @@ public:
 protected:
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Outline, ruler, frame and the name of the band's type.
+    void Paint() override;
 
 private:
     friend class TCustomReport;
