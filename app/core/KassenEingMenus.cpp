@@ -94,13 +94,13 @@ void TfrmKassenEing::CreateMenus()
     SetMenu(MainMenu1);
 }
 
-// The booking-texts, chart-selection, export and random-bookings windows come with their own units; each
-// handler below opens its window here once that unit is part of the program.
 void TfrmKassenEing::btnBuchTextClick(TObject *)
 {
     ShowBuchTextWindow(this);
 }
 
+// The chart-selection, export and random-bookings windows come with their own units; each handler below opens
+// its window here once that unit is part of the program.
 void TfrmKassenEing::btnGrafikClick(TObject *) {}
 
 void TfrmKassenEing::Export1Click(TObject *) {}

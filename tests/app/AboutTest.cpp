@@ -112,6 +112,7 @@ TEST(AboutWindow, ShowsTheProgramAndOpensItsWebAddress)
     EXPECT_EQ(window->ClientHeight(), 521);
     EXPECT_EQ(window->AMTrBmp2->TransparentColor(), clSilver);
     EXPECT_EQ(window->AMTrBmp3->TransparentColor(), clWhite);
+    EXPECT_FALSE(window->SpeedBar1->Options().Contains(sbAllowDrag));
 
     window->Label16->Click();
     ASSERT_EQ(kbtest::Processes().Calls().size(), 1u);

@@ -6,6 +6,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "app/core/About.h"
+#include "app/core/BuchText.h"
 #include "app/reports/Einlesen.h"
 #include "app/reports/Sichern.h"
 
@@ -44,6 +45,10 @@ protected:
     // Runs Command, which shows a window modally; Answer gets that window while it shows and closes it.
     template <class TWindow> bool OpensModally(TMenuItem *item, std::function<void(TWindow *)> answer)
     {
+        return OpensModally<TWindow>([item] { item->Click(); }, std::move(answer));
+    }
+    template <class TWindow> bool OpensModally(std::function<void()> command, std::function<void(TWindow *)> answer)
+    {
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto *window = dynamic_cast<TWindow *>(Screen->ActiveForm());
@@ -53,7 +58,7 @@ protected:
                 answer(window);
             }
         });
-        item->Click();
+        command();
         Application->ProcessMessages();
         return shown;
     }
@@ -121,9 +126,16 @@ TEST_F(MenusInTestMode, RandomBookingsAreOffered)
 
 TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
 {
-    EXPECT_TRUE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) { TypeKey(w, Qt::Key_Escape); }));
-    EXPECT_TRUE(OpensModally<TfrmSicherungEinlesen>(Window->Sicherungeinlesen1,
-                                                    [](TfrmSicherungEinlesen *w) { TypeKey(w, Qt::Key_Escape); }));
+    EXPECT_TRUE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) {
+        EXPECT_FALSE(w->SpeedBar1->Options().Contains(sbAllowDrag));
+        kbtest::SaveScreenshot(w, QStringLiteral("sichern"));
+        TypeKey(w, Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(OpensModally<TfrmSicherungEinlesen>(Window->Sicherungeinlesen1, [](TfrmSicherungEinlesen *w) {
+        EXPECT_FALSE(w->SpeedBar1->Options().Contains(sbAllowDrag));
+        kbtest::SaveScreenshot(w, QStringLiteral("einlesen"));
+        TypeKey(w, Qt::Key_Escape);
+    }));
 
     StartInput();
     kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
@@ -137,6 +149,9 @@ TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
 TEST_F(Menus, InfoShowsTheAboutWindowAndBeendenCloses)
 {
     EXPECT_TRUE(OpensModally<TfrmAbout>(Window->Info1, [](TfrmAbout *w) { w->btnOk->ClickButton(); }));
+    EXPECT_TRUE(OpensModally<TfrmBuchText>([this] { Window->btnBuchText->ClickButton(); },
+                                           [](TfrmBuchText *w) { w->btnOK->ClickButton(); }));
+    EXPECT_EQ(frmBuchText, nullptr) << "freed as soon as it closed";
 
     StartInput();
     kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
