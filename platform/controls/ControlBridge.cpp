@@ -4,12 +4,15 @@
 #include "platform/controls/ControlBridge.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -805,6 +808,45 @@ bool TControlBridge::Focus(TWinControl *Control, QEvent *Event)
     return false;
 }
 
+// ---- Dropped files ----
+
+namespace {
+
+// The local files a drag carries, whole; other items (web addresses, text) are no files to a drop target.
+QStringList droppedFiles(const QMimeData *Data)
+{
+    QStringList names;
+    if (!Data)
+        return names;
+    for (const QUrl &url : Data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            names << url.toLocalFile();
+    return names;
+}
+
+} // namespace
+
+bool TControlBridge::Drop(TWinControl *Control, QDropEvent *Event)
+{
+    if (!AcceptsDroppedFiles(Control))
+        return false;
+    const QStringList names = droppedFiles(Event->mimeData());
+    if (names.isEmpty())
+        return false;
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+    if (Event->type() != QEvent::Drop)
+        return true;
+    const HDROP drop = CreateFileDrop(names);
+    Guarded([&] {
+        Control->Perform(WM_DROPFILES, drop, 0);
+        return true;
+    });
+    // A receiver that did not release the drop must not keep it for ever.
+    DragFinish(drop);
+    return true;
+}
+
 // ---- The filter ----
 
 bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
@@ -876,6 +918,10 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     case QEvent::Wheel:
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return Drop(control, static_cast<QDropEvent *>(Event));
     default:
         return false;
     }

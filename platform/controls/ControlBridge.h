@@ -16,6 +16,7 @@ class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QDropEvent;
 class TCanvas;
 
 // The plain widget of a windowed control that the layer paints itself. It handles no event of its own.
@@ -77,6 +78,8 @@ private:
     bool Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event);
     bool Focus(TWinControl *Control, QEvent *Event);
     bool Geometry(TWinControl *Control, QWidget *Widget, QEvent *Event);
+    // Local files dropped on a control that accepts them: the drop message.
+    bool Drop(TWinControl *Control, QDropEvent *Event);
 
     // The Qt event being translated now, and whether its messages reached the default handler.
     struct Pending

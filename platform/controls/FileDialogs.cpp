@@ -1,25 +1,18 @@
 #include "platform/controls/FileDialogs.h"
 
+#include "platform/controls/Forms.h"
+#include "platform/controls/WindowSystem.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
-
-// "Text|*.txt;*.asc|All|*.*" -> "Text (*.txt *.asc);;All (*.*)"
-QString qtFilter(const QString &filter, int filterIndex, QString &selected)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-        if (i / 2 + 1 == filterIndex)
-            selected = result.last();
-    }
-    return result.join(QStringLiteral(";;"));
-}
 
 QString startPath(const TFileDialogRequest &request)
 {
@@ -30,26 +23,79 @@ QString startPath(const TFileDialogRequest &request)
     return request.InitialDir + u'/' + request.FileName;
 }
 
+// Qt's own dialog (not the desktop's), so that it speaks German with the rest of the program and can carry a
+// help button.
+class TFileDialog : public QFileDialog
+{
+public:
+    TFileDialog(const QString &caption, const QString &directory, bool pathMustExist)
+        : QFileDialog(QApplication::activeWindow(), caption, directory), FPathMustExist(pathMustExist)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    void AddHelpButton(int context)
+    {
+        auto *box = findChild<QDialogButtonBox *>();
+        if (!box || context == 0)
+            return;
+        QPushButton *help = box->addButton(QDialogButtonBox::Help);
+        help->setText(QStringLiteral("&Hilfe"));
+        QObject::connect(help, &QPushButton::clicked, this, [context] {
+            if (Application)
+                Application->HelpContext(context);
+        });
+    }
+
+    void accept() override
+    {
+        // A typed name in a folder that does not exist is refused in the dialog, as the system's dialog does.
+        if (FPathMustExist && fileMode() == QFileDialog::AnyFile) {
+            const QStringList files = selectedFiles();
+            const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
+            if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("Der Pfad %1 existiert nicht.\nÜberprüfen Sie den Pfad.")
+                                         .arg(QDir::toNativeSeparators(folder)));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool FPathMustExist;
+};
+
 bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(nullptr, request.Title, startPath(request));
+    LoadQtGermanTranslation();
+    TFileDialog dialog(request.Title, startPath(request), request.PathMustExist);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen && request.FileMustExist ? QFileDialog::ExistingFile
-                                                                                : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptOpen && request.AllowMultiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else if (mode == QFileDialog::AcceptOpen && request.FileMustExist)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.OverwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    QString selected;
-    const QString filter = qtFilter(request.Filter, request.FilterIndex, selected);
-    if (!filter.isEmpty()) {
-        dialog.setNameFilter(filter);
-        if (!selected.isEmpty())
-            dialog.selectNameFilter(selected);
+    int selected = 0;
+    const QStringList filters = QtNameFilters(request.Filter, request.FilterIndex, selected);
+    if (!filters.isEmpty()) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(selected - 1, filters.first()));
     }
     dialog.setDefaultSuffix(request.DefaultExt);
+    if (!request.History.isEmpty())
+        dialog.setHistory(request.History);
+    dialog.AddHelpButton(request.HelpContext);
+    // Qt's dialogs have no "open read-only" box, so there is nothing to hide for HideReadOnly.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    request.FileName = dialog.selectedFiles().first();
-    const QStringList filters = dialog.nameFilters();
+    request.Files = dialog.selectedFiles();
+    request.FileName = request.Files.first();
     const int index = filters.indexOf(dialog.selectedNameFilter());
     if (index >= 0)
         request.FilterIndex = index + 1;
@@ -57,6 +103,31 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
 }
 
 } // namespace
+
+QStringList QtNameFilters(const QString &Filter, int FilterIndex, int &Selected)
+{
+    const QStringList parts = Filter.split(u'|');
+    QStringList result;
+    Selected = 0;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            QString anyCase;
+            for (QChar c : pattern.trimmed())
+                anyCase += c.isLetter() && c.toLower() != c.toUpper()
+                               ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
+                               : QString(c);
+            patterns << anyCase;
+        }
+        // Qt shows the part before the parentheses alone (HideNameFilterDetails), as Windows shows the description.
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+        if (i / 2 + 1 == FilterIndex)
+            Selected = int(result.size());
+    }
+    if (Selected == 0 && !result.isEmpty())
+        Selected = 1;
+    return result;
+}
 
 bool TQtFileDialogs::OpenFileName(TFileDialogRequest &request)
 {
@@ -68,16 +139,80 @@ bool TQtFileDialogs::SaveFileName(TFileDialogRequest &request)
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
 
-bool TQtFileDialogs::BrowseForFolder(const QString &caption, QString &directory)
+bool TQtFileDialogs::BrowseForFolder(TFolderDialogRequest &request)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory);
-    if (chosen.isEmpty())
+    LoadQtGermanTranslation();
+    // Only existing folders can be chosen; the dialog's "new folder" button is the way to make one, and the
+    // class library's dialog offers it only when creating is allowed.
+    TFileDialog dialog(request.Caption, request.Directory, false);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!request.ShellBrowser && !request.AllowCreate)
+        dialog.setOption(QFileDialog::ReadOnly);
+    dialog.AddHelpButton(request.HelpContext);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    directory = chosen;
+    request.Directory = ExcludeTrailingPathDelimiter(dialog.selectedFiles().first());
+    if (request.Directory.isEmpty())
+        request.Directory = QStringLiteral("/");
     return true;
 }
 
 std::shared_ptr<IFileDialogService> InstallQtFileDialogs()
 {
     return Services::InstallFileDialogs(std::make_shared<TQtFileDialogs>());
+}
+
+// ---- TOpenDialog ----
+
+TOpenDialog::TOpenDialog(TComponent *AOwner)
+    : TComponent(AOwner), FFiles(new TStringList), FHistoryList(new TStringList)
+{
+}
+
+TOpenDialog::~TOpenDialog()
+{
+    delete FFiles;
+    delete FHistoryList;
+}
+
+bool TOpenDialog::Execute()
+{
+    TFileDialogRequest request;
+    request.Title = FTitle;
+    request.Filter = FFilter;
+    request.FilterIndex = FFilterIndex;
+    request.InitialDir = FInitialDir;
+    request.DefaultExt = FDefaultExt;
+    request.FileName = FFileName;
+    request.History = FHistoryList->ToStringList();
+    request.HelpContext = FHelpContext;
+    request.OverwritePrompt = FOptions.Contains(ofOverwritePrompt);
+    request.FileMustExist = FOptions.Contains(ofFileMustExist);
+    request.PathMustExist = FOptions.Contains(ofPathMustExist) || request.FileMustExist;
+    request.HideReadOnly = FOptions.Contains(ofHideReadOnly);
+    request.AllowMultiSelect = FOptions.Contains(ofAllowMultiSelect);
+    FFiles->Clear();
+    if (!RunDialog(request))
+        return false;
+    FFileName = request.FileName;
+    FFilterIndex = request.FilterIndex;
+    for (const QString &name : request.Files.isEmpty() ? QStringList{request.FileName} : request.Files)
+        FFiles->Add(name);
+    return true;
+}
+
+bool SelectDirectory(QString &Directory, TSelectDirOpts Options, Integer HelpCtx)
+{
+    TFolderDialogRequest request;
+    request.Caption = QStringLiteral("Verzeichnis auswählen");
+    request.Directory = Directory;
+    request.HelpContext = HelpCtx;
+    request.AllowCreate = Options.Contains(sdAllowCreate);
+    request.PerformCreate = Options.Contains(sdPerformCreate);
+    request.Prompt = Options.Contains(sdPrompt);
+    if (!BrowseForFolderDialog(request))
+        return false;
+    Directory = request.Directory;
+    return true;
 }

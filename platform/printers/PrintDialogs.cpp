@@ -4,11 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTranslator>
 
 namespace {
 
@@ -121,16 +119,4 @@ bool ExecutePrinterSetupDialog(TPrinter &Printer)
 std::shared_ptr<IPrintDialogService> InstallQtPrintDialogs()
 {
     return Services::InstallPrintDialog(std::make_shared<TQtPrintDialogs>());
-}
-
-void LoadQtGermanTranslation()
-{
-    static bool loaded = false;
-    if (loaded || !QCoreApplication::instance())
-        return;
-    loaded = true;
-    // Owned by the application from here on; Qt's dialogs read it whenever they are built.
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
 }

@@ -3,6 +3,7 @@
 // printer installed the one "printer" is a PDF writer, so that a user can always print.
 #pragma once
 
+#include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Services.h"
 
@@ -159,5 +160,3 @@ bool ExecutePrinterSetupDialog(TPrinter &Printer);
 
 // Installs the real print dialogs (Qt's, in German) as the print dialog service; returns the one replaced.
 std::shared_ptr<IPrintDialogService> InstallQtPrintDialogs();
-// Loads Qt's German translation into the application once, so that Qt's own dialogs speak German.
-void LoadQtGermanTranslation();

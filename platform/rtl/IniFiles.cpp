@@ -1,34 +1,23 @@
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
 
-// Windows-1252 in the range where it differs from Latin-1; older settings files were written in it.
-const char16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                  0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
+// Older settings files were written in the Windows code page; a file that is no valid UTF-8 is one of them.
 QString decode(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 struct TLines
@@ -65,10 +54,16 @@ void save(const QString &fileName, const TLines &lines, bool inProfileDirectory)
     QString text;
     for (const QString &line : lines.Lines)
         text += line + lines.Eol;
-    // QSaveFile writes a temporary file and renames it over the old one only when everything was written.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw EIniFileException(QStringLiteral("Die Datei %1 kann nicht geschrieben werden").arg(fileName));
+    TAtomicFile file(fileName);
+    try {
+        if (file.Open()) {
+            file.Write(text.toUtf8());
+            file.Commit();
+            return;
+        }
+    } catch (const EInOutError &) {
+    }
+    throw EIniFileException(QStringLiteral("Die Datei %1 kann nicht geschrieben werden").arg(fileName));
 }
 
 bool sectionName(const QString &line, QString &name)

@@ -192,6 +192,7 @@ std::shared_ptr<IHelpService> InstallHelp(std::shared_ptr<IHelpService> service)
     return swapIn(registry().Help, std::move(service));
 }
 
+
 IMessageDialogService &MessageDialogs()
 {
     if (!registry().MessageDialogs)
@@ -264,10 +265,21 @@ bool SaveFileNameDialog(TFileDialogRequest &request)
 {
     return Services::FileDialogs().SaveFileName(request);
 }
+bool BrowseForFolderDialog(TFolderDialogRequest &request)
+{
+    return Services::FileDialogs().BrowseForFolder(request);
+}
 bool BrowseForFolderDialog(const QString &caption, QString &directory)
 {
-    return Services::FileDialogs().BrowseForFolder(caption, directory);
+    TFolderDialogRequest request;
+    request.Caption = caption;
+    request.Directory = directory;
+    if (!BrowseForFolderDialog(request))
+        return false;
+    directory = request.Directory;
+    return true;
 }
+
 bool PrintDialog(TPrintDialogRequest &request)
 {
     return Services::PrintDialog().Execute(request);

@@ -115,10 +115,33 @@ struct TFileDialogRequest
     int FilterIndex = 1;
     QString InitialDir;
     QString DefaultExt;
-    // Proposed name on the way in, chosen name on the way out
+    // Proposed name on the way in, chosen name on the way out (the first one when several were chosen)
     QString FileName;
+    // Every name chosen, when AllowMultiSelect is set
+    QStringList Files;
+    // Names offered in the dialog's history list
+    QStringList History;
+    int HelpContext = 0;
     bool OverwritePrompt = false;
     bool FileMustExist = false;
+    bool PathMustExist = false;
+    bool HideReadOnly = false;
+    bool AllowMultiSelect = false;
+};
+
+// The directory selection: the class library's own dialog or the shell's folder browser.
+struct TFolderDialogRequest
+{
+    QString Caption;
+    // The start folder on the way in, the chosen one on the way out
+    QString Directory;
+    int HelpContext = 0;
+    bool ShellBrowser = false;
+    // Of the class library's dialog: a name of a folder that does not exist may be typed; it is then created
+    // (after a question when Prompt is set).
+    bool AllowCreate = false;
+    bool PerformCreate = false;
+    bool Prompt = false;
 };
 
 enum TPrintRange { prAllPages, prSelection, prPageNums };
@@ -151,8 +174,7 @@ public:
     // False when the user cancels; otherwise request.FileName (and FilterIndex) hold the choice.
     virtual bool OpenFileName(TFileDialogRequest &request) = 0;
     virtual bool SaveFileName(TFileDialogRequest &request) = 0;
-    // directory: the start folder on the way in, the chosen one on the way out.
-    virtual bool BrowseForFolder(const QString &caption, QString &directory) = 0;
+    virtual bool BrowseForFolder(TFolderDialogRequest &request) = 0;
 };
 
 class IPrintDialogService
@@ -167,6 +189,8 @@ public:
 
 bool OpenFileNameDialog(TFileDialogRequest &request);
 bool SaveFileNameDialog(TFileDialogRequest &request);
+bool BrowseForFolderDialog(TFolderDialogRequest &request);
+// directory: the start folder on the way in, the chosen one on the way out.
 bool BrowseForFolderDialog(const QString &caption, QString &directory);
 bool PrintDialog(TPrintDialogRequest &request);
 bool PrinterSetupDialog(TPrintDialogRequest &request);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Rounding.h"
 
+
 namespace {
 
 QString typeName(TMsgDlgType type)
@@ -275,39 +276,44 @@ std::optional<TScriptedFileDialogs::TAnswer> TScriptedFileDialogs::Take(TKind ki
     return answer;
 }
 
-bool TScriptedFileDialogs::OpenFileName(TFileDialogRequest &request)
+namespace {
+
+bool answerFile(std::optional<TScriptedFileDialogs::TAnswer> answer, TFileDialogRequest &request)
 {
-    FRecords.push_back({fdOpen, request, {}, {}});
-    auto answer = Take(fdOpen);
     if (!answer || !answer->Accept)
         return false;
     request.FileName = answer->FileName;
+    request.Files = answer->Files;
+    if (request.Files.isEmpty())
+        request.Files << answer->FileName;
+    if (request.FileName.isEmpty())
+        request.FileName = request.Files.value(0);
     if (answer->FilterIndex > 0)
         request.FilterIndex = answer->FilterIndex;
     return true;
+}
+
+} // namespace
+
+bool TScriptedFileDialogs::OpenFileName(TFileDialogRequest &request)
+{
+    FRecords.push_back({fdOpen, request, {}, {}});
+    return answerFile(Take(fdOpen), request);
 }
 
 bool TScriptedFileDialogs::SaveFileName(TFileDialogRequest &request)
 {
     FRecords.push_back({fdSave, request, {}, {}});
-    auto answer = Take(fdSave);
-    if (!answer || !answer->Accept)
-        return false;
-    request.FileName = answer->FileName;
-    if (answer->FilterIndex > 0)
-        request.FilterIndex = answer->FilterIndex;
-    return true;
+    return answerFile(Take(fdSave), request);
 }
 
-bool TScriptedFileDialogs::BrowseForFolder(const QString &caption, QString &directory)
+bool TScriptedFileDialogs::BrowseForFolder(TFolderDialogRequest &request)
 {
-    TFileDialogRequest request;
-    request.InitialDir = directory;
-    FRecords.push_back({fdFolder, request, caption, {}});
+    FRecords.push_back({fdFolder, {}, request, {}});
     auto answer = Take(fdFolder);
     if (!answer || !answer->Accept)
         return false;
-    directory = answer->FileName;
+    request.Directory = answer->FileName;
     return true;
 }
 

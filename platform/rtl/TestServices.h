@@ -126,19 +126,20 @@ public:
         QString FileName;    // file or folder chosen
         int FilterIndex = 0; // 0 keeps the request's
         std::optional<TPrintDialogRequest> Print;
+        QStringList Files = {}; // every file chosen in a multiple selection (FileName is then the first)
     };
     struct TRecord
     {
         TKind Kind = fdOpen;
         TFileDialogRequest Request;
-        QString Caption;
+        TFolderDialogRequest Folder;
         TPrintDialogRequest PrintRequest;
     };
 
     void Answer(TAnswer answer) { FAnswers.push_back(std::move(answer)); }
     bool OpenFileName(TFileDialogRequest &request) override;
     bool SaveFileName(TFileDialogRequest &request) override;
-    bool BrowseForFolder(const QString &caption, QString &directory) override;
+    bool BrowseForFolder(TFolderDialogRequest &request) override;
     bool Execute(TPrintDialogRequest &request) override;
     bool ExecuteSetup(TPrintDialogRequest &request) override;
 

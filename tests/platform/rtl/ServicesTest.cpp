@@ -155,7 +155,7 @@ TEST(FileDialogs, ScriptedChoicesAndRecordedRequests)
     EXPECT_EQ(folder, QStringLiteral("/start"));
     ASSERT_EQ(kbtest::FileDialogs().Requests().size(), 2u);
     EXPECT_EQ(kbtest::FileDialogs().Requests()[0].Request.DefaultExt, QStringLiteral("txt"));
-    EXPECT_EQ(kbtest::FileDialogs().Requests()[1].Caption, QStringLiteral("Sicherung"));
+    EXPECT_EQ(kbtest::FileDialogs().Requests()[1].Folder.Caption, QStringLiteral("Sicherung"));
 }
 
 TEST(Processes, RecordedNotStarted)
