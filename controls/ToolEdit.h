@@ -6,11 +6,15 @@
 #include "controls/ExCtrls.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 
 #include <functional>
 
 class TCustomComboEdit;
+
+// Errors of the combo edits (an invalid file name written to a file-name edit).
+KB_DECLARE_EXCEPTION(EComboEditError, Exception)
 
 using TPopupCloseEvent = std::function<void(TObject *Sender, bool Accept)>;
 
