@@ -3,6 +3,7 @@
 
 #include "app/core/DataModule.h"
 #include "app/reports/ExportierenFormat.h"
+#include "app/reports/Sichern.h"
 
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/AtomicFile.h"
@@ -53,31 +54,11 @@ TfrmExport::TfrmExport(TComponent *AOwner) : TForm(AOwner)
     edtExportDateiName->SetHint(QStringLiteral("Dateinamen der Exportdatei erfassen oder auswählen"));
 
     SpeedBar1 = new TSpeedBar(this);
-    SpeedBar1->SetName(QStringLiteral("SpeedBar1"));
-    SpeedBar1->SetParent(this);
-    SpeedBar1->SetAlign(alBottom);
-    SpeedBar1->SetHeight(50);
-    SpeedBar1->SetBoundLines({blTop});
-    // Without sbAllowDrag: the bar stays at the bottom of the window.
-    SpeedBar1->SetOptions({sbFlatBtns, sbGrayedBtns, sbTransparentBtns});
-    SpeedBar1->SetBtnWidth(85);
-    SpeedBar1->SetBtnHeight(40);
-    auto add = [this](const char *name, const char *caption, const char *hint, int left, TNotifyEvent click) {
-        auto *item = new TSpeedItem(this);
-        item->SetName(QString::fromLatin1(name));
-        SpeedBar1->AddItem(0, item);
-        item->SetBtnCaption(QString::fromUtf8(caption));
-        item->SetHint(QString::fromUtf8(hint));
-        item->SetLeft(left);
-        item->SetTop(4);
-        item->SetOnClick(std::move(click));
-        item->SetVisible(true);
-        return item;
-    };
-    btnAbbruch =
-        add("btnAbbruch", "Abbruch", "Abbruch ohne Exportieren", 130, [this](TObject *s) { btnAbbruchClick(s); });
-    btnExportieren = add("btnExportieren", "Exportieren", "Exportieren ins CSV-Format", 245,
-                         [this](TObject *s) { btnExportierenClick(s); });
+    SetupDialogSpeedBar(SpeedBar1, this);
+    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Exportieren", 130,
+                               [this](TObject *s) { btnAbbruchClick(s); });
+    btnExportieren = AddDialogItem(SpeedBar1, this, "btnExportieren", "Exportieren", "Exportieren ins CSV-Format", 245,
+                                   [this](TObject *s) { btnExportierenClick(s); });
 
     quBuchungsTexte = new TQuery(this);
     quBuchungsTexte->SetName(QStringLiteral("quBuchungsTexte"));
