@@ -4,9 +4,13 @@
 #include "tests/controls/MouseMessages.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "app/core/About.h"
+#include "app/core/BuchText.h"
 #include "app/core/KassenAB.h"
 #include "app/core/KassenEing.h"
 #include "app/core/NeuMonat.h"
+#include "app/reports/Einlesen.h"
+#include "app/reports/Sichern.h"
 #include "controls/SpeedBar.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -49,6 +53,10 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
         {"new month",
          [] { return new TfrmNeuerMonat(nullptr, QStringLiteral("1999"), QStringLiteral("Oktober"), 10); }},
         {"opening balance", [] { return new TfrmKassenAB(nullptr); }},
+        {"booking texts", [] { return new TfrmBuchText(nullptr); }},
+        {"about", [] { return new TfrmAbout(nullptr); }},
+        {"backup", [] { return new TfrmSichern(nullptr); }},
+        {"restore", [] { return new TfrmSicherungEinlesen(nullptr); }},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
