@@ -16,6 +16,9 @@ TRepEvEmbeddedFunction::~TRepEvEmbeddedFunction() = default;
 
 TRepEvResult TRepEvEmbeddedFunction::Value(TRepFiFo &)
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (FLock)
+        lock = std::unique_lock(*FLock);
     if (FEvaluating)
         return RepEvError(QStringLiteral("Recursive calls not allowed"));
     // Cleared also when the evaluation raises, or the variable would answer as recursive from then on.
@@ -70,8 +73,18 @@ void TRepEvEnvironment::PrepareVariable(TRepEvEmbeddedFunction &function)
     function.Evaluator().Prepare(function.Expression());
 }
 
+void TRepEvEnvironment::SetLock(std::recursive_mutex *Lock)
+{
+    FLock = Lock;
+    for (Variable &variable : FVariables)
+        variable.Function->SetLock(Lock);
+}
+
 void TRepEvEnvironment::Prepare()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (FLock)
+        lock = std::unique_lock(*FLock);
     if (FBusy)
         return;
     if (++FPrepareCount != 1)
@@ -82,6 +95,9 @@ void TRepEvEnvironment::Prepare()
 
 void TRepEvEnvironment::Unprepare()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (FLock)
+        lock = std::unique_lock(*FLock);
     if (FBusy || FPrepareCount == 0)
         return;
     if (--FPrepareCount != 0)
@@ -111,6 +127,7 @@ void TRepEvEnvironment::AddFunction(const QString &name, const QString &expressi
     if (IndexOf(name) >= 0)
         return;
     auto function = std::make_unique<TRepEvEmbeddedFunction>(expression);
+    function->SetLock(FLock);
     if (Prepared())
         PrepareVariable(*function);
     FVariables.push_back({AnsiUpperCase(name), std::move(function)});
@@ -218,10 +235,13 @@ struct GlobalEnvironmentHolder
         Environment.AddFunction(QStringLiteral("AppStartDate"),
                                 quoted(FormatDateTime(FormatSettings.ShortDateFormat, start)));
         Environment.AddFunction(QStringLiteral("AppName"), quoted(ApplicationTitle()));
+        Environment.SetLock(&Lock);
         GGlobalEnvironment = &Environment;
     }
     ~GlobalEnvironmentHolder() { GGlobalEnvironment = nullptr; }
 
+    // A report thread prepares and reads the global variables while the window thread may do the same.
+    std::recursive_mutex Lock;
     TRepEvEnvironment Environment;
 };
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A variable placed into expressions through TRepEvElementWrapper.
@@ -22,11 +23,14 @@ public:
 
     TRepEvaluator &Evaluator() { return *FEvaluator; }
     const QString &Expression() const { return FExpression; }
+    // A variable shared between threads evaluates under its environment's lock.
+    void SetLock(std::recursive_mutex *Lock) { FLock = Lock; }
 
 private:
     std::unique_ptr<TRepEvaluator> FEvaluator;
     QString FExpression;
     bool FEvaluating = false;
+    std::recursive_mutex *FLock = nullptr;
 };
 
 class TRepEvEnvironment
@@ -73,6 +77,10 @@ public:
     TRepDataSetList *DataSets() { return FDataSets.Get(); }
     void SetDataSets(TRepDataSetList *value) { FDataSets.Set(value); }
 
+    // An environment that several threads use (the global one: a report thread and the window thread) prepares,
+    // unprepares and evaluates its variables under this lock.
+    void SetLock(std::recursive_mutex *Lock);
+
 private:
     struct Variable
     {
@@ -87,6 +95,7 @@ private:
     // Set while this environment prepares or unprepares its variables.
     bool FBusy = false;
     TRepDataSetListHolder FDataSets;
+    std::recursive_mutex *FLock = nullptr;
 };
 
 // The environment every evaluator falls back to; created on first use.

@@ -100,6 +100,8 @@ TCustomReport::TCustomReport(TComponent *AOwner)
     FPage->SetParentReport(this);
     FPage->UpdateOwnerBounds();
     FMessageHandle = AllocateHWnd([this](TMessage &Message) { ReportMessage(Message); });
+    // The global variables are made here, on the window thread, before any report thread reads them.
+    RepGlobalEnvironment();
 }
 
 TCustomReport::~TCustomReport()

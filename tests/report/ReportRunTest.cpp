@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // Prints one line of text at its place on the band and logs "<page>/<column> <text>".
@@ -644,4 +647,28 @@ TEST_F(ReportRun, PageBodyAndFooterBreakAtThePageThePrinterObjectTook)
     EXPECT_EQ(footerTop, Printer.YPos(Printer.PaperLengthValue() - 100 - 100));
     EXPECT_LE(lowestDetail, footerTop);
     EXPECT_EQ(Printer.PageCount(), 2);
+}
+
+TEST(ReportThreads, TheGlobalVariablesAreSharedSafelyWithAReportThread)
+{
+    // A report thread prepares the global environment and reads its variables while the window thread's own
+    // evaluators do the same: the prepare count and the variables' walk must not interleave.
+    RepEvPrepareGlobalEnvironment();
+    const QString appName = RepEvResultToString(RepGlobalEnvironment()->GetVariableValue(QStringLiteral("AppName")));
+    RepEvUnprepareGlobalEnvironment();
+    std::atomic<int> wrong{0};
+    const auto work = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            RepEvPrepareGlobalEnvironment();
+            const TRepEvResult value = RepGlobalEnvironment()->GetVariableValue(QStringLiteral("AppName"));
+            if (value.Kind != resString || value.StrResult != appName)
+                ++wrong;
+            RepEvUnprepareGlobalEnvironment();
+        }
+    };
+    std::thread reportThread(work);
+    work();
+    reportThread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(RepGlobalEnvironment()->Prepared());
 }
