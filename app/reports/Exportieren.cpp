@@ -2,8 +2,8 @@
 #include "app/reports/Exportieren.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseDialogBar.h"
 #include "app/reports/ExportierenFormat.h"
-#include "app/reports/Sichern.h"
 
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/AtomicFile.h"
@@ -53,12 +53,11 @@ TfrmExport::TfrmExport(TComponent *AOwner) : TForm(AOwner)
     edtExportDateiName->SetDialogOptions({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist});
     edtExportDateiName->SetHint(QStringLiteral("Dateinamen der Exportdatei erfassen oder auswählen"));
 
-    SpeedBar1 = new TSpeedBar(this);
-    SetupDialogSpeedBar(SpeedBar1, this);
-    btnAbbruch = AddDialogItem(SpeedBar1, this, "btnAbbruch", "Abbruch", "Abbruch ohne Exportieren", 130,
-                               [this](TObject *s) { btnAbbruchClick(s); });
-    btnExportieren = AddDialogItem(SpeedBar1, this, "btnExportieren", "Exportieren", "Exportieren ins CSV-Format", 245,
-                                   [this](TObject *s) { btnExportierenClick(s); });
+    SpeedBar1 = NewDialogBar(this);
+    btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Exportieren", 130,
+                                  [this](TObject *s) { btnAbbruchClick(s); });
+    btnExportieren = AddDialogBarItem(SpeedBar1, "btnExportieren", "Exportieren", "Exportieren ins CSV-Format", 245,
+                                      [this](TObject *s) { btnExportierenClick(s); });
 
     quBuchungsTexte = new TQuery(this);
     quBuchungsTexte->SetName(QStringLiteral("quBuchungsTexte"));
@@ -189,11 +188,6 @@ void TfrmExport::btnAbbruchClick(TObject *)
 
 void TfrmExport::FormKeyDown(TObject *, Word &Key, TShiftState)
 {
-    if (Key == VK_RETURN) {
-        Key = 0;
-        btnExportierenClick(this);
-    } else if (Key == VK_ESCAPE) {
-        Key = 0;
-        btnAbbruchClick(this);
-    }
+    HandleDialogKeys(
+        Key, [this] { btnExportierenClick(this); }, [this] { btnAbbruchClick(this); });
 }
