@@ -266,13 +266,26 @@ void TExCalendar::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawSta
     c->Brush().SetStyle(bsSolid);
 }
 
+void TExCalendar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    TCustomGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+    // Also while its form is being built, when no resize is reported: a calendar made inside a form that is
+    // loading (the date edits of a window) would keep the grid's default cells, three columns of seven.
+    UpdateCellSizes();
+}
+
 void TExCalendar::Resize()
 {
     TCustomGrid::Resize();
+    UpdateCellSizes();
+}
+
+void TExCalendar::UpdateCellSizes()
+{
     const TGridOptions options = Options();
     const bool lines = options.Contains(goVertLine) || options.Contains(goFixedVertLine);
-    SetDefaultColWidth((ClientWidth() - (lines ? GridLineWidth() * 6 : 0)) / 7);
-    SetDefaultRowHeight((ClientHeight() - GridLineWidth() * 6) / 7);
+    SetDefaultColWidth(std::max<Integer>(0, (ClientWidth() - (lines ? GridLineWidth() * 6 : 0)) / 7));
+    SetDefaultRowHeight(std::max<Integer>(0, (ClientHeight() - GridLineWidth() * 6) / 7));
 }
 
 void TExCalendar::KeyDown(Word &Key, TShiftState Shift)

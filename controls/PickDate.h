@@ -60,6 +60,7 @@ public:
     QString GetCellText(Integer ACol, Integer ARow) const;
     bool IsWeekendColumn(Integer ACol, Integer ARow) const;
     virtual void RefreshCalendar() { UpdateCalendar(false); }
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
     // Public so that the drop-down calendar can pass on the keys its date edit forwards.
     void KeyDown(Word &Key, TShiftState Shift) override;
@@ -81,6 +82,7 @@ private:
     void SetDateElement(Integer Index, Integer Value);
     void ShiftMonth(Integer Delta);
     void UpdateCalendar(bool DayOnly);
+    void UpdateCellSizes();
     Integer WeekdayOfColumn(Integer ACol) const { return (Integer(FStartOfWeek) + ACol) % 7; }
 
     TDateTime FDate = 0;

@@ -202,6 +202,20 @@ protected:
     TPopupCalendar *popup = nullptr;
 };
 
+TEST(PopupCalendarInALoadingForm, FillsItsPopupWithSevenColumns)
+{
+    // A date edit's popup is made while its window is being built, before anything is shown.
+    TForm form(nullptr);
+    form.BeginLoading();
+    auto *holder = new CalendarHolder(&form);
+    holder->SetParent(&form);
+    form.EndLoading();
+    TLocCalendar *grid = holder->popup->Calendar();
+    EXPECT_EQ(grid->ColWidths(0), grid->ClientWidth() / 7);
+    EXPECT_EQ(grid->RowHeights(6), (grid->ClientHeight() - 6) / 7) << "six horizontal lines between the rows";
+    EXPECT_GE(grid->ClientWidth(), 7 * 24);
+}
+
 TEST_F(PopupCalendarTest, TheGridIsDisabledYetTakesTheMouse)
 {
     TLocCalendar *grid = popup->Calendar();
