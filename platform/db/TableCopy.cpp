@@ -472,6 +472,22 @@ void ReplaceTableFiles(const QString &Directory, const std::vector<TFileReplacem
     CompleteTableReplacement(Directory);
 }
 
+std::vector<std::pair<QString, QString>> ParseTableReplacementNote(const QByteArray &Note)
+{
+    std::vector<std::pair<QString, QString>> renames;
+    for (const QByteArray &line : Note.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split('\t');
+        const QString from = parts.size() == 2 ? QString::fromUtf8(parts[0]) : QString();
+        const QString to = parts.size() == 2 ? QString::fromUtf8(parts[1]) : QString();
+        if (!PlainName(from) || !PlainName(to) || !IsTemporaryName(from) || IsTemporaryName(to))
+            return {};
+        renames.emplace_back(from, to);
+    }
+    return renames;
+}
+
 void CompleteTableReplacement(const QString &Directory)
 {
     const QDir dir(Directory);
@@ -479,26 +495,12 @@ void CompleteTableReplacement(const QString &Directory)
     QFile note(notePath);
     if (!note.exists())
         return;
-    std::vector<std::pair<QString, QString>> renames;
-    bool valid = note.open(QIODevice::ReadOnly) && note.size() <= 4096;
-    if (valid) {
-        const QList<QByteArray> lines = note.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.isEmpty())
-                continue;
-            const QList<QByteArray> parts = line.split('\t');
-            const QString from = parts.size() == 2 ? QString::fromUtf8(parts[0]) : QString();
-            const QString to = parts.size() == 2 ? QString::fromUtf8(parts[1]) : QString();
-            if (!PlainName(from) || !PlainName(to) || !IsTemporaryName(from) || IsTemporaryName(to)) {
-                valid = false;
-                break;
-            }
-            renames.emplace_back(from, to);
-        }
-    }
-    note.close();
     // A note the layer did not write names nothing it may rename; it is dropped.
-    if (valid) {
+    const std::vector<std::pair<QString, QString>> renames = note.open(QIODevice::ReadOnly) && note.size() <= 4096
+                                                                 ? ParseTableReplacementNote(note.readAll())
+                                                                 : std::vector<std::pair<QString, QString>>();
+    note.close();
+    if (!renames.empty()) {
         for (const auto &[from, to] : renames) {
             QString reason;
             if (QFileInfo::exists(dir.filePath(from)) && !ReplaceFile(dir.filePath(from), dir.filePath(to), &reason))

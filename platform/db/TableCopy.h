@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TDatabase;
@@ -41,3 +42,6 @@ void ReplaceTableFiles(const QString &Directory, const std::vector<TFileReplacem
 void CompleteTableReplacement(const QString &Directory);
 // The note's file name (hidden, never taken for a table).
 QString TableReplacementNoteName();
+// The renames a note names, as (temporary file, target) pairs of plain names in the note's folder; empty when the
+// note is not one the layer wrote (a line that is no such pair, a path, a target that is itself temporary).
+std::vector<std::pair<QString, QString>> ParseTableReplacementNote(const QByteArray &Note);

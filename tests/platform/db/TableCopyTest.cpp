@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,44 @@ TEST_F(TableReplacement, ATableAnotherProgramHoldsIsNotReplaced)
 
     EXPECT_EQ(Bytes(LiveShop()), shop);
     EXPECT_FALSE(Entries(Shop.Path()).contains(TableReplacementNoteName()));
+}
+
+TEST(TableReplacementNote, OnlyNotesTheLayerWritesNameRenames)
+{
+    struct Case
+    {
+        const char *name;
+        const char *note;
+        int renames;
+    };
+    const Case cases[] = {
+        {"two renames", ".Kasse.DB.1-1.kbtmp\tKasse.DB\n.BText.db.1-2.kbtmp\tBText.db\n", 2},
+        {"a path as target", ".Kasse.DB.1-1.kbtmp\t../Kasse.DB\n", 0},
+        {"a path as source", "../.Kasse.DB.1-1.kbtmp\tKasse.DB\n", 0},
+        {"a table as source", "Kasse.DB\tBText.db\n", 0},
+        {"a temporary file as target", ".a.kbtmp\t.b.kbtmp\n", 0},
+        {"a third field", ".a.kbtmp\tKasse.DB\tx\n", 0},
+        {"one bad line spoils the note", ".a.kbtmp\tKasse.DB\nKasse.DB\n", 0},
+        {"empty", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(int(ParseTableReplacementNote(QByteArray(c.note)).size()), c.renames);
+    }
+}
+
+TEST_F(TableReplacement, AForeignNoteRenamesNothingAndIsDropped)
+{
+    const QByteArray shop = Bytes(LiveShop());
+    QFile note(QDir(Shop.Path()).filePath(TableReplacementNoteName()));
+    note.open(QIODevice::WriteOnly);
+    note.write((QFileInfo(NewShop).fileName() + QStringLiteral("\t../Shop.DB\n")).toUtf8());
+    note.close();
+
+    EXPECT_EQ(ShopNames(Shop.Path()).size(), 5);
+    EXPECT_EQ(Bytes(LiveShop()), shop);
+    EXPECT_TRUE(QFile::exists(NewShop));
+    EXPECT_FALSE(note.exists());
 }
 
 TEST(TemporaryNames, AreNeverTakenForTablesOrEachOther)
