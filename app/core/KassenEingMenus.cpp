@@ -6,6 +6,7 @@
 #include "app/core/KassenEing.h"
 
 #include "app/reports/Einlesen.h"
+#include "app/reports/Exportieren.h"
 #include "app/reports/Sichern.h"
 
 #include "platform/db/TableCopy.h"
@@ -99,11 +100,15 @@ void TfrmKassenEing::btnBuchTextClick(TObject *)
     ShowBuchTextWindow(this);
 }
 
-// The chart-selection, export and random-bookings windows come with their own units; each handler below opens
-// its window here once that unit is part of the program.
+// The chart-selection and random-bookings windows come with their own units; each handler below opens its
+// window here once that unit is part of the program.
 void TfrmKassenEing::btnGrafikClick(TObject *) {}
 
-void TfrmKassenEing::Export1Click(TObject *) {}
+void TfrmKassenEing::Export1Click(TObject *)
+{
+    // Unlike backup and restore, the export only reads: it opens during an input as well.
+    RunModal(new TfrmExport(this));
+}
 
 void TfrmKassenEing::Zufallsbuchungen1Click(TObject *) {}
 

@@ -40,6 +40,7 @@ TfrmSicherungEinlesen::TfrmSicherungEinlesen(TComponent *AOwner) : TForm(AOwner)
     edtSicherungsPfad->SetBounds(16, 40, 428, 24);
     edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
     edtSicherungsPfad->SetShowHint(true);
+    edtSicherungsPfad->SetDialogKind(dkWin32);
 
     SpeedBar1 = NewDialogBar(this);
     btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Einlesen", 140,

@@ -93,6 +93,7 @@ TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
     edtSicherungsPfad->SetBounds(16, 40, 427, 24);
     edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
     edtSicherungsPfad->SetShowHint(true);
+    edtSicherungsPfad->SetDialogKind(dkWin32);
 
     SpeedBar1 = NewDialogBar(this);
     btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Sichern", 140,

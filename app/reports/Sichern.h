@@ -4,15 +4,15 @@
 #pragma once
 
 #include "controls/SpeedBar.h"
+#include "controls/ToolEditFile.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 
 #include <QString>
 
-// The folder edit of the backup and restore windows.
-// TODO-hook: becomes the directory edit with the folder dialog when that control is part of the controls library.
-using TSicherungsPfadEdit = TEdit;
+// The folder edit of the backup and restore windows, with the system's folder dialog.
+using TSicherungsPfadEdit = TDirectoryEdit;
 
 class TfrmSichern : public TForm
 {

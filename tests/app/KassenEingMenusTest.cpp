@@ -8,6 +8,7 @@
 #include "app/core/About.h"
 #include "app/core/BuchText.h"
 #include "app/reports/Einlesen.h"
+#include "app/reports/Exportieren.h"
 #include "app/reports/Sichern.h"
 
 #include "platform/controls/HelpWindow.h"
@@ -124,7 +125,7 @@ TEST_F(MenusInTestMode, RandomBookingsAreOffered)
     EXPECT_TRUE(Window->Zufallsbuchungen1->Visible());
 }
 
-TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
+TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInputExportAlways)
 {
     EXPECT_TRUE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) {
         EXPECT_FALSE(w->SpeedBar1->Options().Contains(sbAllowDrag));
@@ -138,6 +139,7 @@ TEST_F(Menus, BackupAndRestoreOpenTheirWindowsButNotDuringAnInput)
     }));
 
     StartInput();
+    EXPECT_TRUE(OpensModally<TfrmExport>(Window->Export1, [](TfrmExport *w) { TypeKey(w, Qt::Key_Escape); }));
     kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
     EXPECT_FALSE(OpensModally<TfrmSichern>(Window->Backup1, [](TfrmSichern *w) { w->Close(); }));
     kbtest::Dialogs().ExpectMessageDlg(SBeendenSieZuerst, mtInformation, {mbOK}, mrOk);
