@@ -319,6 +319,12 @@ TEST(AxisScale, Increments)
         axis.SetIncrement(c.increment);
         EXPECT_NEAR(axis.CalcIncrement(c.maxLabels), c.expected, c.expected * 1e-9);
     }
+
+    // A range too large for a double ends the search at an infinite step instead of climbing for ever.
+    ScaleFixture f;
+    TChartAxis &axis = f.Bottom(-1e308, 1e308);
+    ASSERT_TRUE(std::isinf(axis.ScaleRange()));
+    EXPECT_TRUE(std::isinf(axis.CalcIncrement(10)));
 }
 
 TEST(AxisScale, CalendarSteps)
