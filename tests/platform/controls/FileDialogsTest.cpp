@@ -3,8 +3,16 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/controls/FileDialogs.h"
+#include "platform/controls/WindowSystem.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +92,68 @@ TEST(FileDialogComponents, RequestCarriesTheOptionsAndTheAnswerTheFiles)
     EXPECT_TRUE(folderAsked.AllowCreate);
     EXPECT_FALSE(folderAsked.ShellBrowser);
     EXPECT_EQ(folderAsked.HelpContext, 4);
+}
+
+} // namespace
+
+namespace {
+
+// Drives Qt's own dialog as a user would: waits for it, then runs Steps on it.
+void WhenModal(std::function<void(QWidget *)> Steps)
+{
+    QTimer::singleShot(10, [Steps] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            Steps(modal);
+        else
+            WhenModal(Steps);
+    });
+}
+
+TEST(QtFileDialogs, GermanWithHelpAndRefusingAFolderThatDoesNotExist)
+{
+    LoadQtGermanTranslation();
+    QTemporaryDir dir;
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Datei für Export suchen");
+    request.Filter = QStringLiteral("CSV-Dateien|*.CSV|Alle Dateien|*.*");
+    request.DefaultExt = QStringLiteral("CSV");
+    request.InitialDir = dir.path();
+    request.PathMustExist = true;
+    request.HelpContext = 5;
+    QString title, helpText, warning, cancelText;
+    bool stillOpen = false;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        if (QPushButton *help = box->button(QDialogButtonBox::Help))
+            helpText = help->text();
+        if (QPushButton *cancel = box->button(QDialogButtonBox::Cancel))
+            cancelText = cancel->text();
+        WhenModal([&](QWidget *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box)) {
+                warning = message->text();
+                message->accept();
+            }
+        });
+        dialog->selectFile(dir.filePath(QStringLiteral("fehlt/x.csv")));
+        static_cast<QDialog *>(dialog)->accept();
+        stillOpen = dialog->isVisible();
+        dialog->selectFile(dir.filePath(QStringLiteral("neu")));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    TQtFileDialogs dialogs;
+    ASSERT_TRUE(dialogs.SaveFileName(request));
+    EXPECT_EQ(title, QStringLiteral("Datei für Export suchen"));
+    EXPECT_EQ(helpText, QStringLiteral("&Hilfe"));
+    EXPECT_EQ(cancelText, QStringLiteral("Abbrechen"));
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Der Pfad "))) << warning.toStdString();
+    EXPECT_TRUE(stillOpen);
+    // The default extension is appended as written.
+    EXPECT_EQ(request.FileName, dir.filePath(QStringLiteral("neu.CSV")));
+    EXPECT_EQ(request.FilterIndex, 1);
 }
 
 } // namespace
