@@ -3,9 +3,11 @@
 // lists of band rectangles and text anchors.
 #include "report/Report.h"
 
+#include "platform/db/Query.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/EmfDecoder.h"
 #include "report/RepExport.h"
+#include "tests/platform/db/DbTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
@@ -57,6 +59,11 @@ public:
     }
     int Pages = 0;
 };
+
+std::vector<TFieldDef> GroupFields()
+{
+    return {TFieldDef{"GRP", ftString, 10}, TFieldDef{"SUB", ftInteger, 0}, TFieldDef{"NAME", ftString, 10}};
+}
 
 struct ReportRun : kbtest::PdfPrinterTest
 {
@@ -160,6 +167,29 @@ struct ReportRun : kbtest::PdfPrinterTest
         EXPECT_EQ(pages, expected) << scenario.toStdString();
     }
 
+    // Two nested groups over five records, with page header and footer, title, summary and frames.
+    TRepGroup *NestedGroupsReport()
+    {
+        TMemoryDataSet *data = Data("quData", GroupFields(),
+                                    {{"A", 1, "a1"}, {"A", 1, "a2"}, {"A", 2, "a3"}, {"B", 2, "b1"}, {"B", 2, "b2"}});
+        Report->SetDataSet(data);
+        PageFrame();
+        auto *outer = Band<TRepGroup>("Outer", rbGroupHeader, 12, Field(data, "Outer", "GRP"));
+        outer->SetExpression(QStringLiteral("GRP"));
+        outer->SetFooterBand(Band("OuterFooter", rbGroupFooter, 12, Field(data, "OuterFooter", "GRP")));
+        auto *inner = Band<TRepGroup>("Inner", rbGroupHeader, 12, Field(data, "Inner", "SUB"));
+        inner->SetExpression(QStringLiteral("SUB"));
+        inner->SetFooterBand(Band("InnerFooter", rbGroupFooter, 12, Field(data, "InnerFooter", "NAME")));
+        TRepBand *detail = Band("Detail", rbDetail, 30, Field(data, "Detail", "NAME"));
+        // Frames: a line under every detail and a 2-point frame around the page's margins.
+        detail->Frame()->SetDrawBottom(true);
+        for (auto side :
+             {&TRepFrame::SetDrawTop, &TRepFrame::SetDrawBottom, &TRepFrame::SetDrawLeft, &TRepFrame::SetDrawRight})
+            (Report->Frame()->*side)(true);
+        Report->Frame()->SetWidth(2);
+        return outer;
+    }
+
     // The usual frame of a page: header, footer, title and summary.
     void PageFrame()
     {
@@ -170,32 +200,11 @@ struct ReportRun : kbtest::PdfPrinterTest
     }
 };
 
-std::vector<TFieldDef> GroupFields()
-{
-    return {TFieldDef{"GRP", ftString, 10}, TFieldDef{"SUB", ftInteger, 0}, TFieldDef{"NAME", ftString, 10}};
-}
-
 } // namespace
 
 TEST_F(ReportRun, NestedGroupsCloseWhileTheDataSetIsOnTheOldGroupsLastRecord)
 {
-    TMemoryDataSet *data =
-        Data("quData", GroupFields(), {{"A", 1, "a1"}, {"A", 1, "a2"}, {"A", 2, "a3"}, {"B", 2, "b1"}, {"B", 2, "b2"}});
-    Report->SetDataSet(data);
-    PageFrame();
-    auto *outer = Band<TRepGroup>("Outer", rbGroupHeader, 12, Field(data, "Outer", "GRP"));
-    outer->SetExpression(QStringLiteral("GRP"));
-    outer->SetFooterBand(Band("OuterFooter", rbGroupFooter, 12, Field(data, "OuterFooter", "GRP")));
-    auto *inner = Band<TRepGroup>("Inner", rbGroupHeader, 12, Field(data, "Inner", "SUB"));
-    inner->SetExpression(QStringLiteral("SUB"));
-    inner->SetFooterBand(Band("InnerFooter", rbGroupFooter, 12, Field(data, "InnerFooter", "NAME")));
-    TRepBand *detail = Band("Detail", rbDetail, 30, Field(data, "Detail", "NAME"));
-    // Frames: a line under every detail and a 2-point frame around the page's margins.
-    detail->Frame()->SetDrawBottom(true);
-    for (auto side :
-         {&TRepFrame::SetDrawTop, &TRepFrame::SetDrawBottom, &TRepFrame::SetDrawLeft, &TRepFrame::SetDrawRight})
-        (Report->Frame()->*side)(true);
-    Report->Frame()->SetWidth(2);
+    TRepGroup *outer = NestedGroupsReport();
 
     // Page 1 runs from 10 to 267 mm above the footer: b2 no longer fits after b1 ends at 256 mm.
     EXPECT_EQ(Run(), (QStringList{"1/1 PageHeader", "1/1 Title",          "1/1 Outer A",        "1/1 Inner 1",
@@ -213,6 +222,27 @@ TEST_F(ReportRun, NestedGroupsCloseWhileTheDataSetIsOnTheOldGroupsLastRecord)
     EXPECT_FALSE(Report->Functions()->Prepared());
     EXPECT_FALSE(outer->Evaluator()->Prepared());
     EXPECT_FALSE(Report->HandleAllocated());
+}
+
+TEST_F(ReportRun, ARunInAnotherThreadMakesNoWindowAndTheSamePages)
+{
+    NestedGroupsReport();
+    Report->SetRepPrinter(&Printer);
+    std::exception_ptr failure;
+    std::thread reportThread([&] {
+        try {
+            Report->CreateReport(false);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reportThread.join();
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(Log.size(), 21);
+    ExpectGoldenPages(QStringLiteral("nested-groups"));
+    EXPECT_FALSE(Report->HandleAllocated());
+    for (TRepCustomBand *band : Report->BandList())
+        EXPECT_FALSE(band->HandleAllocated()) << band->Name().toStdString();
 }
 
 TEST_F(ReportRun, GroupValuesCompareByKindAndExactText)
@@ -515,6 +545,7 @@ TEST_F(ReportRun, ABandTallerThanThePageIsPrintedWhereItIs)
     EXPECT_EQ(Run(), (QStringList{"1/1 Title", "1/1 Detail a1", "1/1 Detail a2"}));
     EXPECT_EQ(Report->BandOfType(rbDetail)->PrintRect().Top, Printer.YPos(100 + 200 + 3000));
     EXPECT_EQ(Printer.PageCount(), 1);
+    ExpectGoldenPages(QStringLiteral("over-tall-band"));
 }
 
 TEST_F(ReportRun, CancellingStopsBeforeTheNextRecordAndKeepsThePagesSoFar)
@@ -533,6 +564,8 @@ TEST_F(ReportRun, CancellingStopsBeforeTheNextRecordAndKeepsThePagesSoFar)
     EXPECT_EQ(Printer.Status(), rsFinished);
     EXPECT_EQ(Printer.PageCount(), 1);
     EXPECT_TRUE(Report->Available());
+    // The page so far has no footer: the run ended without closing it.
+    ExpectGoldenPages(QStringLiteral("cancelled"));
 
     // A report cancelled before its first record prints nothing.
     Printer.Cleanup();
@@ -671,4 +704,24 @@ TEST(ReportThreads, TheGlobalVariablesAreSharedSafelyWithAReportThread)
     reportThread.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(RepGlobalEnvironment()->Prepared());
+}
+
+TEST_F(ReportRun, AQueryParameterNamedLikeAReportVariableTakesItsValueBeforeTheFirstRecord)
+{
+    dbtest::TShopDirectory shop;
+    shop.AddRow(QStringLiteral("Miete"), QStringLiteral("1999-09-03"), 500, 9);
+    shop.AddRow(QStringLiteral("Bank"), QStringLiteral("1999-09-01"), 20.5, 9);
+    shop.AddRow(QStringLiteral("Zinsen"), QStringLiteral("1999-10-02"), 7, 10);
+    const std::unique_ptr<TDatabase> database = shop.Connect();
+    auto *query = new TQuery(&Owner);
+    query->SetDatabaseName(QStringLiteral("Shop"));
+    query->SQL() << "Select Name From Shop where Month = :MONAT order by Name";
+    query->ParamByName(QStringLiteral("MONAT"))->SetAsInteger(0);
+    query->Open();
+    Report->Functions()->AddFunction(QStringLiteral("Monat"), QStringLiteral("10"));
+    Report->SetDataSet(query);
+    Band("Detail", rbDetail, 10, Field(query, "Detail", "Name"));
+    EXPECT_EQ(Run(), QStringList{"1/1 Detail Zinsen"});
+    EXPECT_EQ(query->ParamByName(QStringLiteral("MONAT"))->AsInteger(), 10);
+    EXPECT_TRUE(query->Active());
 }
