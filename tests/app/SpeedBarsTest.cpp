@@ -10,6 +10,7 @@
 #include "app/core/KassenEing.h"
 #include "app/core/NeuMonat.h"
 #include "app/reports/Einlesen.h"
+#include "app/reports/Exportieren.h"
 #include "app/reports/Sichern.h"
 #include "controls/SpeedBar.h"
 #include "platform/rtl/IniFiles.h"
@@ -57,6 +58,7 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
         {"about", [] { return new TfrmAbout(nullptr); }},
         {"backup", [] { return new TfrmSichern(nullptr); }},
         {"restore", [] { return new TfrmSicherungEinlesen(nullptr); }},
+        {"export", [] { return new TfrmExport(nullptr); }},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

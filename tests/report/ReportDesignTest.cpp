@@ -74,6 +74,34 @@ TEST(ReportDesign, BandNamesAndNewBandNames)
     EXPECT_EQ(report->CreateBand(rbDetail)->Name(), QStringLiteral("DetailBand2"));
 }
 
+TEST(ReportDesign, ColourSchemeFollowsTheScreensColours)
+{
+    struct Case
+    {
+        const char *name;
+        Integer numColors;
+        TPenStyle minorStyle;
+        TColor minorColor;
+        TPenStyle marginStyle;
+        TPenStyle outlineStyle;
+    };
+    const Case cases[] = {
+        {"16 colours: dotted grey", 16, psDot, TColor(0xC0C0C0), psDash, psSolid},
+        {"256 colours is still few", 256, psDot, TColor(0xC0C0C0), psDash, psSolid},
+        {"a palette-less screen answers 0", 0, psDot, TColor(0xC0C0C0), psDash, psSolid},
+        {"true colour: solid and very light", -1, psSolid, TColor(0xF9F9F9), psDot, psDot},
+        {"more than 256", 257, psSolid, TColor(0xF9F9F9), psDot, psDot},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRepColorScheme scheme = RepColorScheme(c.numColors);
+        EXPECT_EQ(scheme.RulerMinorStyle, c.minorStyle);
+        EXPECT_EQ(scheme.RulerMinorColor, c.minorColor);
+        EXPECT_EQ(scheme.MarginStyle, c.marginStyle);
+        EXPECT_EQ(scheme.BandOutlineStyle, c.outlineStyle);
+    }
+}
+
 TEST(ReportDesign, RegisteredClassesMakeTheirObjects)
 {
     auto form = std::make_unique<TReportForm>(nullptr);
