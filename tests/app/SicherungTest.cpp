@@ -265,7 +265,27 @@ TEST_F(Sicherung, RoundTripGivesBackRowsAndCounters)
     EXPECT_EQ(Snapshot(), saved);
     ExpectWindowOnLatestMonth("Januar", "2002", 4);
     EXPECT_EQ(TableFiles(Book.TableDir()), (QStringList{"BText.db", "Kasse.DB"}));
+    // The data-change handler is attached again: moving in the journal shows the booking's text.
+    Module->dsKasse->First();
+    Module->dsKasse->Next();
+    EXPECT_EQ(Window->lcbBuText->Text(), QStringLiteral("Porto"));
     kbtest::SaveScreenshot(Window, QStringLiteral("restored_main_window"));
+}
+
+TEST_F(Sicherung, TheRestoreRecalculatesTheBalancesAlthoughTheWindowWasActivatedBefore)
+{
+    const QString dir = BackupDir();
+    BackupInto(dir);
+    const QString saved = Snapshot();
+    ExecuteOnTableFile(dir, QStringLiteral("Kasse.DB"), {QStringLiteral("UPDATE Kasse SET KS_Bestand = 0")});
+    ASSERT_TRUE(Window->Activated());
+
+    ExpectRestoreQuestion();
+    kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
+    EXPECT_EQ(Restore(dir), mrOk);
+
+    EXPECT_EQ(Snapshot(), saved);
+    EXPECT_EQ(Window->lblBestand->Caption(), Format(QStringLiteral("%m"), {Currency(523.956)}));
 }
 
 TEST_F(Sicherung, AFailedRestoreLeavesTheLiveTablesByteIdentical)
