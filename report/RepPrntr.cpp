@@ -75,6 +75,12 @@ void TRepPrinter::SetMaster(TWinControl *Value)
     FMasterHandle = Value ? Value->Handle() : 0;
 }
 
+void TRepPrinter::SetMasterHandle(HWND Value)
+{
+    FMaster = nullptr;
+    FMasterHandle = Value;
+}
+
 Integer TRepPrinter::XPos(Extended Value) const
 {
     return Integer(Round((Value - FLeftOffset) * FXFactor));
@@ -333,7 +339,7 @@ void TRepPrinter::ClosePreview(TForm *Form)
 
 void TRepPrinter::Print()
 {
-    if (FMaster && !FLoaded) {
+    if (FMasterHandle && !FLoaded) {
         PostMessage(FMasterHandle, WM_REPPRINT, 0, 0);
         return;
     }

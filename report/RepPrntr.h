@@ -273,6 +273,9 @@ public:
     // The report running on this printer: asked to print again and told when the preview closes.
     TWinControl *Master() const { return FMaster; }
     void SetMaster(TWinControl *Value);
+    // A master without a window: a report hands the handle of its own message receiver.
+    HWND MasterHandle() const { return FMasterHandle; }
+    void SetMasterHandle(HWND Value);
 
     TNotifyEvent OnAfterPrint;
     TNotifyEvent OnAfterPreview;

@@ -2,6 +2,7 @@
 // that would run in a circle, the Has-properties, and printables aligned to their band.
 #include "report/Report.h"
 
+#include "platform/classes/Messages.h"
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"
 #include "tests/support/TestEnvironment.h"
@@ -253,4 +254,21 @@ TEST_F(ReportModel, ALoadedPrintableTakesItsStoredPixelBounds)
     sized->Size()->WriteValues({254, 254, 0, 508});
     Owner.EndLoading();
     EXPECT_EQ(sized->BoundsRect(), Bounds(96, 0, 192, 96));
+}
+
+TEST_F(ReportModel, TheReportHearsItsPrinterObjectWithoutAWindow)
+{
+    // The report's messages arrive at a receiver of its own: being a printer object's master makes no window.
+    TRepPrinter printer;
+    Report->SetRepPrinter(&printer);
+    printer.SetMasterHandle(Report->MessageHandle());
+    printer.BeginDoc();
+    printer.NewPage();
+    printer.NewPage();
+    ASSERT_TRUE(PostMessage(Report->MessageHandle(), WM_REPPAGESAVAILABLE, 1, 0));
+    ProcessPostedMessages();
+    ASSERT_NE(Report->PageImage(), nullptr);
+    EXPECT_EQ(Report->PageImage()->Width(), printer.GetPage(1)->Width());
+    printer.EndDoc();
+    EXPECT_FALSE(Report->HandleAllocated());
 }
