@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/rtl/FileReplace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -488,13 +489,40 @@ std::vector<std::pair<QString, QString>> ParseTableReplacementNote(const QByteAr
     return renames;
 }
 
+namespace {
+
+// Copies that a program left behind when it ended before their replacement was noted: the process that wrote
+// one (its id is in the name) is gone. Copies of a running process, this one included, stay.
+void RemoveOrphanedCopies(const QString &Directory)
+{
+    const QDir dir(Directory);
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QString stem = name;
+        if (stem.endsWith(QStringLiteral("-journal")))
+            stem.chop(8);
+        if (!IsTemporaryName(stem))
+            continue;
+        stem.chop(6); // ".kbtmp"
+        const QString id = stem.mid(stem.lastIndexOf(u'.') + 1).section(u'-', 0, 0);
+        bool number = false;
+        const qint64 pid = id.toLongLong(&number);
+        if (number && pid > 0 && pid != self && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            RemoveFileIfExists(dir.filePath(name));
+    }
+}
+
+} // namespace
+
 void CompleteTableReplacement(const QString &Directory)
 {
     const QDir dir(Directory);
     const QString notePath = dir.filePath(TableReplacementNoteName());
     QFile note(notePath);
-    if (!note.exists())
+    if (!note.exists()) {
+        RemoveOrphanedCopies(Directory);
         return;
+    }
     // A note the layer did not write names nothing it may rename; it is dropped.
     const std::vector<std::pair<QString, QString>> renames = note.open(QIODevice::ReadOnly) && note.size() <= 4096
                                                                  ? ParseTableReplacementNote(note.readAll())
@@ -518,4 +546,5 @@ void CompleteTableReplacement(const QString &Directory)
     QString reason;
     if (!RemoveFileIfExists(notePath, &reason) || !SyncDirectory(Directory, &reason))
         throw EInOutError(ReplaceError(renames.empty() ? TableReplacementNoteName() : renames.front().second, reason));
+    RemoveOrphanedCopies(Directory);
 }

@@ -38,7 +38,7 @@ struct TFileReplacement
 // EInOutError when a rename fails; the note then stays, and the next completion tries again.
 void ReplaceTableFiles(const QString &Directory, const std::vector<TFileReplacement> &Files);
 // Finishes the replacement noted in Directory, if any: renames what is left, removes the targets' stale logs
-// and the note.
+// and the note. Temporary copies that an ended program left in Directory go as well.
 void CompleteTableReplacement(const QString &Directory);
 // The note's file name (hidden, never taken for a table).
 QString TableReplacementNoteName();

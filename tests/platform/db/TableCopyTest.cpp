@@ -285,6 +285,25 @@ TEST_F(TableReplacement, AForeignNoteRenamesNothingAndIsDropped)
     EXPECT_FALSE(note.exists());
 }
 
+TEST_F(TableReplacement, CopiesLeftByAnEndedProgramAreRemovedWhenTheFolderOpens)
+{
+    // A process id that no process has (above the kernel's limit), and this process's own.
+    const QString orphan = QDir(Shop.Path()).filePath(QStringLiteral(".Shop.DB.99999999-1.kbtmp"));
+    for (const QString &file : {orphan, orphan + QStringLiteral("-journal")}) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+    }
+    const QStringList before = Entries(Shop.Path());
+    ASSERT_TRUE(before.contains(QFileInfo(NewShop).fileName()));
+
+    EXPECT_EQ(ShopNames(Shop.Path()).size(), 5);
+
+    QStringList expected = before;
+    expected.removeAll(QFileInfo(orphan).fileName());
+    expected.removeAll(QFileInfo(orphan).fileName() + QStringLiteral("-journal"));
+    EXPECT_EQ(Entries(Shop.Path()), expected) << "only the ended program's copy goes";
+}
+
 TEST(TemporaryNames, AreNeverTakenForTablesOrEachOther)
 {
     QTemporaryDir dir;
