@@ -302,6 +302,60 @@ const char *TSqlStatement::ColumnUtf8(int Index, int &Length) const
     return text;
 }
 
+TSqlStatement::TValue TSqlStatement::Column(int Index) const
+{
+    return TValue(sqlite3_column_value(FStmt, Index));
+}
+
+TSqlStatement::TColumnKind TSqlStatement::TValue::Kind() const
+{
+    return TColumnKind(sqlite3_value_type(FValue));
+}
+
+Int64 TSqlStatement::TValue::AsInt64() const
+{
+    return sqlite3_value_int64(FValue);
+}
+
+double TSqlStatement::TValue::AsDouble() const
+{
+    return sqlite3_value_double(FValue);
+}
+
+const char *TSqlStatement::TValue::Utf8(int &Length) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(FValue));
+    Length = sqlite3_value_bytes(FValue);
+    return text;
+}
+
+QVariant TSqlStatement::TValue::Variant() const
+{
+    switch (Kind()) {
+    case ckInteger:
+        return QVariant(qint64(AsInt64()));
+    case ckFloat:
+        return QVariant(AsDouble());
+    case ckNull:
+        return {};
+    default: {
+        int length = 0;
+        const char *text = Utf8(length);
+        return text ? QVariant(QString::fromUtf8(text, length)) : QVariant(QString());
+    }
+    }
+}
+
+TSqlRowLock::TSqlRowLock(sqlite3 *Db) : FDb(Db)
+{
+    sqlite3_mutex_enter(sqlite3_db_mutex(FDb));
+}
+
+TSqlRowLock::~TSqlRowLock()
+{
+    sqlite3_mutex_leave(sqlite3_db_mutex(FDb));
+}
+
 QVariant TSqlStatement::ColumnValue(int Index) const
 {
     switch (sqlite3_column_type(FStmt, Index)) {

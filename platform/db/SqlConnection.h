@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // Name of the collation that text columns use: case-insensitive order with umlauts beside their base letters,
 // exact text as the tie-break so that different spellings stay different values.
@@ -81,10 +82,44 @@ public:
     // The text of a column as the engine keeps it (UTF-8), valid until the next step.
     const char *ColumnUtf8(int Index, int &Length) const;
 
+    // One column of the current row, taken with a single call of the engine: reading every column of many
+    // rows costs a lock of the connection per call otherwise. Valid until the next step, and only while a
+    // TSqlRowLock of the statement's connection is held.
+    class TValue
+    {
+    public:
+        TColumnKind Kind() const;
+        Int64 AsInt64() const;
+        double AsDouble() const;
+        const char *Utf8(int &Length) const;
+        // The stored value as it is: Int64, double, QString or null.
+        QVariant Variant() const;
+
+    private:
+        friend class TSqlStatement;
+        explicit TValue(sqlite3_value *Value) : FValue(Value) {}
+        sqlite3_value *FValue;
+    };
+    TValue Column(int Index) const;
+
 private:
     [[noreturn]] void Fail(int Code) const;
     sqlite3 *FDb;
     sqlite3_stmt *FStmt = nullptr;
+};
+
+// Holds the connection's lock over a run of reads, so that the values of TSqlStatement::Column stay the
+// engine's while they are read (the connection is shared with the report thread).
+class TSqlRowLock
+{
+public:
+    explicit TSqlRowLock(sqlite3 *Db);
+    ~TSqlRowLock();
+    TSqlRowLock(const TSqlRowLock &) = delete;
+    TSqlRowLock &operator=(const TSqlRowLock &) = delete;
+
+private:
+    sqlite3 *FDb;
 };
 
 class TSqlConnection

@@ -239,6 +239,7 @@ void TTable::DropStatements()
     FInsert[0].reset();
     FInsert[1].reset();
     FUpdates.clear();
+    FColumnReads.clear();
 }
 
 // ---- Reading ----
@@ -247,16 +248,16 @@ namespace {
 
 // One stored value in the form a record buffer holds, read straight from the engine where the kind of value
 // is the usual one for the field, through the general conversion otherwise.
-QVariant ReadValue(const TSqlStatement &statement, int column, TFieldType type)
+QVariant ReadValue(const TSqlStatement::TValue &value, TFieldType type)
 {
-    const TSqlStatement::TColumnKind kind = statement.ColumnKind(column);
+    const TSqlStatement::TColumnKind kind = value.Kind();
     if (kind == TSqlStatement::ckNull)
         return {};
     switch (type) {
     case ftString:
         if (kind == TSqlStatement::ckText) {
             int length = 0;
-            const char *text = statement.ColumnUtf8(column, length);
+            const char *text = value.Utf8(length);
             return QString::fromUtf8(text, length);
         }
         break;
@@ -266,30 +267,30 @@ QVariant ReadValue(const TSqlStatement &statement, int column, TFieldType type)
     case ftAutoInc:
     case ftLargeint:
         if (kind == TSqlStatement::ckInteger)
-            return QVariant(qint64(statement.ColumnInt64(column)));
+            return QVariant(qint64(value.AsInt64()));
         break;
     case ftBoolean:
         if (kind == TSqlStatement::ckInteger)
-            return QVariant(statement.ColumnInt64(column) != 0);
+            return QVariant(value.AsInt64() != 0);
         break;
     case ftFloat:
     case ftCurrency:
         if (kind == TSqlStatement::ckFloat || kind == TSqlStatement::ckInteger)
-            return QVariant(statement.ColumnDouble(column));
+            return QVariant(value.AsDouble());
         break;
     case ftDate:
         if (kind == TSqlStatement::ckText) {
             int length = 0;
-            const char *text = statement.ColumnUtf8(column, length);
-            TDateTime value = 0;
-            if (IsoDateBytesToDateTime(text, length, value))
-                return QVariant(double(value));
+            const char *text = value.Utf8(length);
+            TDateTime date = 0;
+            if (IsoDateBytesToDateTime(text, length, date))
+                return QVariant(double(date));
         }
         break;
     default:
         break;
     }
-    return StorageToBuffer(statement.ColumnValue(column), type);
+    return StorageToBuffer(value.Variant(), type);
 }
 
 // What reading a written value back gives: the buffer of a posted record as the table holds it.
@@ -370,19 +371,28 @@ void TTable::ForgetRow(Int64 RowId)
     FCacheHint = 0;
 }
 
+// The row id and Columns of a block of rows given by their row ids.
+std::unique_ptr<TSqlStatement> TTable::PrepareBlockRead(const std::vector<int> &Columns) const
+{
+    QStringList names{QStringLiteral("rowid")};
+    for (int column : Columns)
+        names << QuotedColumn(column);
+    QStringList marks;
+    for (int i = 0; i < kBlockRows; ++i)
+        marks << QStringLiteral("?");
+    return FConnection->Prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)").arg(names.join(u','), FSqlName, marks.join(u',')));
+}
+
 // Reads the block of rows around Row in the direction of the last moves with one statement, so that a walk
 // takes the engine's read lock once per block instead of once per record.
 void TTable::LoadBlock(int Row) const
 {
     if (!FLoadBlock) {
-        QStringList columns{QStringLiteral("rowid")};
-        for (size_t i = 0; i < FColumns.size(); ++i)
-            columns << QuotedColumn(int(i));
-        QStringList marks;
-        for (int i = 0; i < kBlockRows; ++i)
-            marks << QStringLiteral("?");
-        FLoadBlock = FConnection->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                                              .arg(columns.join(u','), FSqlName, marks.join(u',')));
+        std::vector<int> columns(FColumns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i] = int(i);
+        FLoadBlock = PrepareBlockRead(columns);
     }
     const int count = int(FRowIds.size());
     const bool backward = FLastLoadRow >= 0 && Row < FLastLoadRow;
@@ -394,13 +404,16 @@ void TTable::LoadBlock(int Row) const
     FCache.clear();
     FCacheHint = 0;
     FCache.reserve(size_t(last - first));
-    while (FLoadBlock->Step()) {
-        TCachedRow row;
-        row.RowId = FLoadBlock->ColumnInt64(0);
-        row.Buffer.resize(FColumns.size());
-        for (size_t i = 0; i < FColumns.size(); ++i)
-            row.Buffer[i] = ReadValue(*FLoadBlock, int(i) + 1, FColumns[i].DataType);
-        FCache.push_back(std::move(row));
+    {
+        TSqlRowLock lock(FConnection->Handle());
+        while (FLoadBlock->Step()) {
+            TCachedRow row;
+            row.RowId = FLoadBlock->Column(0).AsInt64();
+            row.Buffer.resize(FColumns.size());
+            for (size_t i = 0; i < FColumns.size(); ++i)
+                row.Buffer[i] = ReadValue(FLoadBlock->Column(int(i) + 1), FColumns[i].DataType);
+            FCache.push_back(std::move(row));
+        }
     }
     FLoadBlock->Reset();
     // The engine gives them in row id order; the walk wants them in the order of the view.
@@ -419,9 +432,12 @@ void TTable::InternalLoad(int Row, TRecordBuffer &Buffer) const
             Buffer.assign(FColumns.size(), QVariant());
             FLoadRow->Reset();
             FLoadRow->Bind(1, QVariant(qint64(rowId)));
-            if (FLoadRow->Step())
-                for (size_t i = 0; i < FColumns.size(); ++i)
-                    Buffer[i] = ReadValue(*FLoadRow, int(i), FColumns[i].DataType);
+            {
+                TSqlRowLock lock(FConnection->Handle());
+                if (FLoadRow->Step())
+                    for (size_t i = 0; i < FColumns.size(); ++i)
+                        Buffer[i] = ReadValue(FLoadRow->Column(int(i)), FColumns[i].DataType);
+            }
             FLoadRow->Reset();
             return;
         }
@@ -435,6 +451,57 @@ void TTable::InternalLoad(int Row, TRecordBuffer &Buffer) const
             Buffer = *cached;
         else
             Buffer.assign(FColumns.size(), QVariant());
+    } catch (const ESqlError &error) {
+        RaiseTableError(FFileName, TTableAction::Read, error);
+    }
+}
+
+void TTable::ReadFieldValues(int Row, int Count, const std::vector<TField *> &Fields, std::vector<QVariant> &Values)
+{
+    CheckActive();
+    const int rows = int(FRowIds.size());
+    if (Row < 0 || Count < 0 || Count > rows - Row)
+        DatabaseError(QStringLiteral("Record not found"));
+    std::vector<int> columns;
+    for (TField *field : Fields) {
+        if (!field || field->DataSet() != this || field->FieldKind() != fkData || field->FieldNo() < 1 ||
+            field->FieldNo() > int(FColumns.size()))
+            DatabaseError(QStringLiteral("Field '%1' not found").arg(field ? field->FieldName() : QString()));
+        columns.push_back(field->FieldNo() - 1);
+    }
+    const size_t width = columns.size();
+    Values.assign(size_t(Count) * width, QVariant());
+    if (Count == 0 || width == 0)
+        return;
+    try {
+        std::unique_ptr<TSqlStatement> &select = FColumnReads[columns];
+        if (!select)
+            select = PrepareBlockRead(columns);
+        // The engine gives a block's rows in its own order: each finds its place in the view by its row id.
+        std::vector<std::pair<Int64, int>> places;
+        for (int first = Row; first < Row + Count; first += kBlockRows) {
+            const int last = std::min(Row + Count, first + kBlockRows);
+            places.clear();
+            select->Reset();
+            for (int i = 0; i < kBlockRows; ++i) {
+                const bool inBlock = first + i < last;
+                if (inBlock)
+                    places.emplace_back(FRowIds[size_t(first + i)], first + i - Row);
+                select->Bind(i + 1, inBlock ? QVariant(qint64(FRowIds[size_t(first + i)])) : QVariant());
+            }
+            std::sort(places.begin(), places.end());
+            TSqlRowLock lock(FConnection->Handle());
+            while (select->Step()) {
+                const Int64 rowId = select->Column(0).AsInt64();
+                const auto at = std::lower_bound(places.begin(), places.end(), std::pair<Int64, int>(rowId, 0));
+                if (at == places.end() || at->first != rowId)
+                    continue;
+                QVariant *out = &Values[size_t(at->second) * width];
+                for (size_t k = 0; k < width; ++k)
+                    out[k] = ReadValue(select->Column(int(k) + 1), FColumns[size_t(columns[k])].DataType);
+            }
+        }
+        select->Reset();
     } catch (const ESqlError &error) {
         RaiseTableError(FFileName, TTableAction::Read, error);
     }
@@ -458,9 +525,12 @@ QVariantList TTable::OrderValues(Int64 RowId) const
         return values;
     FLoadOrder->Reset();
     FLoadOrder->Bind(1, QVariant(qint64(RowId)));
-    if (FLoadOrder->Step())
-        for (size_t i = 0; i < FOrder.size(); ++i)
-            values << ReadValue(*FLoadOrder, int(i), FColumns[size_t(FOrder[i].Column)].DataType);
+    {
+        TSqlRowLock lock(FConnection->Handle());
+        if (FLoadOrder->Step())
+            for (size_t i = 0; i < FOrder.size(); ++i)
+                values << ReadValue(FLoadOrder->Column(int(i)), FColumns[size_t(FOrder[i].Column)].DataType);
+    }
     FLoadOrder->Reset();
     return values;
 }

@@ -39,6 +39,12 @@ public:
     QString MasterFields() const;
     void SetMasterFields(const QString &Value);
 
+    // The stored values of Fields (data fields of this table) of Count rows of the view from Row on, in the
+    // view's order, row after row, as the fields' buffers would hold them; a row deleted meanwhile gives
+    // nulls. The cursor does not move and no event is sent: for a walk that looks at every record and moves
+    // the cursor only to the few it changes.
+    void ReadFieldValues(int Row, int Count, const std::vector<TField *> &Fields, std::vector<QVariant> &Values);
+
 protected:
     void InternalOpen() override;
     void InternalClose() override;
@@ -76,6 +82,7 @@ private:
     void CacheRow(Int64 RowId, const TRecordBuffer &Buffer);
     void ForgetRow(Int64 RowId);
     void LoadBlock(int Row) const;
+    std::unique_ptr<TSqlStatement> PrepareBlockRead(const std::vector<int> &Columns) const;
 
     QString FTableName;
     QString FIndexName;
@@ -101,6 +108,8 @@ private:
     mutable std::unique_ptr<TSqlStatement> FLoadBlock;
     std::unique_ptr<TSqlStatement> FInsert[2];
     std::map<std::vector<bool>, std::unique_ptr<TSqlStatement>> FUpdates;
+    // A block of rows' values of some columns, per set of columns.
+    std::map<std::vector<int>, std::unique_ptr<TSqlStatement>> FColumnReads;
     // The rows of the last block read, and those written since, as record buffers.
     struct TCachedRow
     {

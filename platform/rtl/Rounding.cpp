@@ -21,8 +21,10 @@ Int64 checkedToInt64(Extended integral)
 
 Int64 Round(Extended value)
 {
-    // The default rounding mode (to nearest, ties to even) is the one the class library's FPU uses.
-    return checkedToInt64(std::nearbyintl(value));
+    // The default rounding mode (to nearest, ties to even) is the one the class library's FPU uses; nothing
+    // here changes it or reads the inexact flag, so the one-instruction rint serves (money conversions run it
+    // for every field of every record read).
+    return checkedToInt64(std::rintl(value));
 }
 
 Int64 Trunc(Extended value)

@@ -581,6 +581,28 @@ TEST(TableWalk, BlocksOfRowsReadAndWrittenBackAndForth)
     EXPECT_EQ(forward.size(), 150);
     EXPECT_EQ(backward, forward);
 
+    // Some fields of a run of rows across blocks, in the view's order, without moving the cursor; a row
+    // deleted by another component meanwhile reads as nulls.
+    table->MoveBy(3);
+    const int recNo = table->RecNo();
+    ExecuteOnTableFile(dir.Path(), QStringLiteral("Shop.DB"),
+                       {QStringLiteral("DELETE FROM Shop WHERE Name = '%1'").arg(forward[40])});
+    std::vector<QVariant> values;
+    table->ReadFieldValues(10, 120, {table->FieldByName(QStringLiteral("Name")), amount}, values);
+    ASSERT_EQ(values.size(), 240u);
+    for (int i = 0; i < 120; ++i) {
+        const bool gone = 10 + i == 40;
+        EXPECT_EQ(values[size_t(2 * i)].toString(), gone ? QString() : forward[10 + i]) << i;
+        EXPECT_EQ(values[size_t(2 * i + 1)].isNull(), gone) << i;
+        if (!gone) {
+            EXPECT_EQ(values[size_t(2 * i + 1)].toDouble(), forward[10 + i].mid(1).toInt()) << i;
+        }
+    }
+    EXPECT_EQ(table->RecNo(), recNo) << "the cursor stays";
+    EXPECT_THROW(table->ReadFieldValues(100, 51, {amount}, values), EDatabaseError);
+    forward.removeAt(40);
+    table->Refresh();
+
     // A rewrite of every record in one transaction, then a change of the order key in the middle.
     database->StartTransaction();
     int k = 0;
@@ -596,7 +618,7 @@ TEST(TableWalk, BlocksOfRowsReadAndWrittenBackAndForth)
     table->Edit();
     day->SetAsString(QStringLiteral("31.12.1999"));
     table->Post();
-    EXPECT_EQ(table->RecNo(), 150) << "the record moves to its place";
+    EXPECT_EQ(table->RecNo(), 149) << "the record moves to its place";
 
     auto fresh = OpenShop(QStringLiteral("Day"));
     QStringList expected = forward;
@@ -605,7 +627,7 @@ TEST(TableWalk, BlocksOfRowsReadAndWrittenBackAndForth)
     EXPECT_EQ(Names(*fresh), expected);
     int n = 0;
     for (fresh->First(); !fresh->Eof(); fresh->Next(), ++n) {
-        const double want = fresh->RecNo() == 150 ? 1070 : 1000 + (n < 70 ? n : n + 1);
+        const double want = fresh->RecNo() == 149 ? 1070 : 1000 + (n < 70 ? n : n + 1);
         EXPECT_EQ(fresh->FieldByName(QStringLiteral("Amount"))->AsFloat(), want) << n;
     }
 }
