@@ -2,6 +2,7 @@
 #include "app/core/KassenRules.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/DataModuleArithmetic.h"
 #include "app/core/KasseGlobal.h"
 
 #include "platform/rtl/Rounding.h"
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-Currency Advance(Currency balance, Currency in, Currency out, Extended rate)
-{
-    const Extended raw = Extended(balance.Raw()) + Extended(in.Raw()) * rate - Extended(out.Raw()) * rate;
-    return Currency::FromRaw(Round(raw));
-}
 
 QString MonthFilter(int month, int year)
 {
@@ -38,16 +33,15 @@ void ShowMonth(TTable &table, int month, int year)
     table.Open();
 }
 
-// Runs Write over every record of the table in one transaction; a failing write keeps what was written.
-template <class F> void WriteEach(TTable &table, TDatabase &database, F write)
+// Runs Writes in one transaction of Database (unless one is open already); when a write fails, what was written
+// is committed, the record being written is given up and the error passed on.
+template <class F> void InOneTransaction(TTable &table, TDatabase &database, F writes)
 {
     const bool own = !database.InTransaction();
     if (own)
         database.StartTransaction();
     try {
-        int k = 0;
-        for (table.First(); !table.Eof(); table.Next())
-            write(k++);
+        writes();
     } catch (...) {
         if (table.State() == dsEdit || table.State() == dsInsert)
             table.Cancel();
@@ -59,18 +53,28 @@ template <class F> void WriteEach(TTable &table, TDatabase &database, F write)
         database.Commit();
 }
 
+// Runs Write over every record of the table in one transaction.
+template <class F> void WriteEach(TTable &table, TDatabase &database, F write)
+{
+    InOneTransaction(table, database, [&] {
+        int k = 0;
+        for (table.First(); !table.Eof(); table.Next())
+            write(k++);
+    });
+}
+
+// Records of the journal whose amounts and balances are read at a time.
+constexpr int kJournalBlock = 1024;
+
 } // namespace
 
 TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whrg, Currency In, Currency Out)
 {
     TJournalBalances next = Sums;
     next.B = Sums.B + In - Out;
-    if (Whrg == u"DM") {
-        next.DM = Sums.DM + In - Out;
-        next.EU = Advance(Sums.EU, In, Out, KurseEuroJeDM);
-    } else if (Whrg == u"EUR") {
-        next.DM = Advance(Sums.DM, In, Out, KurseDMJeEuro);
-        next.EU = Sums.EU + In - Out;
+    if (const auto running = AdvanceBalances({Sums.DM, Sums.EU}, {}, Whrg, {In.ToExtended(), Out.ToExtended()})) {
+        next.DM = running->DM;
+        next.EU = running->EU;
     }
     return next;
 }
@@ -80,34 +84,58 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
     TRecalcResult result;
     Journal.DisableControls();
     try {
-        Journal.Close();
+        // An open journal takes the rows written since through this connection as it moves to its first
+        // booking: reopening it would read the table's structure and every row id again for nothing.
+        Journal.Cancel();
         Journal.Open();
-        TField *eingang = Journal.FieldByName(QStringLiteral("KS_Eingang"));
-        TField *ausgang = Journal.FieldByName(QStringLiteral("KS_Ausgang"));
-        TField *whrg = Journal.FieldByName(QStringLiteral("KS_Whrg"));
+        Journal.First();
         TField *bestand = Journal.FieldByName(QStringLiteral("KS_Bestand"));
         TField *dmBestand = Journal.FieldByName(QStringLiteral("KS_DMBestand"));
         TField *euBestand = Journal.FieldByName(QStringLiteral("KS_EUBestand"));
-        // A balance not written yet differs from every sum, 0 included.
-        auto differs = [](TField *field, Currency value) { return field->IsNull() || field->AsCurrency() != value; };
+        const std::vector<TField *> read{Journal.FieldByName(QStringLiteral("KS_Eingang")),
+                                         Journal.FieldByName(QStringLiteral("KS_Ausgang")),
+                                         Journal.FieldByName(QStringLiteral("KS_Whrg")),
+                                         bestand,
+                                         dmBestand,
+                                         euBestand};
+        // The stored values as the money fields read them; a balance not written yet differs from every sum,
+        // 0 included.
+        auto money = [](const QVariant &value) { return Currency(value.toDouble()); };
+        auto differs = [&](const QVariant &stored, Currency value) {
+            return stored.isNull() || money(stored) != value;
+        };
         TJournalBalances sums;
-        WriteEach(Journal, Database, [&](int) {
-            const QString currency = whrg->AsString();
-            sums = AdvanceJournal(sums, currency, eingang->AsCurrency(), ausgang->AsCurrency());
-            const bool dm = currency == u"DM";
-            const bool eur = currency == u"EUR";
-            const bool rewrite = ((dm || eur) && differs(bestand, dm ? sums.DM : sums.EU)) ||
-                                 differs(dmBestand, sums.DM) || differs(euBestand, sums.EU);
-            if (!rewrite)
-                return;
-            Journal.Edit();
-            if (dm || eur)
-                bestand->SetAsCurrency(dm ? sums.DM : sums.EU);
-            dmBestand->SetAsCurrency(sums.DM);
-            euBestand->SetAsCurrency(sums.EU);
-            Journal.Post();
-            ++result.Rewritten;
+        std::vector<QVariant> values;
+        const int count = Journal.RecordCount();
+        // Most runs write nothing: the walk reads the few fields it compares, block by block, and moves the
+        // cursor only to a booking it rewrites.
+        InOneTransaction(Journal, Database, [&] {
+            for (int first = 0; first < count; first += kJournalBlock) {
+                const int rows = std::min(kJournalBlock, count - first);
+                Journal.ReadFieldValues(first, rows, read, values);
+                for (int k = 0; k < rows; ++k) {
+                    const QVariant *stored = &values[size_t(k) * read.size()];
+                    const QString currency = stored[2].toString();
+                    sums = AdvanceJournal(sums, currency, money(stored[0]), money(stored[1]));
+                    const bool dm = currency == u"DM";
+                    const bool eur = currency == u"EUR";
+                    const bool rewrite = ((dm || eur) && differs(stored[3], dm ? sums.DM : sums.EU)) ||
+                                         differs(stored[4], sums.DM) || differs(stored[5], sums.EU);
+                    if (!rewrite)
+                        continue;
+                    Journal.SetRecNo(first + k + 1);
+                    Journal.Edit();
+                    if (dm || eur)
+                        bestand->SetAsCurrency(dm ? sums.DM : sums.EU);
+                    dmBestand->SetAsCurrency(sums.DM);
+                    euBestand->SetAsCurrency(sums.EU);
+                    Journal.Post();
+                    ++result.Rewritten;
+                }
+            }
         });
+        // The walk ends on the last booking.
+        Journal.Last();
         result.Balances = sums;
     } catch (...) {
         Journal.EnableControls();

@@ -26,9 +26,8 @@ struct TJournalBalances
     friend bool operator==(const TJournalBalances &, const TJournalBalances &) = default;
 };
 
-// Adds one booking of currency Whrg to the sums: the other currency's side converted at the fixed rate. Each
-// new balance is the old one plus the amounts in 1/10000 units, in extended precision, rounded once. A booking
-// of another currency than "DM" or "EUR" adds to B only.
+// Adds one booking of currency Whrg to the sums: B unconverted, DM and EUR as the before-post rule advances
+// its running balances (AdvanceBalances). A booking of another currency than "DM" or "EUR" adds to B only.
 TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whrg, Currency In, Currency Out);
 
 struct TRecalcResult
