@@ -4,6 +4,7 @@
 #include "app/core/BuchText.h"
 #include "app/core/DataModule.h"
 #include "app/core/KassenEing.h"
+#include "app/core/ZufallBuch.h"
 
 #include "app/reports/Einlesen.h"
 #include "app/reports/Exportieren.h"
@@ -100,8 +101,8 @@ void TfrmKassenEing::btnBuchTextClick(TObject *)
     ShowBuchTextWindow(this);
 }
 
-// The chart-selection and random-bookings windows come with their own units; each handler below opens its
-// window here once that unit is part of the program.
+// The chart-selection window comes with its own unit; the handler below opens it here once that unit is part of
+// the program.
 void TfrmKassenEing::btnGrafikClick(TObject *) {}
 
 void TfrmKassenEing::Export1Click(TObject *)
@@ -110,7 +111,10 @@ void TfrmKassenEing::Export1Click(TObject *)
     RunModal(new TfrmExport(this));
 }
 
-void TfrmKassenEing::Zufallsbuchungen1Click(TObject *) {}
+void TfrmKassenEing::Zufallsbuchungen1Click(TObject *)
+{
+    RunModal(new TfrmZufallBuch(this));
+}
 
 void TfrmKassenEing::btnHilfeClick(TObject *)
 {

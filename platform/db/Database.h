@@ -51,6 +51,9 @@ public:
     void Close();
     // Closes every data set working on the database and stays connected.
     void CloseDataSets();
+    // The tables and queries of this database, open or not.
+    int DataSetCount() const { return int(FDataSets.size()); }
+    TDBDataSet *DataSets(int Index) const { return FDataSets.at(size_t(Index)); }
 
     // A loop that writes many records runs in one transaction.
     void StartTransaction();
