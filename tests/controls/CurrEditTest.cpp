@@ -8,11 +8,20 @@
 #include "platform/graphics/Clipboard.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/graphics/Bitmap.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -168,6 +177,31 @@ TEST(CurrencyEdit, EscapeAndGroupingWhileTyping)
     EXPECT_EQ(f.edit->Text(), QStringLiteral("1234567")) << "Escape goes back to the value";
 }
 
+// The columns of the edit's client area that hold text pixels, as the window shows them on the screen.
+std::pair<int, int> TextColumns(TWinControl *edit)
+{
+    QWidget *window = edit->Widget()->window();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const QRect area(edit->Widget()->mapTo(window, QPoint(3, 3)), edit->Widget()->size() - QSize(6, 6));
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(shown.pixel(x, y)) < 200) {
+                if (first < 0)
+                    first = x - area.left() + 3;
+                last = x - area.left() + 3;
+                break;
+            }
+    return {first, last};
+}
+
+Integer TextWidthIn(TWinControl *edit, const QString &text)
+{
+    TBitmap bitmap;
+    bitmap.Canvas()->Font().Assign(*edit->Font());
+    return bitmap.Canvas()->TextWidth(text);
+}
+
 TEST(CurrencyEdit, UnfocusedShowsTheFormattedValue)
 {
     FormatSettings.CurrencyString = QStringLiteral("DM");
@@ -176,10 +210,48 @@ TEST(CurrencyEdit, UnfocusedShowsTheFormattedValue)
     EXPECT_EQ(f.edit->GetDisplayValueText(), QStringLiteral("1.200,50 DM"));
     f.form->Show();
     f.other->SetFocus();
+    Application->ProcessMessages();
     EXPECT_EQ(f.edit->Text(), QStringLiteral("1200,5")) << "the text itself stays plain";
     kbtest::SaveScreenshot(f.form.get(), QStringLiteral("currency_unfocused.png"));
+    // On the screen: the formatted value, right-aligned, not the edit's own text.
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QString shown;
+    };
+    const Step steps[] = {
+        {"shown unfocused", [] {}, QStringLiteral("1.200,50 DM")},
+        {"a value set while unfocused", [&] { f.edit->SetValue(77.25); }, QStringLiteral("77,25 DM")},
+        {"typed and left with Tab",
+         [&] {
+             f.edit->SetFocus();
+             Application->ProcessMessages();
+             f.edit->SelectAll();
+             for (QChar c : QStringLiteral("98765,4"))
+                 controltest::TypeKey(f.edit, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Comma, Qt::NoModifier,
+                                      QString(c));
+             controltest::TypeKey(f.edit, Qt::Key_Tab);
+         },
+         QStringLiteral("98.765,40 DM")},
+        {"disabled", [&] { f.edit->SetEnabled(false); }, QStringLiteral("98.765,40 DM")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        Application->ProcessMessages();
+        ASSERT_NE(f.edit->Widget(), QApplication::focusWidget());
+        const auto [first, last] = TextColumns(f.edit);
+        const int width = TextWidthIn(f.edit, step.shown);
+        EXPECT_NEAR(last - first + 1, width, 3);
+        EXPECT_GE(last, f.edit->ClientWidth() - 8) << "right-aligned";
+    }
+    f.edit->SetEnabled(true);
     f.edit->SetFocus();
-    EXPECT_EQ(f.edit->Text(), QStringLiteral("1200,5"));
+    Application->ProcessMessages();
+    EXPECT_EQ(f.edit->Text(), QStringLiteral("98765,4"));
+    const auto [first, last] = TextColumns(f.edit);
+    EXPECT_LE(first, 6) << "focused, the plain number from the left";
     kbtest::SaveScreenshot(f.form.get(), QStringLiteral("currency_focused.png"));
 }
 
