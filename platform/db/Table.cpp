@@ -240,6 +240,7 @@ void TTable::DropStatements()
     FInsert[1].reset();
     FUpdates.clear();
     FColumnReads.clear();
+    FOrderReads.clear();
 }
 
 // ---- Reading ----
@@ -474,37 +475,98 @@ void TTable::ReadFieldValues(int Row, int Count, const std::vector<TField *> &Fi
     if (Count == 0 || width == 0)
         return;
     try {
-        std::unique_ptr<TSqlStatement> &select = FColumnReads[columns];
-        if (!select)
-            select = PrepareBlockRead(columns);
-        // The engine gives a block's rows in its own order: each finds its place in the view by its row id.
-        std::vector<std::pair<Int64, int>> places;
-        for (int first = Row; first < Row + Count; first += kBlockRows) {
-            const int last = std::min(Row + Count, first + kBlockRows);
-            places.clear();
-            select->Reset();
-            for (int i = 0; i < kBlockRows; ++i) {
-                const bool inBlock = first + i < last;
-                if (inBlock)
-                    places.emplace_back(FRowIds[size_t(first + i)], first + i - Row);
-                select->Bind(i + 1, inBlock ? QVariant(qint64(FRowIds[size_t(first + i)])) : QVariant());
-            }
-            std::sort(places.begin(), places.end());
-            TSqlRowLock lock(FConnection->Handle());
-            while (select->Step()) {
-                const Int64 rowId = select->Column(0).AsInt64();
-                const auto at = std::lower_bound(places.begin(), places.end(), std::pair<Int64, int>(rowId, 0));
-                if (at == places.end() || at->first != rowId)
-                    continue;
-                QVariant *out = &Values[size_t(at->second) * width];
-                for (size_t k = 0; k < width; ++k)
-                    out[k] = ReadValue(select->Column(int(k) + 1), FColumns[size_t(columns[k])].DataType);
-            }
-        }
-        select->Reset();
+        const int along = ReadAlongOrder(Row, Count, columns, Values);
+        ReadByRowIds(Row, along, Count, columns, Values);
     } catch (const ESqlError &error) {
         RaiseTableError(FFileName, TTableAction::Read, error);
     }
+}
+
+// A long run of an unfiltered table in the order of its index is read along the index with one statement,
+// without a list of row ids to look up. The rows it gives are checked against the view's row ids; it stops
+// where they part (rows written since), and answers how many it read.
+int TTable::ReadAlongOrder(int Row, int Count, const std::vector<int> &Columns, std::vector<QVariant> &Values)
+{
+    if (Count < kBlockRows || FOrder.empty() || FilterActive() || MasterSource() ||
+        std::any_of(FOrder.begin(), FOrder.end(), [](const OrderColumn &order) { return order.Text; }))
+        return 0;
+    const Int64 firstId = FRowIds[size_t(Row)];
+    const QVariantList start = OrderValues(firstId);
+    if (start.size() != qsizetype(FOrder.size()) ||
+        std::any_of(start.begin(), start.end(), [](const QVariant &value) { return value.isNull(); }))
+        return 0;
+    std::unique_ptr<TSqlStatement> &select = FOrderReads[Columns];
+    if (!select) {
+        QStringList names{QStringLiteral("rowid")};
+        for (int column : Columns)
+            names << QuotedColumn(column);
+        QStringList keys, marks;
+        for (const OrderColumn &order : FOrder) {
+            keys << QuotedColumn(order.Column);
+            marks << QStringLiteral("?");
+        }
+        keys << QStringLiteral("rowid");
+        marks << QStringLiteral("?");
+        select = FConnection->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE (%3) >= (%4) ORDER BY %3 LIMIT ?")
+                                          .arg(names.join(u','), FSqlName, keys.join(u','), marks.join(u',')));
+    }
+    select->Reset();
+    int slot = 0;
+    for (size_t i = 0; i < FOrder.size(); ++i)
+        select->Bind(++slot, BufferToStorage(start[qsizetype(i)], FColumns[size_t(FOrder[i].Column)].DataType));
+    select->Bind(++slot, QVariant(qint64(firstId)));
+    select->Bind(++slot, QVariant(qint64(Count)));
+    const size_t width = Columns.size();
+    int read = 0;
+    {
+        TSqlRowLock lock(FConnection->Handle());
+        while (read < Count && select->Step()) {
+            if (select->Column(0).AsInt64() != FRowIds[size_t(Row + read)])
+                break;
+            QVariant *out = &Values[size_t(read) * width];
+            for (size_t k = 0; k < width; ++k)
+                out[k] = ReadValue(select->Column(int(k) + 1), FColumns[size_t(Columns[k])].DataType);
+            ++read;
+        }
+    }
+    select->Reset();
+    return read;
+}
+
+// Rows From to Count of the run from Row on, looked up by their row ids a block at a time.
+void TTable::ReadByRowIds(int Row, int From, int Count, const std::vector<int> &Columns, std::vector<QVariant> &Values)
+{
+    if (From >= Count)
+        return;
+    std::unique_ptr<TSqlStatement> &select = FColumnReads[Columns];
+    if (!select)
+        select = PrepareBlockRead(Columns);
+    const size_t width = Columns.size();
+    // The engine gives a block's rows in its own order: each finds its place in the view by its row id.
+    std::vector<std::pair<Int64, int>> places;
+    for (int first = Row + From; first < Row + Count; first += kBlockRows) {
+        const int last = std::min(Row + Count, first + kBlockRows);
+        places.clear();
+        select->Reset();
+        for (int i = 0; i < kBlockRows; ++i) {
+            const bool inBlock = first + i < last;
+            if (inBlock)
+                places.emplace_back(FRowIds[size_t(first + i)], first + i - Row);
+            select->Bind(i + 1, inBlock ? QVariant(qint64(FRowIds[size_t(first + i)])) : QVariant());
+        }
+        std::sort(places.begin(), places.end());
+        TSqlRowLock lock(FConnection->Handle());
+        while (select->Step()) {
+            const Int64 rowId = select->Column(0).AsInt64();
+            const auto at = std::lower_bound(places.begin(), places.end(), std::pair<Int64, int>(rowId, 0));
+            if (at == places.end() || at->first != rowId)
+                continue;
+            QVariant *out = &Values[size_t(at->second) * width];
+            for (size_t k = 0; k < width; ++k)
+                out[k] = ReadValue(select->Column(int(k) + 1), FColumns[size_t(Columns[k])].DataType);
+        }
+    }
+    select->Reset();
 }
 
 int TTable::InternalFindKey(Int64 Key) const

@@ -83,6 +83,8 @@ private:
     void ForgetRow(Int64 RowId);
     void LoadBlock(int Row) const;
     std::unique_ptr<TSqlStatement> PrepareBlockRead(const std::vector<int> &Columns) const;
+    int ReadAlongOrder(int Row, int Count, const std::vector<int> &Columns, std::vector<QVariant> &Values);
+    void ReadByRowIds(int Row, int From, int Count, const std::vector<int> &Columns, std::vector<QVariant> &Values);
 
     QString FTableName;
     QString FIndexName;
@@ -110,6 +112,8 @@ private:
     std::map<std::vector<bool>, std::unique_ptr<TSqlStatement>> FUpdates;
     // A block of rows' values of some columns, per set of columns.
     std::map<std::vector<int>, std::unique_ptr<TSqlStatement>> FColumnReads;
+    // A run of rows' values of some columns along the order, per set of columns.
+    std::map<std::vector<int>, std::unique_ptr<TSqlStatement>> FOrderReads;
     // The rows of the last block read, and those written since, as record buffers.
     struct TCachedRow
     {
