@@ -101,12 +101,12 @@ int main(int argc, char **argv)
         }
         journal.EnableControls();
     });
-    std::printf("  of which the table's own walk: %.1f ms\n", bare);
+    std::printf("  for comparison, the cursor walk (First/Next over every record) after reopening: %.1f ms\n", bare);
     const double reopen = Median(5, [&] {
         journal.Close();
         journal.Open();
     });
-    std::printf("  of which closing and opening: %.1f ms\n", reopen);
+    std::printf("  for comparison, closing and opening the journal: %.1f ms\n", reopen);
 
     // A new booking of the latest month, posted through the data module's rules, then the recalculation.
     AktWaehrung = QStringLiteral("EUR");
