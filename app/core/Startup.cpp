@@ -73,6 +73,8 @@ bool TStartup::Start()
 
     FMainWindow->Show();
     FMainWindow->SetEnabled(false);
+    // The splash stays above the main window until it goes.
+    FSplash->BringToFront();
     while (FSplash && !FSplash->Fertig() && !Application->Terminated())
         WaitForSplash();
     FreeSplash();

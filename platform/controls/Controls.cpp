@@ -614,8 +614,15 @@ void TControl::Repaint()
 
 void TControl::BringToFront()
 {
-    if (!FParent)
+    if (!FParent) {
+        // A window of its own goes above the program's other windows, also where no window manager keeps a
+        // stay-on-top window on top.
+        if (auto *window = dynamic_cast<TWinControl *>(this); window && window->Widget()) {
+            window->Widget()->raise();
+            BringTopLevelToFront(window);
+        }
         return;
+    }
     auto move = [this](auto &list) {
         auto it = std::find(list.begin(), list.end(), this);
         if (it != list.end()) {
