@@ -7,6 +7,8 @@
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace controltest;
@@ -184,6 +186,48 @@ TEST_F(DateEditTest, HintListKeepsFourEntriesAndReachesTheButtons)
     EXPECT_EQ(edit->CalendarStyle(), csDialog);
     edit->SetCalendarStyle(csPopup);
     EXPECT_NE(edit->Popup(), nullptr);
+}
+
+TEST_F(DateEditTest, TheDialogStyleAsksTheDateDialogAndTakesItsChoiceOnOK)
+{
+    edit->SetCalendarStyle(csDialog);
+    edit->SetDialogTitle(QStringLiteral("Buchungsdatum"));
+    edit->SetText(QStringLiteral("24.12.2003"));
+    changes = 0;
+    struct Case
+    {
+        const char *name;
+        Word key;    // what the user presses in the dialog after PageDown
+        bool accept; // OnAcceptDate's answer
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"OK takes the next month", VK_RETURN, true, "24.01.2004"},
+        {"Escape leaves the text", VK_ESCAPE, true, "24.01.2004"},
+        {"a refusal of OnAcceptDate leaves it too", VK_RETURN, false, "24.01.2004"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        edit->OnAcceptDate = [&](TObject *, TDateTime &, bool &action) {
+            asked = true;
+            action = c.accept;
+        };
+        QTimer::singleShot(0, [&c] {
+            auto *dialog = dynamic_cast<TSelectDateDlg *>(Screen->ActiveForm());
+            ASSERT_NE(dialog, nullptr) << "the date dialog is showing";
+            EXPECT_EQ(dialog->Caption(), QStringLiteral("Buchungsdatum"));
+            Word key = VK_NEXT;
+            dialog->FormKeyDown(dialog, key, {});
+            key = c.key;
+            dialog->FormKeyDown(dialog, key, {});
+        });
+        edit->Button()->Click();
+        EXPECT_EQ(edit->Text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(asked, c.key == VK_RETURN);
+        EXPECT_TRUE(edit->Focused()) << "the edit has the focus back";
+    }
+    EXPECT_EQ(edit->Popup(), nullptr) << "no drop-down with the dialog style";
 }
 
 TEST_F(DateEditTest, ALocaleChangeReformatsTheShownDate)
