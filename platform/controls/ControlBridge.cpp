@@ -530,6 +530,15 @@ bool TControlBridge::Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *E
     Qt::MouseButtons buttons = Event->buttons();
     LayerInput::SetKeyboardState(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier,
                                  buttons & Qt::LeftButton, buttons & Qt::RightButton, buttons & Qt::MiddleButton);
+    if (Control->Widget() && Widget->window() != Control->Widget()->window()) {
+        // The dropped-down list of a combo box is a window of its own: the mouse over it is no message of the
+        // control (its coordinates are not the control's) and stands over none of the layer's controls, so no
+        // hint is armed for whatever lies beneath it. Its keys still go through the control.
+        ::Mouse->SetCursorPos({qRound(Event->globalPosition().x()), qRound(Event->globalPosition().y())});
+        if (Application)
+            Application->CancelHint();
+        return false;
+    }
     QPoint local = Event->position().toPoint();
     if (Control->Widget() && Widget != Control->Widget())
         local = Widget->mapTo(Control->Widget(), local);

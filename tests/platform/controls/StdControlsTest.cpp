@@ -64,6 +64,38 @@ TEST_F(StdControls, ComboBoxReportsChoicesOfTheUserButNotValuesSetByCode)
     EXPECT_EQ(log, QStringList({"click", "change"}));
 }
 
+TEST_F(StdControls, TheMouseOverADroppedDownListIsNoMessageOfTheComboAndArmsNoHintBeneathIt)
+{
+    // A hint over the whole form: a point of the list taken for one of the form's would arm it.
+    form->SetBounds(0, 0, 1000, 800);
+    form->SetHint(QStringLiteral("Buchung speichern"));
+    form->SetShowHint(true);
+    TComboBox *combo = MonthBox();
+    combo->SetBounds(10, 10, 120, 22);
+    combo->OnMouseMove = [this](TObject *, TShiftState, Integer, Integer) { log << QStringLiteral("move"); };
+    combo->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, Integer, Integer) { log << QStringLiteral("up"); };
+    Show();
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+    log.clear();
+
+    auto *view = qobject_cast<QAbstractItemView *>(qobject_cast<QComboBox *>(combo->Widget())->view());
+    const QPoint overItem = view->visualRect(view->model()->index(1, 0)).center();
+    SendMouse(view->viewport(), QEvent::MouseMove, overItem, Qt::NoButton, Qt::NoButton);
+    const QPoint global = view->viewport()->mapToGlobal(overItem);
+    EXPECT_EQ(::Mouse->CursorPos(), (TPoint{global.x(), global.y()})) << "the cursor is where the user moved it";
+    kbtest::Clock().Advance(Cardinal(Application->HintPause()));
+    EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->Visible());
+
+    ClickAt(view->viewport(), overItem);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), QStringLiteral("Februar")) << "the list still takes the click";
+    EXPECT_FALSE(log.contains(QStringLiteral("move")) || log.contains(QStringLiteral("up")))
+        << log.join(u' ').toStdString();
+    kbtest::Clock().Advance(Cardinal(Application->HintPause()));
+    EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->Visible());
+}
+
 TEST_F(StdControls, EnterInADroppedDownListChoosesTheItemAndStillReachesTheFormsPreview)
 {
     TComboBox *combo = MonthBox();
