@@ -224,6 +224,8 @@ private:
     TCloseQueryEvent FSaveFormCloseQuery;
     // The owner when it is a form; remembered at creation, since the owner may be half destroyed later.
     TCustomForm *FForm = nullptr;
+    // The same form as a component: while it is going, only its component part is still alive to be asked.
+    TComponent *FFormComponent = nullptr;
     bool FChained = false;
 
     friend class TWinMinMaxInfo;

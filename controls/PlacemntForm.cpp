@@ -104,8 +104,10 @@ TFormPlacement::TFormPlacement(TComponent *AOwner)
     : TComponent(AOwner), FMinMaxInfo(std::make_unique<TWinMinMaxInfo>(this))
 {
     FForm = dynamic_cast<TCustomForm *>(AOwner);
-    if (FForm)
+    if (FForm) {
+        FFormComponent = AOwner;
         FOptions = {fpState, fpPosition};
+    }
     FWinHook = new TExWindowHook(this);
     FWinHook->SetActive(false);
     FWinHook->AfterMessage = [this](TObject *Sender, TMessage &Msg, bool &Handled) {
@@ -129,7 +131,9 @@ TFormPlacement::~TFormPlacement()
 
 bool TFormPlacement::OwnerGoing() const
 {
-    return Owner() && Owner()->ComponentState().Contains(csDestroying);
+    // A going owner takes its components out of its list before it frees them, so Owner() is no longer set
+    // while the form frees us, and the form's own part is already destroyed.
+    return FFormComponent && FFormComponent->ComponentState().Contains(csDestroying);
 }
 
 QString TFormPlacement::IniFileName() const
