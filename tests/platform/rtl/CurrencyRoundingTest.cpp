@@ -83,7 +83,7 @@ TEST(Currency, AssignmentRoundsOnceToFourDecimalsHalfEven)
         EXPECT_EQ(Currency(c.value).Raw(), c.raw);
     }
     EXPECT_THROW(Currency(1e30), EInvalidOp);
-    EXPECT_THROW(Currency(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+    EXPECT_THROW(Currency{std::numeric_limits<double>::quiet_NaN()}, EInvalidOp);
 }
 
 TEST(Currency, ArithmeticIsExact)
