@@ -110,9 +110,11 @@ TEST(Series, PointsComeInXOrderWithTheirColoursAndLabels)
 
 TEST(Series, BeforeAndAfterAddEvents)
 {
-    TTestSeries series(nullptr);
+    // What the handlers write outlives the series: its destructor clears the points and calls them once more.
     bool allow = false;
     QList<Integer> added;
+    int cleared = 0;
+    TTestSeries series(nullptr);
     series.OnBeforeAdd = [&](TChartSeries *) { return allow; };
     series.OnAfterAdd = [&](TChartSeries *, Integer index) { added << index; };
     EXPECT_EQ(series.AddPointXY(1, 2), -1);
@@ -121,7 +123,6 @@ TEST(Series, BeforeAndAfterAddEvents)
     allow = true;
     EXPECT_EQ(series.AddPointXY(1, 2), 0);
     EXPECT_EQ(added, QList<Integer>{0});
-    int cleared = 0;
     series.OnClearValues = [&](TChartSeries *) { ++cleared; };
     series.ClearPoints();
     EXPECT_EQ(cleared, 1);
