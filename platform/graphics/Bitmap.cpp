@@ -135,11 +135,11 @@ TBitmap::~TBitmap()
 
 Integer TBitmap::Width() const
 {
-    return FImage->width();
+    return FImage->isNull() ? FEmptyWidth : FImage->width();
 }
 Integer TBitmap::Height() const
 {
-    return FImage->height();
+    return FImage->isNull() ? FEmptyHeight : FImage->height();
 }
 void TBitmap::SetWidth(Integer value)
 {
@@ -172,6 +172,8 @@ void TBitmap::SetSize(Integer width, Integer height)
         }
     }
     *FImage = resized;
+    FEmptyWidth = resized.isNull() ? width : 0;
+    FEmptyHeight = resized.isNull() ? height : 0;
     if (device)
         device->ImageChanged();
     Changed();
@@ -323,6 +325,7 @@ void TBitmap::LoadFromImage(const QImage &image)
         device->Flush();
     const bool mono = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
     *FImage = Opaque(image);
+    FEmptyWidth = FEmptyHeight = 0;
     if (device)
         device->ImageChanged();
     FMonochrome = false;
@@ -373,6 +376,8 @@ void TBitmap::Assign(const TBitmap &source)
     if (device)
         device->Flush();
     *FImage = source.Image().copy();
+    FEmptyWidth = source.FEmptyWidth;
+    FEmptyHeight = source.FEmptyHeight;
     if (device) {
         device->ImageChanged();
         device->SetMonochrome(source.FMonochrome);

@@ -117,6 +117,9 @@ private:
     void EnsureImage() const;
 
     std::unique_ptr<QImage> FImage;
+    // A size with one side 0 holds no pixels, yet setting Width and then Height must give the bitmap both.
+    Integer FEmptyWidth = 0;
+    Integer FEmptyHeight = 0;
     std::unique_ptr<TCanvas> FCanvas;
     bool FMonochrome = false;
     TPixelFormat FPixelFormat = pfDevice;

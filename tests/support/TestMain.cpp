@@ -12,12 +12,16 @@
 
 int main(int argc, char **argv)
 {
-    // Forced before QApplication exists: gtest_discover_tests runs this binary at build time too.
+    // Forced before QApplication exists.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtimeDir;
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Each test process gets a temporary folder of its own: tests that look for the files they leave there must
+    // not see those of a test program running beside them.
+    QTemporaryDir tempDir;
+    qputenv("TMPDIR", tempDir.path().toLocal8Bit());
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

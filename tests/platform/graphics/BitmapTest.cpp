@@ -21,6 +21,25 @@ TEST(Bitmap, ResizingKeepsPixelsThatStillFitAndAddsWhite)
     EXPECT_TRUE(b.Empty());
 }
 
+TEST(Bitmap, WidthThenHeightOnAnEmptyBitmapGivesBothSides)
+{
+    // The common way to size a new bitmap: a side set while the other is still 0 must not be forgotten.
+    TBitmap b;
+    b.SetWidth(4);
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(b.Width(), 4);
+    b.SetHeight(2);
+    EXPECT_EQ(Art(b), Lines({"....", "...."}));
+
+    TBitmap copy;
+    TBitmap half;
+    half.SetHeight(3);
+    copy.Assign(half);
+    copy.SetWidth(1);
+    EXPECT_EQ(copy.Width(), 1);
+    EXPECT_EQ(copy.Height(), 3);
+}
+
 TEST(Bitmap, DrawingOnTheCanvasChangesTheBitmap)
 {
     TBitmap b(3, 3);
