@@ -290,8 +290,7 @@ void TChartCanvas3D::GradientFill(const TRect &Rect, TColor StartColor, TColor E
 {
     if (!FCanvas)
         return;
-    const TRect r{std::min(Rect.Left, Rect.Right), std::min(Rect.Top, Rect.Bottom), std::max(Rect.Left, Rect.Right),
-                  std::max(Rect.Top, Rect.Bottom)};
+    const TRect r = NormalizedRect(Rect);
     const Integer width = r.Right - r.Left, height = r.Bottom - r.Top;
     const Integer start = ColorToRGB(StartColor), end = ColorToRGB(EndColor);
     auto colorOf = [&](Integer step, Integer divisor) {

@@ -378,8 +378,7 @@ void TCustomChartPanel::CopyChartToClipboard(bool Enhanced)
 
 void TCustomChartPanel::PrintPartialCanvas(TCanvas *Canvas, const TRect &R)
 {
-    const TRect r{std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
-                  std::max(R.Top, R.Bottom)};
+    const TRect r = NormalizedRect(R);
     TRect panel;
     GetPanelRect(panel);
     const Integer rw = r.Right - r.Left, rh = r.Bottom - r.Top;

@@ -13,8 +13,7 @@ Integer DrawShadowText(TCanvas *DC, const QString &Text, TRect &Rect, Cardinal F
     const Integer result = measured > 0 ? measured + ShadowSize : 0;
     DC->Font().SetColor(textColor);
     DC->DrawText(Text, Rect, Format);
-    Rect = {std::min(Rect.Left, shadow.Left), std::min(Rect.Top, shadow.Top), std::max(Rect.Right, shadow.Right),
-            std::max(Rect.Bottom, shadow.Bottom)};
+    Rect = RectUnion(Rect, shadow);
     return result;
 }
 

@@ -27,14 +27,13 @@ TRect ShadowRect(const TRect &text, TShadowPosition position, int size)
         dy = -size;
         break;
     }
-    return {text.Left + dx, text.Top + dy, text.Right + dx, text.Bottom + dy};
+    return OffsetRect(text, dx, dy);
 }
 
 TRect ShadowUnion(const TRect &text, TShadowPosition position, int size)
 {
     const TRect shadow = ShadowRect(text, position, size);
-    return {std::min(text.Left, shadow.Left), std::min(text.Top, shadow.Top), std::max(text.Right, shadow.Right),
-            std::max(text.Bottom, shadow.Bottom)};
+    return RectUnion(text, shadow);
 }
 
 int VerticalShift(VerticalLayout layout, int controlHeight, int measuredBottom)

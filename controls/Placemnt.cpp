@@ -337,8 +337,7 @@ TRect MoveOntoNearestScreen(const TRect &R, const std::vector<TRect> &Screens)
     const TRect *nearest = nullptr;
     long long best = LLONG_MAX;
     for (const TRect &s : Screens) {
-        if (std::max(R.Left, s.Left) < std::min(R.Right, s.Right) &&
-            std::max(R.Top, s.Top) < std::min(R.Bottom, s.Bottom))
+        if (!IsRectEmpty(RectIntersection(R, s)))
             return R;
         if (gap(s) < best) {
             best = gap(s);

@@ -90,9 +90,8 @@ TRect ScreenWorkAreaOf(const TControl *Control)
                                             : TPoint{Control->Left(), Control->Top()};
     const TRect bounds = Bounds(origin.X, origin.Y, Control->Width(), Control->Height());
     auto overlap = [&](const TRect &s) -> Int64 {
-        const Integer w = std::min(s.Right, bounds.Right) - std::max(s.Left, bounds.Left);
-        const Integer h = std::min(s.Bottom, bounds.Bottom) - std::max(s.Top, bounds.Top);
-        return w > 0 && h > 0 ? Int64(w) * h : 0;
+        const TRect shared = RectIntersection(s, bounds);
+        return IsRectEmpty(shared) ? 0 : Int64(shared.Width()) * shared.Height();
     };
     auto distance = [&](const TRect &s) -> Int64 {
         const Integer cx = (bounds.Left + bounds.Right) / 2;

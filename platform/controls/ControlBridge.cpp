@@ -692,8 +692,7 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
         return false;
     const TRect r = Control->WidgetToClient(Event->rect());
     const TRect client = Control->GetClientRect();
-    const TRect update = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, client.Right),
-                              std::min(r.Bottom, client.Bottom));
+    const TRect update = RectIntersection(r, Rect(0, 0, client.Right, client.Bottom));
     if (FShow && FShow->Control == Control && !Control->FPaintPending && Control->FPaintBuffer) {
         const TRect &area = FShow->Area;
         if (update.Left >= area.Left && update.Top >= area.Top && update.Right <= area.Right &&

@@ -968,14 +968,13 @@ public:
         std::vector<TRect> rects;
         if (state.HasClip) {
             for (TRect r : state.ClipRects) {
-                r = Rect(r.Left + Offset.X, r.Top + Offset.Y, r.Right + Offset.X, r.Bottom + Offset.Y);
+                r = OffsetRect(r, Offset.X, Offset.Y);
                 if (!Clipped) {
                     rects.push_back(r);
                     continue;
                 }
                 for (const TRect &c : Clip) {
-                    TRect x = Rect(std::max(r.Left, c.Left), std::max(r.Top, c.Top), std::min(r.Right, c.Right),
-                                   std::min(r.Bottom, c.Bottom));
+                    const TRect x = RectIntersection(r, c);
                     if (!IsRectEmpty(x))
                         rects.push_back(x);
                 }
@@ -1113,8 +1112,7 @@ private:
             const Integer grow = std::max<Integer>(1, state.Pen.Width) + 1;
             const TRect touched{std::min(a.X, b.X) - grow, std::min(a.Y, b.Y) - grow, std::max(a.X, b.X) + grow,
                                 std::max(a.Y, b.Y) + grow};
-            area = {std::max(area.Left, touched.Left), std::max(area.Top, touched.Top),
-                    std::min(area.Right, touched.Right), std::min(area.Bottom, touched.Bottom)};
+            area = RectIntersection(area, touched);
         }
         TControlBridge::Instance().ShowSurface(Live, area);
     }
@@ -1156,8 +1154,7 @@ bool TControlCanvas::Bind()
     device->Clip.clear();
     if (dc->HasClip()) {
         for (const TRect &c : dc->State().ClipRects) {
-            TRect x = Rect(std::max(bounds.Left, c.Left), std::max(bounds.Top, c.Top), std::min(bounds.Right, c.Right),
-                           std::min(bounds.Bottom, c.Bottom));
+            const TRect x = RectIntersection(bounds, c);
             if (!IsRectEmpty(x))
                 device->Clip.push_back(x);
         }

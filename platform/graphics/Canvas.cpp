@@ -28,11 +28,6 @@ Integer ScaleRound(long long v, long long num, long long den)
     return Integer(negative ? -q : q);
 }
 
-TRect Normalized(const TRect &r)
-{
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
-}
-
 QRegion ToRegion(const std::vector<TRect> &rects)
 {
     QRegion region;
@@ -237,37 +232,37 @@ void TCanvas::PolyBezierTo(const std::vector<TPoint> &points)
 
 void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.Rectangle(s, r); });
 }
 
 void TCanvas::RoundRect(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.RoundRect(s, r, {std::abs(x3), std::abs(y3)}); });
 }
 
 void TCanvas::Ellipse(Integer x1, Integer y1, Integer x2, Integer y2)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.Ellipse(s, r); });
 }
 
 void TCanvas::Arc(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3, Integer x4, Integer y4)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.Arc(s, r, {x3, y3}, {x4, y4}); });
 }
 
 void TCanvas::Pie(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3, Integer x4, Integer y4)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.Pie(s, r, {x3, y3}, {x4, y4}); });
 }
 
 void TCanvas::Chord(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3, Integer x4, Integer y4)
 {
-    const TRect r = Normalized({x1, y1, x2, y2});
+    const TRect r = NormalizedRect({x1, y1, x2, y2});
     DrawPrimitive([&](TCanvasDevice &d, const TCanvasState &s) { d.Chord(s, r, {x3, y3}, {x4, y4}); });
 }
 
@@ -536,12 +531,12 @@ TRect TCanvas::ClipRect() const
     }
     const TPoint a = FState.DPtoLP(device.TopLeft());
     const TPoint b = FState.DPtoLP(device.BottomRight());
-    return Normalized({a.X, a.Y, b.X, b.Y});
+    return NormalizedRect({a.X, a.Y, b.X, b.Y});
 }
 
 void TCanvas::IntersectClipRect(const TRect &r)
 {
-    const TRect d = Normalized(FState.LPtoDP(r));
+    const TRect d = NormalizedRect(FState.LPtoDP(r));
     if (!FState.HasClip) {
         SelectClipRects({d});
         return;
@@ -551,7 +546,7 @@ void TCanvas::IntersectClipRect(const TRect &r)
 
 void TCanvas::ExcludeClipRect(const TRect &r)
 {
-    const TRect d = Normalized(FState.LPtoDP(r));
+    const TRect d = NormalizedRect(FState.LPtoDP(r));
     QRegion current;
     if (FState.HasClip) {
         current = ToRegion(FState.ClipRects);
@@ -565,7 +560,7 @@ void TCanvas::ExcludeClipRect(const TRect &r)
 
 void TCanvas::SelectClipRect(const TRect &r)
 {
-    SelectClipRects({Normalized(FState.LPtoDP(r))});
+    SelectClipRects({NormalizedRect(FState.LPtoDP(r))});
 }
 
 void TCanvas::SelectClipPolygon(const std::vector<TPoint> &points, Integer fillMode)

@@ -212,10 +212,8 @@ Integer TCanvas::DrawText(const QString &text, TRect &r, Cardinal flags)
                 const Integer left = x + layout.Width(line.Text.left(line.Underline));
                 const Integer right = x + layout.Width(line.Text.left(line.Underline + 1));
                 TRect bar{left, y + tm.Ascent + 1, right, y + tm.Ascent + 2};
-                if (clipped) {
-                    bar = {std::max(bar.Left, clip.Left), std::max(bar.Top, clip.Top), std::min(bar.Right, clip.Right),
-                           std::min(bar.Bottom, clip.Bottom)};
-                }
+                if (clipped)
+                    bar = RectIntersection(bar, clip);
                 if (!IsRectEmpty(bar))
                     device.FillRect(underlineState, bar);
             }

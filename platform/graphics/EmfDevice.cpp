@@ -16,16 +16,6 @@ Cardinal ColorRef(TColor color)
     return Cardinal(ColorToRGB(color)) & 0xFFFFFF;
 }
 
-TRect Normalized(const TRect &r)
-{
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
-}
-
-TRect Intersect(const TRect &a, const TRect &b)
-{
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-
 Cardinal HatchOf(TBrushStyle style)
 {
     return Cardinal(style - bsHorizontal) + emf::HS_HORIZONTAL;
@@ -151,13 +141,9 @@ void TEmfDevice::SyncClip(const TCanvasState &state)
     }
     FHasClip = state.HasClip;
     FClip = state.ClipRects;
-    TRect box{0, 0, 0, 0};
-    for (size_t i = 0; i < FClip.size(); ++i) {
-        const TRect &r = FClip[i];
-        box = i == 0 ? r
-                     : TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                             std::max(box.Bottom, r.Bottom)};
-    }
+    TRect box = FClip.empty() ? TRect{0, 0, 0, 0} : FClip.front();
+    for (const TRect &r : FClip)
+        box = RectUnion(box, r);
     FWriter.SetClipBounds(FHasClip ? &box : nullptr);
 }
 
@@ -270,13 +256,13 @@ void TEmfDevice::Chord(const TCanvasState &state, const TRect &r, TPoint start, 
 void TEmfDevice::FillRect(const TCanvasState &state, const TRect &r)
 {
     Sync(state, Brush | Background);
-    FWriter.PatBlt(Normalized(state.LPtoDP(r)), emf::PATCOPY);
+    FWriter.PatBlt(NormalizedRect(state.LPtoDP(r)), emf::PATCOPY);
 }
 
 void TEmfDevice::FrameRect(const TCanvasState &state, const TRect &r)
 {
     Sync(state, Brush | Background);
-    const TRect d = Normalized(state.LPtoDP(r));
+    const TRect d = NormalizedRect(state.LPtoDP(r));
     if (IsRectEmpty(d))
         return;
     // Four one-pixel fills: the frame lies inside the rectangle.
@@ -293,7 +279,7 @@ void TEmfDevice::FrameRect(const TCanvasState &state, const TRect &r)
 void TEmfDevice::DrawFocusRect(const TCanvasState &state, const TRect &r)
 {
     SyncClip(state);
-    const TRect d = Normalized(state.LPtoDP(r));
+    const TRect d = NormalizedRect(state.LPtoDP(r));
     if (IsRectEmpty(d))
         return;
     // A metafile has no dotted inversion; an inverted frame keeps "twice removes it".
@@ -316,7 +302,7 @@ void TEmfDevice::ExtTextOut(const TCanvasState &state, TPoint p, Integer options
     t.Text = text;
     t.Options = rect ? Cardinal(options) & (emf::ETO_OPAQUE | emf::ETO_CLIPPED) : 0;
     if (rect)
-        t.Rect = Normalized(state.LPtoDP(*rect));
+        t.Rect = NormalizedRect(state.LPtoDP(*rect));
     const std::vector<Integer> advances = FontCharAdvances(state.Font, text);
     t.Dx.reserve(advances.size());
     Int64 width = 0;
@@ -347,10 +333,9 @@ void TEmfDevice::ExtTextOut(const TCanvasState &state, TPoint p, Integer options
         box = {left, top, Integer(left + width), top + height};
     }
     if (t.Options & emf::ETO_CLIPPED)
-        box = Intersect(box, t.Rect);
+        box = RectIntersection(box, t.Rect);
     if (t.Options & emf::ETO_OPAQUE)
-        box = {std::min(box.Left, t.Rect.Left), std::min(box.Top, t.Rect.Top), std::max(box.Right, t.Rect.Right),
-               std::max(box.Bottom, t.Rect.Bottom)};
+        box = RectUnion(box, t.Rect);
     t.Bounds = IsRectEmpty(box) ? TRect{0, 0, -1, -1} : TRect{box.Left, box.Top, box.Right - 1, box.Bottom - 1};
     FWriter.ExtTextOut(t);
 }
@@ -373,12 +358,12 @@ void TEmfDevice::StretchBlt(const TCanvasState &state, const TRect &dest, const 
     SetValue(FStretchMode, Cardinal(state.StretchMode), &TEmfWriter::SetStretchBltMode);
     const TRect d = state.LPtoDP(dest);
     if (!source || !source->Image) {
-        FWriter.PatBlt(Normalized(d), rop);
+        FWriter.PatBlt(NormalizedRect(d), rop);
         return;
     }
     const QImage &image = *source->Image;
-    const TRect from = Normalized(sourceRect);
-    const TRect inside = Intersect(from, {0, 0, image.width(), image.height()});
+    const TRect from = NormalizedRect(sourceRect);
+    const TRect inside = RectIntersection(from, {0, 0, image.width(), image.height()});
     if (IsRectEmpty(inside) || IsRectEmpty(from))
         return;
     // Only the part of the source that exists is stored; the destination shrinks in proportion.
@@ -409,7 +394,7 @@ void TEmfDevice::StretchBlt(const TCanvasState &state, const TRect &dest, const 
 void TEmfDevice::DrawImage(const TCanvasState &state, const TRect &dest, const QImage &image, const TRect &sourceRect)
 {
     SyncClip(state);
-    const TRect from = Intersect(Normalized(sourceRect), {0, 0, image.width(), image.height()});
+    const TRect from = RectIntersection(NormalizedRect(sourceRect), {0, 0, image.width(), image.height()});
     if (IsRectEmpty(from))
         return;
     const TRect d = state.LPtoDP(dest);

@@ -309,15 +309,13 @@ private:
         if (b.Image.isNull()) {
             // A brush fill is how a filled rectangle is recorded; it plays back as one.
             if (b.Rop == emf::PATCOPY)
-                FCanvas.FillRect({std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom),
-                                  std::max(dest.Left, dest.Right), std::max(dest.Top, dest.Bottom)});
+                FCanvas.FillRect(NormalizedRect(dest));
             else
                 FCanvas.PatBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), b.Rop);
             return;
         }
         const TRect all{0, 0, b.Image.width(), b.Image.height()};
-        const TRect from{std::max(b.Source.Left, all.Left), std::max(b.Source.Top, all.Top),
-                         std::min(b.Source.Right, all.Right), std::min(b.Source.Bottom, all.Bottom)};
+        const TRect from = RectIntersection(b.Source, all);
         if (IsRectEmpty(from) || b.Source.Right <= b.Source.Left || b.Source.Bottom <= b.Source.Top)
             return;
         auto along = [](Integer v, Integer a0, Integer a1, Integer b0, Integer b1) {

@@ -78,11 +78,6 @@ QByteArray BitmapInfoHeader(const QImage &image)
     return bmi;
 }
 
-TRect Normalized(const TRect &r)
-{
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
-}
-
 } // namespace
 
 TEmfWriter::TEmfWriter(const TEmfReference &reference) : FReference(reference) {}
@@ -140,8 +135,8 @@ void TEmfWriter::IncludeBounds(const TRect &given)
 {
     TRect inclusive = given;
     if (FHasClipBounds) {
-        inclusive = {std::max(given.Left, FClipBounds.Left), std::max(given.Top, FClipBounds.Top),
-                     std::min(given.Right, FClipBounds.Right - 1), std::min(given.Bottom, FClipBounds.Bottom - 1)};
+        inclusive =
+            RectIntersection(given, {FClipBounds.Left, FClipBounds.Top, FClipBounds.Right - 1, FClipBounds.Bottom - 1});
         if (inclusive.Left > inclusive.Right || inclusive.Top > inclusive.Bottom)
             return;
     }
@@ -150,16 +145,13 @@ void TEmfWriter::IncludeBounds(const TRect &given)
         FHasBounds = true;
         return;
     }
-    FBounds.Left = std::min(FBounds.Left, inclusive.Left);
-    FBounds.Top = std::min(FBounds.Top, inclusive.Top);
-    FBounds.Right = std::max(FBounds.Right, inclusive.Right);
-    FBounds.Bottom = std::max(FBounds.Bottom, inclusive.Bottom);
+    FBounds = RectUnion(FBounds, inclusive);
 }
 
 // Shapes take a box whose right and bottom edges lie outside; bounds are inclusive.
 void TEmfWriter::IncludeBox(const TRect &box)
 {
-    const TRect n = Normalized(box);
+    const TRect n = NormalizedRect(box);
     IncludeBounds({n.Left, n.Top, std::max(n.Left, n.Right - 1), std::max(n.Top, n.Bottom - 1)});
 }
 
@@ -283,7 +275,7 @@ void TEmfWriter::LineTo(const TPoint &p)
     Begin(EMR_LINETO);
     PointL(p);
     End();
-    IncludeBounds(Normalized({FCurrent.X, FCurrent.Y, p.X, p.Y}));
+    IncludeBounds(NormalizedRect({FCurrent.X, FCurrent.Y, p.X, p.Y}));
     FCurrent = p;
 }
 
@@ -433,12 +425,8 @@ void TEmfWriter::SelectClipRects(const std::vector<TRect> &rects, Cardinal mode)
         return;
     }
     TRect bound = rects.front();
-    for (const TRect &r : rects) {
-        bound.Left = std::min(bound.Left, r.Left);
-        bound.Top = std::min(bound.Top, r.Top);
-        bound.Right = std::max(bound.Right, r.Right);
-        bound.Bottom = std::max(bound.Bottom, r.Bottom);
-    }
+    for (const TRect &r : rects)
+        bound = RectUnion(bound, r);
     const Cardinal rectBytes = Cardinal(rects.size()) * 16;
     U32(32 + rectBytes);
     U32(mode);
@@ -458,7 +446,7 @@ void TEmfWriter::StretchDIBits(const TRect &dest, const QImage &image, const TRe
     const QByteArray bmi = BitmapInfoHeader(image);
     const QByteArray bits = DibBits(image);
     Begin(EMR_STRETCHDIBITS);
-    const TRect n = Normalized(dest);
+    const TRect n = NormalizedRect(dest);
     const TRect bounds{n.Left, n.Top, std::max(n.Left, n.Right - 1), std::max(n.Top, n.Bottom - 1)};
     RectL(bounds);
     I32(dest.Left);
@@ -485,7 +473,7 @@ void TEmfWriter::StretchDIBits(const TRect &dest, const QImage &image, const TRe
 void TEmfWriter::PatBlt(const TRect &r, Cardinal rop)
 {
     Begin(EMR_BITBLT);
-    const TRect n = Normalized(r);
+    const TRect n = NormalizedRect(r);
     const TRect bounds{n.Left, n.Top, std::max(n.Left, n.Right - 1), std::max(n.Top, n.Bottom - 1)};
     RectL(bounds);
     I32(r.Left);

@@ -111,11 +111,6 @@ QRect ToQRect(const TRect &r)
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
-TRect NormalizedRect(const TRect &r)
-{
-    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
-}
-
 } // namespace
 
 struct TRasterDevice::Private

@@ -1,6 +1,7 @@
 // Basic value types of the class library: integer widths, points, rectangles and sizes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 using Byte = std::uint8_t;
@@ -61,6 +62,30 @@ inline bool PtInRect(const TRect &r, const TPoint &p)
 inline bool IsRectEmpty(const TRect &r)
 {
     return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+// Swaps crossed edges so that Left <= Right and Top <= Bottom: a shape drawn from either corner covers the same box.
+inline TRect NormalizedRect(const TRect &r)
+{
+    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
+}
+
+// The part both rectangles cover. Where they do not overlap the result is empty (IsRectEmpty) with its edges left
+// crossed, not zeroed: callers that go on to widen or compare it see the same numbers as before.
+inline TRect RectIntersection(const TRect &a, const TRect &b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
+// The smallest rectangle holding both, taken edge by edge; an empty rectangle counts with its edges as they stand.
+inline TRect RectUnion(const TRect &a, const TRect &b)
+{
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+inline TRect OffsetRect(const TRect &r, Integer dx, Integer dy)
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
 // Extended precision of the class library: 80 bits on x86-64, kept apart from double on purpose.
