@@ -480,8 +480,9 @@ Integer TCustomMaskEdit::GetPriorEditChar(Integer Offset) const
     Integer result = Offset;
     while (result >= 0 && IsLiteralChar(FEditMask, result))
         --result;
+    // Before the first position the caret stays on the first one the user types into, never in front of the text.
     if (result < 0)
-        result = GetNextEditChar(result);
+        result = GetNextEditChar(0);
     return result;
 }
 

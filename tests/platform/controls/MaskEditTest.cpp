@@ -187,3 +187,31 @@ TEST_F(MaskEdit, PasteTakesWhatTheMaskAccepts)
     TypeKey(edit, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     EXPECT_EQ(edit->EditText(), QStringLiteral("93:__")) << "the letter ends the paste";
 }
+
+TEST_F(MaskEdit, BackspaceAtTheFrontOfAnEditWithoutWindowChangesNothing)
+{
+    // Before the form shows, keys work on the edit's own text and selection; the caret at the front has no
+    // character before it to blank.
+    struct Case
+    {
+        const char *mask;
+        const char *text;
+        const char *editText;
+        int selStart;
+    };
+    const Case cases[] = {
+        {"!99/99/9999;1;_", "15.03.2026", "15.03.2026", 0},
+        {"(999)", "(12)", "(12_)", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mask);
+        edit->SetEditMask(QString::fromUtf8(c.mask));
+        edit->SetText(QString::fromUtf8(c.text));
+        edit->SetSelStart(c.selStart);
+        edit->SetSelLength(0);
+        edit->Perform(WM_KEYDOWN, VK_BACK);
+        EXPECT_EQ(edit->EditText(), QString::fromUtf8(c.editText));
+        EXPECT_EQ(edit->SelStart(), c.selStart);
+        EXPECT_FALSE(edit->Modified());
+    }
+}
