@@ -18,7 +18,7 @@ QStringList FunctionsOfCategory(const TRepLibrary &library, int category);
 // A description is the call pattern, "|", a help text.
 QString FunctionPattern(const QString &description);
 QString FunctionHelp(const QString &description);
-// The argument letters of a specification (the category digit left off).
+// The argument letters of a function's argument signature (the category digit left off).
 QString ArgumentLetters(const QString &data);
 // "Argument 2 - numeric value" for an "N" as the second argument; empty for a letter that means nothing.
 QString ArgumentLabel(int number, QChar letter);
