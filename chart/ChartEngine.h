@@ -229,16 +229,48 @@ using TSeriesOnGetMarkText = std::function<void(TChartSeries *Sender, Integer Va
 using TSeriesClick = std::function<void(TChartSeries *Sender, Integer ValueIndex, TMouseButton Button,
                                         TShiftState Shift, Integer X, Integer Y)>;
 
-// Computes all points of its host series from the host's sources; the kinds of function fill it in.
+enum TFunctionPeriodStyle { psNumPoints, psRange };
+enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
+
+// Computes all points of its host series from the host's sources: over the whole source, per period of
+// points or of X values, or point by point across several sources. The kinds of function (ChartFunctions.h)
+// supply the value.
 class TChartFunction : public TComponent
 {
 public:
     explicit TChartFunction(TComponent *AOwner) : TComponent(AOwner) {}
+    void Assign(TPersistent *Source) override;
+
+    virtual void AddPeriodPoint(TChartSeries *Source, Integer First, Integer Last, double X);
+    virtual void AddWholeSeriesPoints(TChartSeries *Source, TChartValueList *List);
+    virtual void AddPointsByPeriod(TChartSeries *Source, TChartValueList *List);
+    // First = -1: all points.
+    virtual double ComputeValue(TChartSeries *Source, Integer First, Integer Last);
+    virtual double ComputeAcrossSources(const std::vector<TComponent *> &Sources, Integer ValueIndex);
+    virtual void FillFromSource(TComponent *Source);
+
+    void AttachToSeries(TChartSeries *Series);
+    void RecomputeParent();
+    // A is the position, B the computed value; turned for a source whose positions are Y values.
+    void AddResultPoint(bool SourceMainIsY, double A, double B);
+    TChartValueList *SourceValueList(TChartSeries *Source) const;
+
     TChartSeries *HostSeries() const { return FHostSeries; }
     void SetHostSeries(TChartSeries *Value) { FHostSeries = Value; }
-    virtual void FillFromSource(TComponent *Source) { (void)Source; }
+    double Period() const { return FPeriod; }
+    void SetPeriod(double Value);
+    TFunctionPeriodStyle PeriodStyle() const { return FPeriodStyle; }
+    void SetPeriodStyle(TFunctionPeriodStyle Value);
+    TFunctionPeriodAlign PeriodAlign() const { return FPeriodAlign; }
+    void SetPeriodAlign(TFunctionPeriodAlign Value);
 
 private:
+    // Start moved on by one period of X values; false when it did not grow.
+    bool StepRangeStart(double &Start, Integer StepIndex) const;
+
+    double FPeriod = 0;
+    TFunctionPeriodStyle FPeriodStyle = psNumPoints;
+    TFunctionPeriodAlign FPeriodAlign = paCenter;
     TChartSeries *FHostSeries = nullptr;
 };
 
@@ -470,6 +502,8 @@ protected:
 
 private:
     friend class TCustomAxisPanel;
+    // A function moving to another series leaves this one without freeing itself.
+    friend class TChartFunction;
     template <class T> void Store(T &Field, const T &Value);
     void InsertPointColor(Integer Index, TColor Color);
     void InsertPointLabel(Integer Index, const QString &Label);

@@ -666,8 +666,9 @@ double TCustomChartAxis::LabelsIncrement()
 
 void TCustomChartAxis::StepDateTime(bool Up, double &Value, double Increment, Integer StepIndex) const
 {
-    const bool exact = FExactDateTime && FDateTimeScale && StepIndex >= 18;
-    if (!exact || StepIndex > 24) {
+    // Asked of the series, not of the last drawing: functions step their ranges before the chart is drawn.
+    const bool exact = FExactDateTime && StepIndex >= 18 && StepIndex <= 24 && AxisDateTime();
+    if (!exact) {
         Value = Up ? Value + Increment : Value - Increment;
         return;
     }
