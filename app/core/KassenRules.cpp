@@ -25,48 +25,18 @@ void ShowAll(TTable &table)
     table.Open();
 }
 
-void ShowMonth(TTable &table, int month, int year)
-{
-    table.Close();
-    table.SetFilter(MonthFilter(month, year));
-    table.SetFiltered(true);
-    table.Open();
-}
-
-// Runs Writes in one transaction of Database (unless one is open already); when a write fails, what was written
-// is committed, the record being written is given up and the error passed on.
-template <class F> void InOneTransaction(TTable &table, TDatabase &database, F writes)
-{
-    const bool own = !database.InTransaction();
-    if (own)
-        database.StartTransaction();
-    try {
-        writes();
-    } catch (...) {
-        if (table.State() == dsEdit || table.State() == dsInsert)
-            table.Cancel();
-        if (own)
-            database.Commit();
-        throw;
-    }
-    if (own)
-        database.Commit();
-}
-
-// Runs Write over every record of the table in one transaction.
-template <class F> void WriteEach(TTable &table, TDatabase &database, F write)
-{
-    InOneTransaction(table, database, [&] {
-        int k = 0;
-        for (table.First(); !table.Eof(); table.Next())
-            write(k++);
-    });
-}
-
 // Records of the journal whose amounts and balances are read at a time.
 constexpr int kJournalBlock = 1024;
 
 } // namespace
+
+void ShowMonth(TTable &Table, int Month, int Year)
+{
+    Table.Close();
+    Table.SetFilter(MonthFilter(Month, Year));
+    Table.SetFiltered(true);
+    Table.Open();
+}
 
 TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whrg, Currency In, Currency Out)
 {

@@ -15,6 +15,41 @@ inline constexpr int BuchungenJeBlatt = 39;
 // A booking text is kept in the booking texts with at most this many characters.
 inline constexpr int BuchTextLaenge = 120;
 
+// ---- Writing a month ----
+
+// Shows the bookings of one month in Table (filtered on "KS_Monat=%d and KS_Jahr=%d") and opens it.
+void ShowMonth(TTable &Table, int Month, int Year);
+
+// Runs Writes in one transaction of Database (unless one is open already); when a write fails, what was written
+// is committed, the record being written is given up and the error passed on.
+template <class F> void InOneTransaction(TTable &Table, TDatabase &Database, F Writes)
+{
+    const bool own = !Database.InTransaction();
+    if (own)
+        Database.StartTransaction();
+    try {
+        Writes();
+    } catch (...) {
+        if (Table.State() == dsEdit || Table.State() == dsInsert)
+            Table.Cancel();
+        if (own)
+            Database.Commit();
+        throw;
+    }
+    if (own)
+        Database.Commit();
+}
+
+// Runs Write over every record of Table in one transaction.
+template <class F> void WriteEach(TTable &Table, TDatabase &Database, F Write)
+{
+    InOneTransaction(Table, Database, [&] {
+        int k = 0;
+        for (Table.First(); !Table.Eof(); Table.Next())
+            Write(k++);
+    });
+}
+
 // ---- Balance recalculation ----
 
 // Receipts minus payments unconverted (B), and the running balances in DM (D) and EUR (E).

@@ -11,6 +11,7 @@
 #include "app/core/NeuMonat.h"
 #include "app/reports/Einlesen.h"
 #include "app/reports/Exportieren.h"
+#include "app/reports/KabuDr.h"
 #include "app/reports/Sichern.h"
 #include "controls/SpeedBar.h"
 #include "platform/rtl/IniFiles.h"
@@ -59,6 +60,7 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
         {"backup", [] { return new TfrmSichern(nullptr); }},
         {"restore", [] { return new TfrmSicherungEinlesen(nullptr); }},
         {"export", [] { return new TfrmExport(nullptr); }},
+        {"report selection", [] { return new TfrmKabuDr(nullptr); }},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
