@@ -32,6 +32,12 @@ bool HasRectangleIn(const TRecordingDevice &recorder, TColor brushColor)
     return false;
 }
 
+QColor Rgb(TColor color)
+{
+    const TColor c = ColorToRGB(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 } // namespace
 
 TEST(Chart, CreationDefaults)
@@ -483,4 +489,34 @@ TEST_F(ChartMouse, ClicksGoToTheClickedPart)
     events.clear();
     Drag(Inside(), Inside() + QPoint(30, 30), Qt::MiddleButton);
     EXPECT_EQ(events, QStringList{QStringLiteral("background")});
+}
+
+// The chart as a window shows it, in 3D with walls and in 2D; written as PNG to look at.
+TEST(Chart, RenderedChart)
+{
+    ChartFixture f;
+    TChart &c = *f.chart;
+    c.Title().Text().Add(QStringLiteral("Kassenbuch 1999"));
+    c.Foot().Text().Add(QStringLiteral("Eingänge und Ausgänge je Monat"));
+    c.Foot().Font().SetColor(clMaroon);
+    const char *months[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug"};
+    auto *receipts = f.AddSeries<TTestSeries>(QStringLiteral("Eingang"));
+    auto *payments = f.AddSeries<TTestSeries>(QStringLiteral("Ausgang"));
+    for (int i = 0; i < 8; ++i) {
+        receipts->AddPointXY(i, 1200 + 150 * (i % 3), QString::fromUtf8(months[i]));
+        payments->AddPointXY(i, 800 + 90 * i, QString::fromUtf8(months[i]));
+    }
+    QImage image = f.Render(QStringLiteral("chart_3d.png"));
+    // The left wall stands at the chart rectangle's left edge, from the front to the back.
+    const TRect r = c.ChartRect();
+    const TPoint wall = c.Canvas3D().ProjectPoint(r.Left, (r.Top + r.Bottom) / 2, c.ChartDepth() / 2);
+    EXPECT_EQ(image.pixelColor(wall.X, wall.Y), QColor(0xFF, 0xFF, 0x80));
+
+    c.SetView3D(false);
+    c.SetBackColor(clCream);
+    c.BackWall().Brush().SetStyle(bsSolid);
+    image = f.Render(QStringLiteral("chart_2d.png"));
+    const TRect flat = c.ChartRect();
+    EXPECT_EQ(image.pixelColor(flat.Left + 3, flat.Top + 3), Rgb(clCream));
+    EXPECT_EQ(image.pixelColor(payments->ScreenXOf(4), payments->ScreenYOf(4)), Rgb(payments->SeriesColor()));
 }
