@@ -9,6 +9,7 @@
 #include "report/RepExport.h"
 #include "tests/platform/db/DbTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
+#include "tests/support/Golden.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -149,22 +150,8 @@ struct ReportRun : kbtest::PdfPrinterTest
     // Golden page lists live under tests/fixtures/report/run; KB_WRITE_GOLDEN=1 writes them anew.
     void ExpectGoldenPages(const QString &scenario)
     {
-        const QString path = kbtest::FixturePath(QStringLiteral("report/run/%1.txt").arg(scenario));
-        const QStringList pages = Pages();
         SavePageImages(scenario);
-        if (qEnvironmentVariableIntValue("KB_WRITE_GOLDEN") == 1) {
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write((pages.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-            return;
-        }
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        if (!expected.isEmpty() && expected.last().isEmpty())
-            expected.removeLast();
-        EXPECT_EQ(pages, expected) << scenario.toStdString();
+        kbtest::ExpectGoldenLines(QStringLiteral("report/run/%1.txt").arg(scenario), Pages());
     }
 
     // Two nested groups over five records, with page header and footer, title, summary and frames.
