@@ -1,0 +1,91 @@
+// Series drawn on the test axis chart: the calls a pass of the series records (with the pen and brush they were
+// drawn with), golden call lists under tests/fixtures/chart/series, and renderings to look at.
+#pragma once
+
+#include "chart/Series.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/chart/AxisChartTestSupport.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace charttest {
+
+inline QString ColorText(TColor color)
+{
+    return QStringLiteral("$%1").arg(quint32(color), 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// "Polygon(1,2,3,4,5,6) pen=$000000/0 brush=$0000FF/0": pen colour and style, brush colour and style.
+inline QString DescribeWithColors(const TRecordedCall &call)
+{
+    return QStringLiteral("%1 pen=%2/%3 brush=%4/%5")
+        .arg(call.Describe(), ColorText(call.State.Pen.Color))
+        .arg(int(call.State.Pen.Style))
+        .arg(ColorText(call.State.Brush.Color))
+        .arg(int(call.State.Brush.Style));
+}
+
+// Records a whole pass of the chart and returns the calls made from the start of the series on.
+inline std::vector<TRecordedCall> RecordSeries(TTestAxisChart *chart)
+{
+    size_t start = 0;
+    chart->OnBeforeDrawSeries = [&](TObject *) {
+        start = static_cast<TRecordingDevice *>(chart->Canvas3D().ReferenceCanvas()->Device())->Calls.size();
+    };
+    const std::unique_ptr<TCanvas> page = chart->Record();
+    chart->OnBeforeDrawSeries = nullptr;
+    const std::vector<TRecordedCall> &all = TTestAxisChart::Recorder(*page).Calls;
+    return {all.begin() + std::ptrdiff_t(start), all.end()};
+}
+
+// Only the calls of the named primitives.
+inline std::vector<TRecordedCall> CallsNamed(const std::vector<TRecordedCall> &calls, const QStringList &names)
+{
+    std::vector<TRecordedCall> result;
+    for (const TRecordedCall &call : calls)
+        if (names.contains(call.Name))
+            result.push_back(call);
+    return result;
+}
+
+inline QStringList Described(const std::vector<TRecordedCall> &calls)
+{
+    QStringList result;
+    for (const TRecordedCall &call : calls)
+        result << call.Describe();
+    return result;
+}
+
+// The series' calls of a pass compared with tests/fixtures/chart/series/<Name>.txt, and the chart rendered to
+// <Name>.png (beside the list when KB_WRITE_GOLDEN=1, which writes both anew; else to the screenshot folder).
+inline void ExpectGoldenSeries(TTestAxisChart *chart, const QString &name)
+{
+    QStringList lines;
+    for (const TRecordedCall &call : RecordSeries(chart))
+        lines << DescribeWithColors(call);
+    const QString list = QStringLiteral("chart/series/%1.txt").arg(name);
+    TBitmap bitmap;
+    bitmap.SetSize(chart->Width(), chart->Height());
+    chart->DrawPanel(bitmap.Canvas(), {0, 0, chart->Width(), chart->Height()});
+    const QString image = name + QStringLiteral(".png");
+    bitmap.Image().save(kbtest::WritingGolden() ? QFileInfo(kbtest::FixturePath(list)).path() + QLatin1Char('/') + image
+                                                : kbtest::ScreenshotPath(image));
+    kbtest::ExpectGoldenLines(list, lines);
+}
+
+// The chart seen in 3D, turned so solid shapes show their sides.
+inline void RotateView(TTestAxisChart *chart)
+{
+    chart->SetView3D(true);
+    chart->View3DOptions().SetOrthogonal(false);
+    chart->View3DOptions().SetRotation(345);
+    chart->View3DOptions().SetElevation(345);
+    chart->View3DOptions().SetPerspective(15);
+}
+
+} // namespace charttest
