@@ -50,6 +50,8 @@ public:
     double MinValue();
     double Total();
     double TotalAbsolute();
+    // Overrides the cached absolute total until the next change (a pie's "other" slice is counted once).
+    void SetTotalAbsolute(double Value);
     double LastValue() const { return ValueAt(Count() - 1); }
     // The first index whose ValueAt equals Value exactly, -1 when none.
     Integer IndexOfValue(double Value) const;

@@ -172,6 +172,13 @@ double TChartValueList::TotalAbsolute()
     return FTotalAbsolute;
 }
 
+void TChartValueList::SetTotalAbsolute(double Value)
+{
+    if (FStatisticsStale)
+        RecalcStats();
+    FTotalAbsolute = Value;
+}
+
 Integer TChartValueList::IndexOfValue(double Value) const
 {
     for (Integer i = 0; i < Count(); ++i)

@@ -145,12 +145,14 @@ void TChartCanvas3D::PieSlice3D(Integer XCenter, Integer YCenter, Integer XRadiu
     }
     const TColor face = FaceColor();
     if (DrawSides) {
-        if (front[N].X < XCenter) {
+        // The side faces turn towards the viewer on the projected picture, so they are judged against the
+        // projected centre (the plane's centre would show the wrong side once the pie is rotated).
+        if (front[N].X < c1.X) {
             if (DarkSides)
                 SetFace(face, 32);
             PolygonOf({c1, front[N], back[N], c0});
         }
-        if (front[1].X > XCenter) {
+        if (front[1].X > c1.X) {
             if (DarkSides)
                 SetFace(face, 32);
             PolygonOf({c1, front[1], back[1], c0});
