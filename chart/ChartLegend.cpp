@@ -160,7 +160,8 @@ Integer TCustomChartLegend::TotalLegendItems()
                 ++total;
         }
     } else if (TChartSeries *first = FirstActiveSeries(*FParentChart); first && first->ShowInLegend()) {
-        total = first->Count();
+        // A pie's points merged into its other slice have no line of their own.
+        total = first->PointCount();
     }
     return std::max(0, total - FFirstValue);
 }

@@ -1,5 +1,7 @@
 #include "chart/SeriesPie.h"
 
+#include "chart/Chart.h"
+
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
@@ -181,6 +183,10 @@ void TCircledSeries::ToggleChartAxes(bool Value)
     chart->SetView3DWalls(Value);
     chart->SetAllowZoom(Value);
     chart->SetAllowPanning(Value ? pmBoth : pmNone);
+    if (auto *custom = dynamic_cast<TCustomChart *>(chart)) {
+        custom->Frame().SetVisible(Value);
+        custom->BackWall().Brush().SetStyle(Value ? bsSolid : bsClear);
+    }
     if (!chart->Canvas3D().QueryFlagA()) {
         TView3DOptions &options = chart->View3DOptions();
         SetPieView(options, 360, 315);
@@ -199,6 +205,8 @@ TColor TCircledSeries::CircleBackground() const
 {
     if (FCircleBackColor != clAutomaticColor)
         return FCircleBackColor;
+    if (auto *chart = dynamic_cast<TCustomChart *>(ParentChart()); chart && chart->BackColor() != clAutomaticColor)
+        return chart->BackColor();
     return ParentChart() ? ParentChart()->Color() : clWhite;
 }
 

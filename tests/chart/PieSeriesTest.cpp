@@ -3,6 +3,7 @@
 // hides, and renderings in 2D and 3D.
 #include "chart/SeriesPie.h"
 #include "tests/chart/AxisChartTestSupport.h"
+#include "tests/chart/ChartTestFixture.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -427,31 +428,39 @@ TEST(PieSeries, RenderedFlatAndIn3D)
 {
     for (bool is3D : {false, true}) {
         SCOPED_TRACE(is3D ? "3D" : "2D");
-        PieFixture f(is3D);
+        ChartFixture f;
         f.chart->SetWidth(480);
         f.chart->SetHeight(320);
+        f.chart->Title().Text().Clear();
+        f.chart->Title().Text().Add(QStringLiteral("Ausgaben März"));
+        auto *pie = f.AddSeries<TPieSeries>(QStringLiteral("Torte"));
+        f.chart->SetView3D(is3D);
+        // Without walls, frame and back wall.
+        EXPECT_FALSE(f.chart->Frame().Visible());
+        EXPECT_EQ(f.chart->BackWall().Brush().Style(), bsClear);
         const char *labels[] = {"Miete", "Waren", "Porto", "Bank", "Telefon", "Büro", "Reise"};
         const double values[] = {1200, 2300, 80, 45, 310, 640, 960};
         for (int i = 0; i < 7; ++i)
-            f.pie->AddPoint(values[i], QString::fromUtf8(labels[i]));
-        f.pie->SetPercentFormat(QStringLiteral("(##0.00%)"));
-        f.pie->Marks().SetStyle(smsLabelPercent);
-        f.pie->OtherSlice().SetStyle(poBelowPercent);
-        f.pie->OtherSlice().SetValue(3);
-        f.pie->OtherSlice().SetText(QStringLiteral("Sonstige"));
-        f.pie->ExplodedSlice().SetValue(1, 15);
+            pie->AddPoint(values[i], QString::fromUtf8(labels[i]));
+        pie->SetPercentFormat(QStringLiteral("(##0.00%)"));
+        pie->Marks().SetStyle(smsLabelPercent);
+        pie->OtherSlice().SetStyle(poBelowPercent);
+        pie->OtherSlice().SetValue(3);
+        pie->OtherSlice().SetText(QStringLiteral("Sonstige"));
+        pie->ExplodedSlice().SetValue(1, 15);
         TBitmap bitmap;
         bitmap.SetSize(480, 320);
         f.chart->DrawPanel(bitmap.Canvas(), {0, 0, 480, 320});
         bitmap.Image().save(kbtest::ScreenshotPath(is3D ? QStringLiteral("pie_3d.png") : QStringLiteral("pie_2d.png")));
         // The pulled-out slice shows its colour at its moved middle.
-        const TPoint d = f.pie->ExplodeOffset(1);
-        TPoint p = f.pie->AngleToPos(f.pie->Angles()[1].MidAngle, f.pie->XRadius() / 2, f.pie->YRadius() / 2);
+        const TPoint d = pie->ExplodeOffset(1);
+        TPoint p = pie->AngleToPos(pie->Angles()[1].MidAngle, pie->XRadius() / 2, pie->YRadius() / 2);
         p = {p.X + d.X, p.Y - d.Y};
         if (is3D)
-            p = f.chart->Canvas3D().ProjectPoint(p.X, p.Y, f.pie->FrontDepth());
-        EXPECT_EQ(bitmap.Canvas()->Pixel(p.X, p.Y), f.pie->ValueColorAt(1));
-        EXPECT_EQ(f.pie->PointCount(), 6);
+            p = f.chart->Canvas3D().ProjectPoint(p.X, p.Y, pie->FrontDepth());
+        EXPECT_EQ(bitmap.Canvas()->Pixel(p.X, p.Y), pie->ValueColorAt(1));
+        EXPECT_EQ(pie->PointCount(), 6);
+        EXPECT_EQ(f.chart->Legend().TotalLegendItems(), 6) << "the merged points have no legend lines";
     }
 }
 
