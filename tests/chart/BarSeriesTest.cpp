@@ -266,7 +266,7 @@ TEST(BarSeries, ClicksFollowTheBarsShape)
 // Seven bars, one per style (picked per point), and a hidden point.
 TEST(BarSeriesGolden, BarStyles)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     auto *bar = f.AddSeries<TBarSeries>();
     bar->Marks().SetVisible(false);
     bar->SetColorEachPoint(true);
@@ -290,7 +290,7 @@ TEST(BarSeriesGolden, BarStyles)
 // index whose total is 0.
 TEST(BarSeriesGolden, SideBySideAndStacked)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     TBarSeries *bars[3];
     for (Integer s = 0; s < 3; ++s) {
         bars[s] = f.AddSeries<TBarSeries>();
@@ -321,7 +321,7 @@ TEST(BarSeriesGolden, SideBySideAndStacked)
 // Horizontal bars, two series side by side, one in pyramids, with marks and a negative bar.
 TEST(BarSeriesGolden, HorizontalBars)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     auto *first = f.AddSeries<THorizBarSeries>();
     auto *second = f.AddSeries<THorizBarSeries>();
     for (Integer i = 0; i < 4; ++i) {

@@ -262,7 +262,7 @@ TEST(LineSeries, ClicksFindMarkersSegmentsAndAreas)
 // Nine point series, one per marker style, and a point series that picks its style per point.
 TEST(LineSeriesGolden, PointerStyles)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     const TSeriesPointerStyle styles[] = {psRectangle, psCircle, psTriangle, psDownTriangle, psCross,
                                           psDiagCross, psStar,   psDiamond,  psSmallDot};
     Integer k = 0;
@@ -282,7 +282,7 @@ TEST(LineSeriesGolden, PointerStyles)
 // A line with markers and a hidden point, a line in steps, and an area below them.
 TEST(LineSeriesGolden, LinesStairsAndArea)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     auto *area = f.AddSeries<TAreaSeries>();
     auto *stairs = f.AddSeries<TLineSeries>();
     auto *line = f.AddSeries<TLineSeries>();
@@ -308,7 +308,7 @@ TEST(LineSeriesGolden, LinesStairsAndArea)
 // Three areas stacked, then stacked to 100 per cent with an index whose total is 0.
 TEST(LineSeriesGolden, StackedAreas)
 {
-    AxisChartFixture f;
+    ChartFixture f;
     TAreaSeries *areas[3];
     for (Integer s = 0; s < 3; ++s) {
         areas[s] = f.AddSeries<TAreaSeries>();

@@ -1,10 +1,11 @@
-// Series drawn on the test axis chart: the calls a pass of the series records (with the pen and brush they were
+// Series drawn on a chart: the calls a pass of the series records (with the pen and brush they were
 // drawn with), golden call lists under tests/fixtures/chart/series, and renderings to look at.
 #pragma once
 
 #include "chart/Series.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/chart/AxisChartTestSupport.h"
+#include "tests/chart/ChartTestFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,16 +32,16 @@ inline QString DescribeWithColors(const TRecordedCall &call)
 }
 
 // Records a whole pass of the chart and returns the calls made from the start of the series on.
-inline std::vector<TRecordedCall> RecordSeries(TTestAxisChart *chart)
+inline std::vector<TRecordedCall> RecordSeries(TCustomAxisPanel *chart)
 {
+    auto recorder = std::make_unique<TRecordingDevice>(TSize{chart->Width(), chart->Height()});
+    TRecordingDevice &calls = *recorder;
+    TCanvas page(std::move(recorder));
     size_t start = 0;
-    chart->OnBeforeDrawSeries = [&](TObject *) {
-        start = static_cast<TRecordingDevice *>(chart->Canvas3D().ReferenceCanvas()->Device())->Calls.size();
-    };
-    const std::unique_ptr<TCanvas> page = chart->Record();
+    chart->OnBeforeDrawSeries = [&](TObject *) { start = calls.Calls.size(); };
+    chart->DrawPanel(&page, {0, 0, chart->Width(), chart->Height()});
     chart->OnBeforeDrawSeries = nullptr;
-    const std::vector<TRecordedCall> &all = TTestAxisChart::Recorder(*page).Calls;
-    return {all.begin() + std::ptrdiff_t(start), all.end()};
+    return {calls.Calls.begin() + std::ptrdiff_t(start), calls.Calls.end()};
 }
 
 // Only the calls of the named primitives.
@@ -63,7 +64,7 @@ inline QStringList Described(const std::vector<TRecordedCall> &calls)
 
 // The series' calls of a pass compared with tests/fixtures/chart/series/<Name>.txt, and the chart rendered to
 // <Name>.png (beside the list when KB_WRITE_GOLDEN=1, which writes both anew; else to the screenshot folder).
-inline void ExpectGoldenSeries(TTestAxisChart *chart, const QString &name)
+inline void ExpectGoldenSeries(TCustomAxisPanel *chart, const QString &name)
 {
     QStringList lines;
     for (const TRecordedCall &call : RecordSeries(chart))
@@ -79,7 +80,7 @@ inline void ExpectGoldenSeries(TTestAxisChart *chart, const QString &name)
 }
 
 // The chart seen in 3D, turned so solid shapes show their sides.
-inline void RotateView(TTestAxisChart *chart)
+inline void RotateView(TCustomAxisPanel *chart)
 {
     chart->SetView3D(true);
     chart->View3DOptions().SetOrthogonal(false);
