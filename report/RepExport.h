@@ -40,15 +40,17 @@ public:
     const QString &FileName() const { return FFileName; }
     TObject *Owner() const { return FOwner; }
     void SetOwner(TObject *Value) { FOwner = Value; }
-    TRepPrinter *RepPrinter() const { return FRepPrinter; }
-    void SetRepPrinter(TRepPrinter *Value) { FRepPrinter = Value; }
+    TRepPrinter *RepPrinter() const { return FRepPrinter.get(); }
+    // The filter holds the printer object as long as it lives, as the preview does: the metafile export reads its
+    // pages when the run finishes, whatever the preview did meanwhile.
+    void SetRepPrinter(std::shared_ptr<TRepPrinter> Value) { FRepPrinter = std::move(Value); }
 
 protected:
     // The file the filter writes, made on first use under a temporary name; Finish commits it.
     TStream *Target();
 
 private:
-    TRepPrinter *FRepPrinter = nullptr;
+    std::shared_ptr<TRepPrinter> FRepPrinter;
     bool FActive = false;
     QString FFileName;
     TObject *FOwner = nullptr;

@@ -1,6 +1,7 @@
 // The page stream: memory first, a private temporary file once the pages outgrow the limit.
 #include "report/RepStrm.h"
 
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -212,17 +213,28 @@ Byte TRepCompress::Expand()
 
 TSaveFileStream::TSaveFileStream(const QString &FileName) : FFile(FileName)
 {
-    if (!FFile.open(QIODevice::WriteOnly))
+    if (InjectedFileFault(TFileOperation::Create, FileName) || !FFile.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(FileName));
 }
 
 Integer TSaveFileStream::Write(const void *Buffer, Integer Count)
 {
+    if (InjectedFileFault(TFileOperation::Write, FFile.fileName()))
+        return 0;
     return Integer(FFile.write(static_cast<const char *>(Buffer), Count));
+}
+
+Int64 TSaveFileStream::Seek(Int64 Offset, TSeekOrigin Origin)
+{
+    const Int64 base = Origin == soFromBeginning ? 0 : Origin == soFromCurrent ? FFile.pos() : FFile.size();
+    if (Offset != 0 || Origin != soFromCurrent)
+        FFile.seek(base + Offset);
+    return FFile.pos();
 }
 
 void TSaveFileStream::Commit()
 {
-    if (!FFile.commit())
+    // An injected failure leaves the file uncommitted: it is dropped with the stream.
+    if (InjectedFileFault(TFileOperation::Rename, FFile.fileName()) || !FFile.commit())
         throw EWriteError(QStringLiteral("Stream write error"));
 }

@@ -156,7 +156,8 @@ public:
     explicit TSaveFileStream(const QString &FileName);
     Integer Read(void *, Integer) override { return 0; }
     Integer Write(const void *Buffer, Integer Count) override;
-    Int64 Seek(Int64, TSeekOrigin) override { return FFile.pos(); }
+    // Writing may go back over what was written (a spreadsheet's size record is completed at the end).
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
     // Raises EWriteError "Stream write error" when the file cannot be completed.
     void Commit();
 

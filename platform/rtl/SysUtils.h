@@ -103,6 +103,10 @@ bool TryStrToFloat(const QString &text, Extended &value);
 bool TryStrToFloat(const QString &text, double &value);
 Extended StrToFloat(const QString &text);
 Extended StrToFloatDef(const QString &text, Extended defaultValue);
+// A number as the locale writes it for display: an optional sign, digits with the thousands separator of
+// FormatSettings either absent or between every three digits, then the decimal separator and digits; blanks
+// around are allowed. "1.234,56" and "1234,56" are numbers under German settings, "01.03.2001" and "1.23" are not.
+bool TryGroupedStrToFloat(const QString &text, Extended &value);
 bool TryStrToCurr(const QString &text, Currency &value);
 Currency StrToCurr(const QString &text);
 

@@ -650,6 +650,45 @@ Extended StrToFloatDef(const QString &text, Extended defaultValue)
     return parseFloat(text, value) ? value : defaultValue;
 }
 
+bool TryGroupedStrToFloat(const QString &text, Extended &value)
+{
+    const QString t = text.trimmed();
+    const QChar thousands = FormatSettings.ThousandSeparator;
+    const QChar decimal = FormatSettings.DecimalSeparator;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    QString plain = t.left(i);
+    // Digits of the integer part: the first group 1..3 digits long when grouped, every later group exactly 3.
+    int groupDigits = 0;
+    bool grouped = false;
+    for (; i < t.size() && t[i] != decimal; ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 0x80) {
+            ++groupDigits;
+            plain += t[i];
+        } else if (t[i] == thousands && groupDigits > 0 && (grouped ? groupDigits == 3 : groupDigits <= 3)) {
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (groupDigits == 0 || (grouped && groupDigits != 3))
+        return false;
+    if (i < t.size()) {
+        plain += decimal;
+        const qsizetype decimals = ++i;
+        for (; i < t.size(); ++i) {
+            if (!t[i].isDigit() || t[i].unicode() >= 0x80)
+                return false;
+            plain += t[i];
+        }
+        if (i == decimals)
+            return false;
+    }
+    return parseFloat(plain, value);
+}
+
 bool TryStrToCurr(const QString &text, Currency &value)
 {
     Extended v = 0;

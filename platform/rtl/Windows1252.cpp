@@ -12,22 +12,24 @@ constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
-char encodeOne(char32_t c)
+} // namespace
+
+int Windows1252Byte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
+        return int(c);
     const auto *found = std::find(std::begin(kHigh), std::end(kHigh), c);
-    return found != std::end(kHigh) ? char(0x80 + (found - std::begin(kHigh))) : '?';
+    return found != std::end(kHigh) ? int(0x80 + (found - std::begin(kHigh))) : -1;
 }
-
-} // namespace
 
 QByteArray EncodeWindows1252(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (char32_t c : text.toUcs4())
-        bytes.append(encodeOne(c));
+    for (char32_t c : text.toUcs4()) {
+        const int b = Windows1252Byte(c);
+        bytes.append(b < 0 ? '?' : char(b));
+    }
     return bytes;
 }
 

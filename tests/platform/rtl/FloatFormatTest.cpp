@@ -190,6 +190,42 @@ TEST(StrToFloat, AcceptsTheLocaleDecimalSeparatorOnly)
     }
 }
 
+// A number only where the locale writes one: grouping absent or every three digits.
+TEST(GroupedStrToFloat, AcceptsGroupingOnlyAtItsPlaces)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        Extended value;
+    };
+    const Case cases[] = {
+        {"1.234,56", true, 1234.56L},
+        {"1234,56", true, 1234.56L},
+        {"-1.000.000,00", true, -1000000.0L},
+        {" 12,50 ", true, 12.5L},
+        {"999", true, 999.0L},
+        {"01.03.2001", false, 0},
+        {"1.23", false, 0},
+        {"1.2345", false, 0},
+        {"1234.567", false, 0},
+        {".123", false, 0},
+        {"1,", false, 0},
+        {"1,5E3", false, 0},
+        {"ABC", false, 0},
+        {"", false, 0},
+        {"1.234,5.6", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Extended value = -99;
+        EXPECT_EQ(TryGroupedStrToFloat(QString::fromUtf8(c.text), value), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
 TEST(StrToCurr, RoundsOnceToFourDecimals)
 {
     EXPECT_EQ(StrToCurr(QStringLiteral("0,00005")).Raw(), 0); // half to even
