@@ -1,0 +1,41 @@
+// The pages the preview holds, one metafile file per page.
+#include "report/RepFilters.h"
+
+#include "report/RepPrntr.h"
+#include "report/Report.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+void TRepWMFExportFilter::Start(Integer PaperWidth, Integer PaperHeight, TFont *Font)
+{
+    // The base is the file's own name without its extension: a dot in a folder name does not cut the path.
+    const QString suffix = QFileInfo(FileName()).suffix();
+    FBaseName = suffix.isEmpty() ? FileName() : FileName().chopped(suffix.size() + 1);
+    TRepExportFilter::Start(PaperWidth, PaperHeight, Font);
+}
+
+QString TRepWMFExportFilter::PageFileName(Integer Page) const
+{
+    // The pages are always enhanced metafiles, the only kind the layer writes.
+    return FBaseName + QStringLiteral("%1.emf").arg(Page, 3, 10, QLatin1Char('0'));
+}
+
+void TRepWMFExportFilter::Finish()
+{
+    TRepPrinter *printer = RepPrinter();
+    if (dynamic_cast<TCustomReport *>(Owner()) && printer) {
+        // Every page is written under a temporary name first; only when all are there do they take their places.
+        std::vector<std::unique_ptr<TSaveFileStream>> files;
+        for (Integer page = 1; page <= printer->PageCount(); ++page)
+            if (std::unique_ptr<TMetafile> metafile = printer->GetPage(page)) {
+                files.push_back(std::make_unique<TSaveFileStream>(PageFileName(page)));
+                files.back()->WriteBytes(metafile->SaveToBytes());
+            }
+        for (const std::unique_ptr<TSaveFileStream> &file : files)
+            file->Commit();
+    }
+    TRepExportFilter::Finish();
+}
