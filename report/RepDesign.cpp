@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepPrintables.h"
 
 #include <cmath>
 
@@ -200,6 +201,8 @@ void RegisterReportClasses()
     RegisterClass<TRepBand>(QStringLiteral("TRepBand"));
     RegisterClass<TRepGroup>(QStringLiteral("TRepGroup"));
     RegisterClass<TRepSubDetail>(QStringLiteral("TRepSubDetail"));
+    RegisterClass<TRepExpr>(QStringLiteral("TRepExpr"));
+    RegisterClass<TRepShape>(QStringLiteral("TRepShape"));
     RegisterClass<TTable>(QStringLiteral("TTable"));
     RegisterClass<TQuery>(QStringLiteral("TQuery"));
     RegisterClass<TRepChildBand>(QStringLiteral("TRepChildBand"));

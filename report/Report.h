@@ -21,6 +21,10 @@ class TRepCustomController;
 class TRepController;
 class TRepExportFilter;
 class TRepPrintable;
+class TRepPrintableEditor;
+
+// Makes the design-time editor of a printable.
+using TRepPrintableEditorClass = std::function<std::unique_ptr<TRepPrintableEditor>(TRepPrintable *Printable)>;
 
 enum TRepBandType {
     rbTitle,
@@ -629,6 +633,8 @@ public:
     // Operation 0: the detail band has been processed (aggregates); 2: the band's size changed.
     virtual void Notify(TObject *Sender, Byte Operation);
     virtual void EndPrintRun();
+    // The editor a design tool opens on the printable; the base's edits nothing.
+    virtual TRepPrintableEditorClass EditorClass() const;
 
     void SetParent(TWinControl *AParent) override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;

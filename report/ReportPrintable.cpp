@@ -2,6 +2,8 @@
 // flags and how a printable shows itself on the design surface.
 #include "report/Report.h"
 
+#include "report/RepDesign.h"
+
 #include "platform/rtl/Rounding.h"
 
 TRepPrintable::TRepPrintable(TComponent *AOwner)
@@ -93,6 +95,11 @@ void TRepPrintable::Print(Integer OffsetX, Integer OffsetY)
                      printer.XPos(OffsetX + FSize->NativeLeft() + FSize->NativeWidth()),
                      printer.YPos(OffsetY + FSize->NativeTop() + FSize->NativeHeight())};
     FFrame->PaintFrame(printer.Canvas(), rect, printer.XFactor(), printer.YFactor());
+}
+
+TRepPrintableEditorClass TRepPrintable::EditorClass() const
+{
+    return [](TRepPrintable *Printable) { return std::make_unique<TRepPrintableEditor>(Printable); };
 }
 
 void TRepPrintable::Notify(TObject *, Byte Operation)

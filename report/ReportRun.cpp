@@ -378,8 +378,9 @@ void TCustomReport::NewPage()
         FExportFilter->NewPage();
     ++FPageNumber;
     TRepEvEnvironment::SetIntegerVariable(FPageNumberVar, FPageNumber);
-    // An export run keeps only its first page on the printer object: the filter alone receives the others.
-    if (FDrawOutput || FPageNumber <= 1)
+    // An export run keeps only its first page on the printer object: the filter alone receives the others. A
+    // calculation run never began a document: it only counts pages.
+    if ((FDrawOutput || FPageNumber <= 1) && FRepPrinter->Status() == rsBusy)
         FRepPrinter->NewPage();
     FCurrentY = RoundNative(FPage->TopMargin());
     if (OnStartPage && !Designing())

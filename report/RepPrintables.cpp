@@ -1,0 +1,646 @@
+// The text printables' common part: breaking the text into lines, sizing the control to its text, printing the
+// lines onto the page or into the export filter, and growing the band for lines that do not fit. Also the fixed
+// text, system data and shapes.
+#include "report/RepPrintables.h"
+
+#include "platform/graphics/FontEngine.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Rounding.h"
+#include "platform/rtl/SysUtils.h"
+#include "report/RepExport.h"
+#include "report/RepPrintableEditors.h"
+
+#include <algorithm>
+
+namespace {
+
+// Frame widths are in points.
+Extended FrameNative(const TRepFrame &Frame)
+{
+    return Round(Frame.Width() * 254.0L / 72);
+}
+
+// Measures texts of a control's font in native units (0.1 mm) on the destination of a print: the printer object's
+// canvas, at its resolution, or the screen's measure when the run has no canvas.
+class TDestinationText
+{
+public:
+    TDestinationText(const TRepPrinter &Printer, const TFont &Font)
+        : FCanvas(Printer.Canvas()), FFont(Font), FXFactor(Printer.XFactor()), FYFactor(Printer.YFactor())
+    {
+        TakeFont();
+    }
+
+    // The canvas takes the font at its own resolution: the size in points stays, as on a page.
+    void TakeFont()
+    {
+        if (!FCanvas)
+            return;
+        const Integer ppi = Integer(Round(FXFactor * 254));
+        TFont &font = FCanvas->Font();
+        font.Assign(FFont);
+        if (ppi > 0 && FFont.PixelsPerInch() != ppi) {
+            font.SetPixelsPerInch(ppi);
+            font.SetHeight(MulDiv(FFont.Height(), ppi, FFont.PixelsPerInch()));
+        }
+    }
+
+    Extended Width(const QString &Text) const
+    {
+        if (FCanvas && FXFactor > 0)
+            return FCanvas->TextWidth(Text) / FXFactor;
+        return FontTextExtent(FFont.Data(), Text).cx * 254.0L / FFont.PixelsPerInch();
+    }
+
+    Extended LineHeight() const
+    {
+        if (FCanvas && FYFactor > 0)
+            return FCanvas->TextHeight(QStringLiteral("W")) / FYFactor;
+        return FontTextExtent(FFont.Data(), QStringLiteral("W")).cy * 254.0L / FFont.PixelsPerInch();
+    }
+
+private:
+    TCanvas *FCanvas;
+    const TFont &FFont;
+    Extended FXFactor;
+    Extended FYFactor;
+};
+
+// The length of the unit at the end (or start) of a text: a surrogate pair is one character.
+int LastUnitLength(const QString &Text)
+{
+    const int n = int(Text.size());
+    return n >= 2 && Text[n - 1].isLowSurrogate() && Text[n - 2].isHighSurrogate() ? 2 : 1;
+}
+
+int FirstUnitLength(const QString &Text)
+{
+    return Text.size() >= 2 && Text[0].isHighSurrogate() && Text[1].isLowSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
+// ---- text layout ----
+
+TRepCustomLabel::TRepCustomLabel(TComponent *AOwner) : TRepPrintable(AOwner)
+{
+    SetTransparent(false);
+}
+
+TRepCustomLabel::~TRepCustomLabel() = default;
+
+void TRepCustomLabel::SetAutoStretch(bool Value)
+{
+    FAutoStretch = Value;
+    Invalidate();
+}
+
+void TRepCustomLabel::SetWordWrap(bool Value)
+{
+    FWordWrap = Value;
+    Invalidate();
+}
+
+void TRepCustomLabel::SetCaption(const QString &Value)
+{
+    FCaption = Value;
+    FPrintCaption = Value;
+    FLayoutValid = false;
+    LayoutTextLines();
+    Invalidate();
+}
+
+Integer TRepCustomLabel::WriteFontSize() const
+{
+    return Font()->Size();
+}
+
+void TRepCustomLabel::SetName(const QString &NewName)
+{
+    const QString oldName = Name();
+    TRepPrintable::SetName(NewName);
+    if (FCaption.isEmpty() || FCaption == oldName)
+        SetCaption(NewName);
+}
+
+void TRepCustomLabel::SetParent(TWinControl *AParent)
+{
+    TRepPrintable::SetParent(AParent);
+    LayoutTextLines();
+}
+
+void TRepCustomLabel::SetAlignment(TAlignment Value)
+{
+    TRepPrintable::SetAlignment(Value);
+    Invalidate();
+}
+
+void TRepCustomLabel::Loaded()
+{
+    TRepPrintable::Loaded();
+    if (FFontSize > 0)
+        Font()->SetSize(FFontSize);
+}
+
+void TRepCustomLabel::WndProc(TMessage &Message)
+{
+    TRepPrintable::WndProc(Message);
+    if (Message.Msg == CM_FONTCHANGED) {
+        FLayoutValid = false;
+        LayoutTextLines();
+    }
+}
+
+Integer TRepCustomLabel::TextWidthOf(const QString &Text) const
+{
+    if (const TCustomReport *report = ParentReport())
+        return MulDiv(report->TextWidth(*Font(), Text), Zoom(), 100);
+    return FontTextExtent(Font()->Data(), Text).cx;
+}
+
+void TRepCustomLabel::LayoutTextLines()
+{
+    if (!Parent())
+        return;
+    FFormattedLines.clear();
+    const TCustomReport *report = ParentReport();
+    const Integer lineHeight = report ? report->TextHeight(*Font(), QStringLiteral("W")) * Zoom() / 100 + 1 : 0;
+    if (GetCaptionBased()) {
+        FormatText(FPrintCaption);
+        if (!FInAutoSize && report && Height() < lineHeight)
+            SetHeight(lineHeight);
+    } else if (FLines.isEmpty() && Designing()) {
+        FormatText(FPrintCaption);
+    } else if (FAutoSize) {
+        FFormattedLines = FLines;
+    } else {
+        for (const QString &line : std::as_const(FLines))
+            FormatText(line);
+    }
+    if (FAutoSize && !FInAutoSize && report) {
+        Integer width = 0;
+        for (const QString &line : std::as_const(FFormattedLines))
+            width = std::max(width, TextWidthOf(line));
+        if (Frame()->DrawLeft())
+            width += Frame()->Width();
+        if (Frame()->DrawRight())
+            width += Frame()->Width();
+        FInAutoSize = true;
+        // The text's anchor stays where the design put it.
+        Integer left = Left();
+        if (Alignment() == taRightJustify)
+            left += Width() - width;
+        else if (Alignment() == taCenter)
+            left += (Width() - width) / 2;
+        Integer height = Height();
+        if (FFormattedLines.isEmpty() && Designing())
+            height = lineHeight;
+        height = std::max(height, lineHeight);
+        SetBounds(left, Top(), width, height);
+        FInAutoSize = false;
+    }
+    FLayoutValid = true;
+}
+
+void TRepCustomLabel::FormatText(QString Text)
+{
+    Text.remove(QLatin1Char('\n'));
+    if (!Text.contains(QLatin1Char('\r'))) {
+        FormatParagraph(Text);
+        return;
+    }
+    for (const QString &piece : Text.split(QLatin1Char('\r')))
+        FormatParagraph(piece);
+}
+
+void TRepCustomLabel::FormatParagraph(const QString &Text)
+{
+    if (FAutoSize) {
+        FFormattedLines << Text;
+        return;
+    }
+    const Integer width = Width();
+    const auto fits = [&](const QString &text) { return TextWidthOf(text) <= width; };
+    const qsizetype before = FFormattedLines.size();
+    QString line;
+    bool ended = false;
+    for (qsizetype start = 0; start < Text.size() && !ended;) {
+        // A word runs up to and including the next space or hyphen.
+        qsizetype end = start;
+        while (end < Text.size() && Text[end] != QLatin1Char(' ') && Text[end] != QLatin1Char('-'))
+            ++end;
+        if (end < Text.size())
+            ++end;
+        QString word = Text.mid(start, end - start);
+        start = end;
+
+        if (fits(line + word)) {
+            line += word;
+            continue;
+        }
+        if (line.isEmpty()) {
+            // A word wider than the whole line keeps the characters that fit.
+            while (!word.isEmpty()) {
+                const int unit = FirstUnitLength(word);
+                if (TextWidthOf(line + word.left(unit)) >= width)
+                    break;
+                line += word.left(unit);
+                word.remove(0, unit);
+            }
+            FFormattedLines << line;
+            line.clear();
+        } else {
+            FFormattedLines << line;
+            line.clear();
+            // A control that does not wrap keeps only its first line.
+            if (!FWordWrap) {
+                ended = true;
+                break;
+            }
+            if (fits(word)) {
+                line = word;
+            } else {
+                while (!word.isEmpty() && !fits(word))
+                    word.chop(LastUnitLength(word));
+                FFormattedLines << word;
+            }
+        }
+        if (!FWordWrap)
+            ended = true;
+    }
+    // A paragraph whose last word went to a line of its own leaves no empty line behind.
+    if (!ended && (!line.isEmpty() || FFormattedLines.size() == before))
+        FFormattedLines << line;
+}
+
+// ---- printing ----
+
+void TRepCustomLabel::BeginPrintRun()
+{
+    TRepPrintable::BeginPrintRun();
+    // A run cancelled in the middle of a stretching text must not leave the next one halfway down it.
+    SetIsPrinted(true);
+    FCurrentLine = 0;
+}
+
+void TRepCustomLabel::EndPrintRun()
+{
+    TRepPrintable::EndPrintRun();
+}
+
+void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
+{
+    TCustomReport *report = ParentReport();
+    TRepPrinter *printer = RunPrinter();
+    if (!ShouldPrint() || !report || !printer)
+        return;
+    TCanvas *canvas = printer->Canvas();
+    const bool draw = report->DrawOutput() && canvas;
+    const bool opaque = draw && !Transparent();
+    TDestinationText measure(*printer, *Font());
+    Extended left = OffsetX + Size()->NativeLeft();
+    const Extended designTop = OffsetY + Size()->NativeTop();
+    Extended top = designTop;
+    const Extended height = Size()->NativeHeight();
+    Extended lineHeight = measure.LineHeight();
+
+    const QString printCaption = FPrintCaption;
+    bool restoreCaption = false;
+    if (!FPrintCaption.isEmpty() && OnPrint) {
+        QString value = FPrintCaption;
+        OnPrint(this, value);
+        measure.TakeFont();
+        lineHeight = measure.LineHeight();
+        if (value != FPrintCaption) {
+            SetPrintCaption(value);
+            restoreCaption = true;
+        }
+    }
+    LayoutTextLines();
+
+    // An auto-sized text is as wide as its widest line measured on the destination: the control's pixel width is
+    // the screen's, which is not the printer's.
+    const Extended designWidth = Size()->NativeWidth();
+    Extended width = designWidth;
+    if (FAutoSize) {
+        width = 0;
+        for (const QString &line : std::as_const(FFormattedLines))
+            width = std::max(width, measure.Width(line));
+        if (Frame()->DrawLeft())
+            width += FrameNative(*Frame());
+        if (Frame()->DrawRight())
+            width += FrameNative(*Frame());
+        if (Alignment() == taRightJustify)
+            left -= width - designWidth;
+        else if (Alignment() == taCenter)
+            left -= (width - designWidth) * 0.5L;
+    }
+    const Extended designLeft = left;
+    const auto fill = [&](Extended y1, Extended y2) {
+        canvas->Brush().SetStyle(bsSolid);
+        canvas->Brush().SetColor(Color());
+        canvas->FillRect(
+            TRect{printer->XPos(designLeft), printer->YPos(y1), printer->XPos(designLeft + width), printer->YPos(y2)});
+    };
+    if (opaque)
+        fill(top, top + height);
+    if (Frame()->AnyFrame()) {
+        if (Frame()->DrawTop())
+            top += FrameNative(*Frame());
+        if (Frame()->DrawLeft())
+            left += FrameNative(*Frame());
+    }
+
+    Extended x = left;
+    Integer textAlign = TA_LEFT;
+    switch (Alignment()) {
+    case taLeftJustify:
+        break;
+    case taRightJustify:
+        x = left + width;
+        textAlign = TA_RIGHT;
+        if (Font()->Style().Contains(fsItalic))
+            x -= measure.Width(QStringLiteral(" "));
+        break;
+    case taCenter:
+        x = left + width * 0.5L;
+        textAlign = TA_CENTER;
+        break;
+    }
+    Integer oldAlign = 0;
+    if (canvas) {
+        oldAlign = canvas->SetTextAlign(textAlign | TA_TOP);
+        canvas->SetBkMode(TRANSPARENT);
+    }
+
+    TRepExportFilter *filter = report->Exporting() ? report->ExportFilter() : nullptr;
+    auto *band = dynamic_cast<TRepCustomBand *>(Parent());
+    Extended y = top;
+    Extended bottom = top + height + 1;
+    Extended grown = 0;
+    bool expanded = false;
+    if (IsPrinted())
+        FCurrentLine = 0;
+    while (FCurrentLine < FFormattedLines.size()) {
+        if (y + lineHeight > bottom) {
+            if (!FAutoStretch || !band || !band->CanExpand(lineHeight))
+                break;
+            Extended expansion = 0;
+            band->ExpandBand(lineHeight, expansion, expanded);
+            const Extended newBottom = top + height + expansion + 1;
+            if (newBottom <= bottom)
+                break;
+            // The strip the band grew by, without a gap to the background above it.
+            if (opaque)
+                fill(designTop + height + grown, designTop + height + expansion);
+            bottom = newBottom;
+            grown = expansion;
+            continue;
+        }
+        const QString &line = FFormattedLines[FCurrentLine];
+        if (draw && !line.isEmpty())
+            canvas->TextOut(printer->XPos(x), printer->YPos(y), line);
+        if (filter)
+            filter->TextOut(x, y, Font(), Color(), Alignment(), line);
+        ++FCurrentLine;
+        y += lineHeight;
+    }
+    SetIsPrinted(FCurrentLine >= FFormattedLines.size() || !FAutoStretch);
+
+    if (canvas)
+        canvas->SetTextAlign(oldAlign);
+    if (draw && Frame()->AnyFrame())
+        Frame()->PaintFrame(canvas,
+                            TRect{printer->XPos(designLeft), printer->YPos(designTop),
+                                  printer->XPos(designLeft + width), printer->YPos(designTop + height + grown)},
+                            printer->XFactor(), printer->YFactor());
+    if (restoreCaption)
+        SetPrintCaption(printCaption);
+}
+
+void TRepCustomLabel::Paint()
+{
+    if (Printing())
+        return;
+    TRepPrintable::Paint();
+    if (!FLayoutValid) {
+        // Painting never resizes: only the lines are made again.
+        const bool inAutoSize = FInAutoSize;
+        FInAutoSize = true;
+        LayoutTextLines();
+        FInAutoSize = inAutoSize;
+    }
+    TCanvas *canvas = Canvas();
+    canvas->Font().Assign(*Font());
+    canvas->Font().SetHeight(MulDiv(Font()->Height(), Zoom(), 100));
+    canvas->SetBkMode(TRANSPARENT);
+    TRect rect = ClientRect();
+    if (Frame()->DrawLeft())
+        rect.Left += Frame()->Width();
+    if (Frame()->DrawTop())
+        rect.Top += Frame()->Width();
+    if (Frame()->DrawRight())
+        rect.Right -= Frame()->Width();
+    Integer x = rect.Left;
+    Integer align = TA_LEFT;
+    if (Alignment() == taRightJustify) {
+        x = rect.Right;
+        align = TA_RIGHT;
+    } else if (Alignment() == taCenter) {
+        x = (rect.Left + rect.Right) / 2;
+        align = TA_CENTER;
+    }
+    const Integer oldAlign = canvas->SetTextAlign(align | TA_TOP);
+    Integer y = rect.Top;
+    for (const QString &line : std::as_const(FFormattedLines)) {
+        canvas->TextOut(x, y, line);
+        y += canvas->TextHeight(line);
+    }
+    canvas->SetTextAlign(oldAlign);
+}
+
+// ---- system data ----
+
+QString RepSysDataName(TRepSysDataType Data)
+{
+    switch (Data) {
+    case rsTime:
+        return QStringLiteral("Time");
+    case rsDate:
+        return QStringLiteral("Date");
+    case rsDateTime:
+        return QStringLiteral("Date/Time");
+    case rsPageNumber:
+        return QStringLiteral("Page#");
+    case rsReportTitle:
+        return QStringLiteral("Report title");
+    case rsDetailCount:
+        return QStringLiteral("Detail count");
+    case rsDetailNo:
+        return QStringLiteral("Detail no");
+    }
+    return QString();
+}
+
+TRepSysData::TRepSysData(TComponent *AOwner) : TRepCustomLabel(AOwner)
+{
+    ShowDesignCaption();
+}
+
+void TRepSysData::SetData(TRepSysDataType Value)
+{
+    FData = Value;
+    ShowDesignCaption();
+}
+
+void TRepSysData::SetText(const QString &Value)
+{
+    FText = Value;
+    ShowDesignCaption();
+}
+
+void TRepSysData::ShowDesignCaption()
+{
+    SetCaption(FText + QLatin1Char('(') + RepSysDataName(FData) + QLatin1Char(')'));
+}
+
+void TRepSysData::Print(Integer OffsetX, Integer OffsetY)
+{
+    TCustomReport *report = ParentReport();
+    auto *fullReport = dynamic_cast<TReport *>(report);
+    QString value;
+    bool known = true;
+    switch (FData) {
+    case rsTime:
+        value = FormatDateTime(QStringLiteral("t"), Now());
+        break;
+    case rsDate:
+        value = FormatDateTime(QStringLiteral("c"), Date());
+        break;
+    case rsDateTime:
+        value = FormatDateTime(QStringLiteral("c"), Now());
+        break;
+    case rsPageNumber:
+        known = report != nullptr;
+        if (known)
+            value = IntToStr(report->PageNumber());
+        break;
+    case rsReportTitle:
+        known = report != nullptr;
+        if (known)
+            value = report->ReportTitle();
+        break;
+    case rsDetailCount:
+        known = fullReport != nullptr;
+        if (known)
+            value = IntToStr(fullReport->RecordCount());
+        break;
+    case rsDetailNo:
+        known = fullReport != nullptr;
+        if (known)
+            value = IntToStr(fullReport->DetailNumber());
+        break;
+    }
+    if (known)
+        SetCaption(FText + value);
+    TRepCustomLabel::Print(OffsetX, OffsetY);
+}
+
+void TRepSysData::EndPrintRun()
+{
+    TRepCustomLabel::EndPrintRun();
+    ShowDesignCaption();
+}
+
+// ---- shapes ----
+
+TRepShape::TRepShape(TComponent *AOwner)
+    : TRepPrintable(AOwner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>())
+{
+    SetBounds(Left(), Top(), 65, 65);
+    FPen->OnChange = [this](TObject *) { Invalidate(); };
+    FBrush->OnChange = [this](TObject *) { Invalidate(); };
+}
+
+TRepShape::~TRepShape()
+{
+    FPen->OnChange = nullptr;
+    FBrush->OnChange = nullptr;
+}
+
+void TRepShape::SetShape(TRepShapeType Value)
+{
+    if (FShape == Value)
+        return;
+    FShape = Value;
+    Invalidate();
+}
+
+void TRepShape::Draw(TCanvas *Canvas, const TRect &Rect, Integer Right, Integer Bottom) const
+{
+    switch (FShape) {
+    case rsRectangle:
+        Canvas->Rectangle(Rect);
+        break;
+    case rsCircle:
+        Canvas->Ellipse(Rect);
+        break;
+    case rsVertLine: {
+        const Integer x = (Rect.Left + Rect.Right) / 2;
+        Canvas->MoveTo(x, Rect.Top);
+        Canvas->LineTo(x, Rect.Bottom);
+        break;
+    }
+    case rsHorLine: {
+        const Integer y = (Rect.Top + Rect.Bottom) / 2;
+        Canvas->MoveTo(Rect.Left, y);
+        Canvas->LineTo(Rect.Right, y);
+        break;
+    }
+    case rsTopAndBottom:
+        Canvas->MoveTo(Rect.Left, Rect.Top);
+        Canvas->LineTo(Rect.Right, Rect.Top);
+        Canvas->MoveTo(Rect.Left, Bottom);
+        Canvas->LineTo(Rect.Right, Bottom);
+        break;
+    case rsRightAndLeft:
+        Canvas->MoveTo(Rect.Left, Rect.Top);
+        Canvas->LineTo(Rect.Left, Rect.Bottom);
+        Canvas->MoveTo(Right, Rect.Top);
+        Canvas->LineTo(Right, Rect.Bottom);
+        break;
+    }
+}
+
+void TRepShape::Print(Integer OffsetX, Integer OffsetY)
+{
+    TCustomReport *report = ParentReport();
+    TRepPrinter *printer = RunPrinter();
+    if (!report || !report->DrawOutput() || !ShouldPrint() || !printer || !printer->Canvas())
+        return;
+    TCanvas *canvas = printer->Canvas();
+    canvas->Pen().Assign(*FPen);
+    canvas->Brush().Assign(*FBrush);
+    const Extended left = OffsetX + Size()->NativeLeft();
+    const Extended top = OffsetY + Size()->NativeTop();
+    const TRect rect{printer->XPos(left), printer->YPos(top), printer->XPos(left + Size()->NativeWidth()),
+                     printer->YPos(top + Size()->NativeHeight())};
+    Draw(canvas, rect, rect.Right, rect.Bottom);
+}
+
+void TRepShape::Paint()
+{
+    TCanvas *canvas = Canvas();
+    canvas->Pen().Assign(*FPen);
+    canvas->Brush().Assign(*FBrush);
+    Draw(canvas, TRect{0, 0, Width(), Height()}, Width() - 1, Height() - 1);
+}
+
+// ---- fixed text ----
+
+TRepPrintableEditorClass TRepLabel::EditorClass() const
+{
+    return [](TRepPrintable *Printable) -> std::unique_ptr<TRepPrintableEditor> {
+        return std::make_unique<TRepLabelEditor>(Printable);
+    };
+}
