@@ -425,6 +425,9 @@ public:
     const std::vector<TComponent *> &DataSources() const { return FDataSources; }
     void AddDataSource(TComponent *Source);
     void RemoveDataSource(TComponent *Source);
+    // New takes Old's place among the sources (a function's order of sources stays); Old no longer has this
+    // series as a reader, New has.
+    void ReplaceDataSource(TChartSeries *Old, TChartSeries *New);
     void ReleaseDataSources();
     const std::vector<TChartSeries *> &LinkedSeries() const { return FLinkedSeries; }
     // Names of several sources given while the series is loading; Loaded finds them among the owner's

@@ -502,6 +502,23 @@ void TChartSeries::RemoveDataSource(TComponent *Source)
     CheckDataSource();
 }
 
+void TChartSeries::ReplaceDataSource(TChartSeries *Old, TChartSeries *New)
+{
+    std::erase(Old->FLinkedSeries, this);
+    const bool hasNew = std::find(FDataSources.begin(), FDataSources.end(), New) != FDataSources.end();
+    const auto old = std::find(FDataSources.begin(), FDataSources.end(), Old);
+    if (old != FDataSources.end()) {
+        if (hasNew)
+            FDataSources.erase(old);
+        else
+            *old = New;
+    } else if (!hasNew) {
+        FDataSources.push_back(New);
+    }
+    if (std::find(New->FLinkedSeries.begin(), New->FLinkedSeries.end(), this) == New->FLinkedSeries.end())
+        New->FLinkedSeries.push_back(this);
+}
+
 void TChartSeries::ReleaseDataSources()
 {
     for (TComponent *source : FDataSources)

@@ -2,6 +2,7 @@
 // bitmaps and the start-up switches.
 #include "chart/TeeProcs.h"
 
+#include "chart/SeriesRegistry.h"
 #include "controls/ExIcons.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Rounding.h"
@@ -23,10 +24,12 @@ void StartChartLibrary()
     RegisterLibraryGraphics();
     if (Screen && Screen->Cursors(crChartHand) == 0)
         Screen->SetCursors(crChartHand, LoadCursorFromFile(QStringLiteral(":/cursors/EX_HANDCUR.png"), {6, 0}));
+    RegisterStandardChartKinds();
 }
 
 void EndChartLibrary()
 {
+    FreeChartSeriesTypes();
     if (Screen)
         Screen->SetCursors(crChartHand, 0);
 }
