@@ -8,6 +8,7 @@
 #include "platform/rtl/Windows1252.h"
 #include "report/RepPrntr.h"
 #include "report/Report.h"
+#include "tests/report/MemoryDataSet.h"
 #include "tests/report/RepPageFixtures.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
@@ -450,6 +451,10 @@ struct RepMetafileFilter : kbtest::PdfPrinterTest
             printer->Canvas()->Brush().SetColor(clNavy);
             printer->Canvas()->FillRect(
                 TRect{printer->XPos(200), printer->YPos(200), printer->XPos(200 + 300 * page), printer->YPos(700)});
+            printer->Canvas()->Font().SetName(QStringLiteral("Arial"));
+            printer->Canvas()->Font().SetSize(14);
+            printer->Canvas()->TextOut(printer->XPos(200), printer->YPos(800),
+                                       QStringLiteral("Seite %1: Kassenbuch März, 1.234,56 €").arg(page));
         }
         printer->EndDoc();
         return printer;
@@ -517,6 +522,108 @@ TEST_F(RepMetafileFilter, PageFilesAreNamedFromTheFilesOwnBase)
     lone.SetRepPrinter(PrinterWithPages(1));
     Drive(lone, {{}});
     EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("lone001.emf"))));
+}
+
+// ---- Through a report run ----
+
+// A printable that hands its text to the run's filter at its place, as the report's texts do.
+class TExportText : public TRepPrintable
+{
+public:
+    using TRepPrintable::TRepPrintable;
+    std::function<QString()> Text;
+    TAlignment Alignment = taLeftJustify;
+
+    void Print(Integer OffsetX, Integer OffsetY) override
+    {
+        TRepPrintable::Print(OffsetX, OffsetY);
+        if (TRepExportFilter *filter = ParentReport()->ExportFilter())
+            filter->TextOut(OffsetX + Size()->NativeLeft(), OffsetY + Size()->NativeTop(), Font(), Color(), Alignment,
+                            Text());
+    }
+};
+
+struct RepFilterRun : kbtest::PdfPrinterTest
+{
+    QTemporaryDir Dir;
+    TComponent Owner{nullptr};
+    TReport *Report = new TReport(&Owner);
+    std::unique_ptr<TRepPrinter> Printer;
+
+    // A title and 80 bookings of 10 mm each: three A4 pages when the report breaks pages.
+    RepFilterRun()
+    {
+        std::vector<QVariantList> rows;
+        for (int i = 1; i <= 80; ++i)
+            rows.push_back({QStringLiteral("%1.03.2001").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("%1,50").arg(i * 10)});
+        auto *data = new TMemoryDataSet(QStringLiteral("quKasse"),
+                                        {TFieldDef{"DATUM", ftString, 10}, TFieldDef{"BETRAG", ftString, 12}}, rows);
+        Owner.InsertComponent(data);
+        data->Open();
+        Report->SetDataSet(data);
+        Text(Band(rbTitle, 20), 0, [] { return QStringLiteral("Kassenbuch"); });
+        TRepBand *detail = Band(rbDetail, 10);
+        Text(detail, 0, [data] { return data->FieldByName(QStringLiteral("DATUM"))->AsString(); });
+        Text(detail, 1400, [data] { return data->FieldByName(QStringLiteral("BETRAG"))->AsString(); })->Alignment =
+            taRightJustify;
+    }
+
+    TRepBand *Band(TRepBandType Type, Extended Height)
+    {
+        auto *band = new TRepBand(&Owner);
+        band->SetBandType(Type);
+        band->SetParent(Report);
+        band->Size()->SetHeight(Height);
+        return band;
+    }
+
+    TExportText *Text(TRepBand *Band, Extended Left, std::function<QString()> Value)
+    {
+        auto *text = new TExportText(&Owner);
+        text->SetParent(Band);
+        text->Size()->WriteValues({40, Left, 10, 400});
+        text->Text = std::move(Value);
+        return text;
+    }
+
+    QByteArray Export(TRepExportFilter &Filter)
+    {
+        Filter.SetOwner(Report);
+        // A printer object serves one run.
+        Printer = std::make_unique<TRepPrinter>();
+        Report->SetRepPrinter(Printer.get());
+        Report->SetExportFilter(&Filter);
+        Report->SetDrawOutput(false);
+        Report->CreateReport(false);
+        Report->SetExportFilter(nullptr);
+        QFile file(Filter.FileName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(RepFilterRun, AReportRunFeedsEveryPageAndTheSpreadsheetGetsOneSheetWithoutBreaks)
+{
+    TRepCSVFilter component(nullptr);
+    TRepCommaSeparatedFilter csv(Dir.filePath(QStringLiteral("k.csv")));
+    const QList<QByteArray> lines = Export(csv).split('\n');
+    // Each page is a block of its own rows: the title and the bookings of the first page, then the rest.
+    EXPECT_EQ(lines.count("\"Kassenbuch\",\"\"\r"), 1);
+    EXPECT_EQ(lines.count("\"02.03.2001\",\"10,50\"\r"), 1);
+    EXPECT_EQ(lines.size() - 1, 81);
+    EXPECT_GT(Report->PageNumber(), 1);
+    EXPECT_TRUE(lines[81 - 1].startsWith("\"25.03.2001\",\"800,50\""));
+
+    // The spreadsheet streams: no page breaks, one block of 81 rows numbered from 0, the amounts as numbers.
+    TRepXLSFilter xls(Dir.filePath(QStringLiteral("k.xls")));
+    const std::vector<TBiffRecord> records = DecodeBiff(Export(xls));
+    EXPECT_EQ(Report->PageNumber(), 1);
+    EXPECT_EQ(records[1].Data, QByteArray("\x00\x00\x51\x00\x00\x00\x02\x00\x00\x00", 10));
+    const QStringList cells = BiffCells(records);
+    EXPECT_EQ(cells.first(), QStringLiteral("0,0=L:Kassenbuch"));
+    EXPECT_EQ(cells.last(), QStringLiteral("80,1=N:800.5"));
+    EXPECT_EQ(cells.size(), 1 + 2 * 80);
 }
 
 // ---- Components ----
