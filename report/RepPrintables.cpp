@@ -129,6 +129,14 @@ void TRepCustomLabel::SetParent(TWinControl *AParent)
     LayoutTextLines();
 }
 
+void TRepCustomLabel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    // Lines are broken at the width.
+    if (AWidth != Width())
+        FLayoutValid = false;
+    TRepPrintable::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TRepCustomLabel::SetAlignment(TAlignment Value)
 {
     TRepPrintable::SetAlignment(Value);
@@ -379,8 +387,10 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
     Extended bottom = top + height + 1;
     Extended grown = 0;
     bool expanded = false;
-    if (IsPrinted())
+    const bool continuing = !IsPrinted();
+    if (!continuing)
         FCurrentLine = 0;
+    const qsizetype firstLine = FCurrentLine;
     while (FCurrentLine < FFormattedLines.size()) {
         if (y + lineHeight > bottom) {
             if (!FAutoStretch || !band || !band->CanExpand(lineHeight))
@@ -405,7 +415,10 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
         ++FCurrentLine;
         y += lineHeight;
     }
-    SetIsPrinted(FCurrentLine >= FFormattedLines.size() || !FAutoStretch);
+    // A text that goes on at the top of a new column or page and still fits no line never will: the rest is
+    // dropped rather than printing empty pages without end.
+    const bool stuck = continuing && FCurrentLine == firstLine;
+    SetIsPrinted(FCurrentLine >= FFormattedLines.size() || !FAutoStretch || stuck);
 
     if (canvas)
         canvas->SetTextAlign(oldAlign);

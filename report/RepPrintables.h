@@ -60,6 +60,7 @@ public:
     void EndPrintRun() override;
     void SetName(const QString &NewName) override;
     void SetParent(TWinControl *AParent) override;
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
 protected:
     void Loaded() override;

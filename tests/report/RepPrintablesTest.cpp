@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +141,52 @@ struct Printables : kbtest::PdfPrinterTest
         for (int page = 1; page <= Printer.PageCount(); ++page)
             PageImage(page).save(kbtest::ScreenshotPath(QStringLiteral("printables-%1-%2").arg(scenario).arg(page)));
         kbtest::ExpectGoldenLines(QStringLiteral("report/printables/%1.txt").arg(scenario), Pages());
+    }
+
+    // Left, right, centred, framed and coloured, wrapped and italic texts on a title band.
+    TRepBand *LabelScene()
+    {
+        TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 60);
+        Fixed(title, QStringLiteral("Links"), 10, 2, 50, QStringLiteral("Links"), true);
+        // Right and centred texts keep the edge and the middle the design gave them.
+        Fixed(title, QStringLiteral("Rechts"), 150, 2, 40, QStringLiteral("Rechts"), true)
+            ->SetAlignment(taRightJustify);
+        Fixed(title, QStringLiteral("Mitte"), 80, 2, 40, QStringLiteral("Mitte"), true)->SetAlignment(taCenter);
+        TRepLabel *framed = Fixed(title, QStringLiteral("Gerahmt"), 10, 12, 60, QStringLiteral("Mit Rahmen und Farbe"));
+        framed->SetColor(clYellow);
+        for (auto side :
+             {&TRepFrame::SetDrawTop, &TRepFrame::SetDrawBottom, &TRepFrame::SetDrawLeft, &TRepFrame::SetDrawRight})
+            (framed->Frame()->*side)(true);
+        framed->Frame()->SetWidth(2);
+        framed->SetTransparent(false);
+        TRepLabel *wrapped =
+            Fixed(title, QStringLiteral("Umbruch"), 80, 12, 40,
+                  QStringLiteral("Ein Text, der in einem schmalen Feld umbricht und abgeschnitten wird"));
+        wrapped->Size()->SetHeight(10);
+        TRepLabel *italic = Fixed(title, QStringLiteral("Kursiv"), 130, 30, 60, QStringLiteral("Kursiv rechts"), true);
+        italic->Font()->SetStyle({fsItalic});
+        italic->SetAlignment(taRightJustify);
+        return title;
+    }
+
+    // Each kind of shape once on a title band.
+    TRepBand *ShapeScene()
+    {
+        TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 40);
+        const TRepShapeType kinds[] = {rsRectangle, rsCircle, rsVertLine, rsHorLine, rsTopAndBottom, rsRightAndLeft};
+        int n = 0;
+        for (TRepShapeType kind : kinds) {
+            auto *shape = Put<TRepShape>(title, QStringLiteral("Shape%1").arg(n + 1), 10 + 30 * n, 5, 20, 10);
+            shape->SetShape(kind);
+            if (kind == rsRectangle) {
+                shape->Brush()->SetColor(clSilver);
+                shape->Pen()->SetWidth(2);
+            }
+            if (kind == rsCircle)
+                shape->Brush()->SetStyle(bsClear);
+            ++n;
+        }
+        return title;
     }
 
     // The texts of the page's text records, in order.
@@ -458,24 +506,7 @@ TEST_F(Printables, SystemDataPrintsTheClockThePageAndTheRecords)
 
 TEST_F(Printables, LabelsOnAPage)
 {
-    TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 60);
-    Fixed(title, QStringLiteral("Links"), 10, 2, 50, QStringLiteral("Links"), true);
-    // Right and centred texts keep the edge and the middle the design gave them.
-    Fixed(title, QStringLiteral("Rechts"), 150, 2, 40, QStringLiteral("Rechts"), true)->SetAlignment(taRightJustify);
-    Fixed(title, QStringLiteral("Mitte"), 80, 2, 40, QStringLiteral("Mitte"), true)->SetAlignment(taCenter);
-    TRepLabel *framed = Fixed(title, QStringLiteral("Gerahmt"), 10, 12, 60, QStringLiteral("Mit Rahmen und Farbe"));
-    framed->SetColor(clYellow);
-    for (auto side :
-         {&TRepFrame::SetDrawTop, &TRepFrame::SetDrawBottom, &TRepFrame::SetDrawLeft, &TRepFrame::SetDrawRight})
-        (framed->Frame()->*side)(true);
-    framed->Frame()->SetWidth(2);
-    framed->SetTransparent(false);
-    TRepLabel *wrapped = Fixed(title, QStringLiteral("Umbruch"), 80, 12, 40,
-                               QStringLiteral("Ein Text, der in einem schmalen Feld umbricht und abgeschnitten wird"));
-    wrapped->Size()->SetHeight(10);
-    TRepLabel *italic = Fixed(title, QStringLiteral("Kursiv"), 130, 30, 60, QStringLiteral("Kursiv rechts"), true);
-    italic->Font()->SetStyle({fsItalic});
-    italic->SetAlignment(taRightJustify);
+    LabelScene();
     Run();
     ASSERT_EQ(Printer.PageCount(), 1);
     // The wrapped text prints the lines that fit its 10 mm and drops the rest (no stretching).
@@ -571,20 +602,7 @@ TEST_F(Printables, AStretchingTextGrowsItsBandAndGoesOnOnTheNextPage)
 
 TEST_F(Printables, ShapesAsRecords)
 {
-    TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 40);
-    const TRepShapeType kinds[] = {rsRectangle, rsCircle, rsVertLine, rsHorLine, rsTopAndBottom, rsRightAndLeft};
-    int n = 0;
-    for (TRepShapeType kind : kinds) {
-        auto *shape = Put<TRepShape>(title, QStringLiteral("Shape%1").arg(n + 1), 10 + 30 * n, 5, 20, 10);
-        shape->SetShape(kind);
-        if (kind == rsRectangle) {
-            shape->Brush()->SetColor(clSilver);
-            shape->Pen()->SetWidth(2);
-        }
-        if (kind == rsCircle)
-            shape->Brush()->SetStyle(bsClear);
-        ++n;
-    }
+    TRepBand *title = ShapeScene();
     Run();
     ExpectGoldenPages(QStringLiteral("shapes"));
 
@@ -754,4 +772,58 @@ TEST_F(Printables, EditorsShowAndChangeTheirPrintable)
     EXPECT_NE(dynamic_cast<TRepExpr *>(made.get()), nullptr);
     made.reset(FindClass(QStringLiteral("TRepShape")).Create(nullptr));
     EXPECT_NE(dynamic_cast<TRepShape *>(made.get()), nullptr);
+}
+
+TEST_F(Printables, ATextTallerThanAPageIsDroppedInsteadOfPrintingPagesWithoutEnd)
+{
+    TMemoryDataSet *data = Data(QStringLiteral("quData"), {{"N", ftInteger, 0}}, {{1}, {2}});
+    Report->SetDataSet(data);
+    TRepBand *detail = Band(QStringLiteral("Detail"), rbDetail, 10);
+    TRepLabel *huge = Fixed(detail, QStringLiteral("Riesig"), 10, 1, 180, QStringLiteral("A B"));
+    huge->Font()->SetSize(900); // one line is taller than the page
+    huge->SetAutoStretch(true);
+    auto *number = Put<TRepDBText>(detail, QStringLiteral("Nr"), 0, 1, 8);
+    number->SetDataSet(data);
+    number->SetDataField(QStringLiteral("N"));
+    Run();
+    EXPECT_EQ(Printer.Status(), rsFinished);
+    // Each record tries the rest of its page and one fresh page, then goes on without its text.
+    EXPECT_LE(Printer.PageCount(), 4);
+    EXPECT_TRUE(huge->IsPrinted());
+}
+
+TEST_F(Printables, ARunInAnotherThreadMakesTheSamePagesAndNoWindow)
+{
+    TRepBand *title = LabelScene();
+    Report->SetRepPrinter(&Printer);
+    std::exception_ptr failure;
+    std::thread reportThread([&] {
+        try {
+            Report->CreateReport(false);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reportThread.join();
+    ASSERT_FALSE(failure);
+    ExpectGoldenPages(QStringLiteral("labels"));
+    for (int i = 0; i < title->ControlCount(); ++i)
+        EXPECT_FALSE(static_cast<TWinControl *>(title->Controls(i))->HandleAllocated());
+    EXPECT_FALSE(Report->HandleAllocated());
+}
+
+TEST_F(Printables, TheStoredFontSizeIsTakenWhenLoadingEnds)
+{
+    TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 20);
+    TComponent form(nullptr);
+    form.BeginLoading();
+    auto *label = new TRepLabel(&form);
+    label->SetParent(title);
+    label->ReadFontSize(14);
+    EXPECT_NE(label->Font()->Size(), 14);
+    form.EndLoading();
+    EXPECT_EQ(label->Font()->Size(), 14);
+    EXPECT_EQ(label->WriteFontSize(), 14);
+    label->Font()->SetSize(9);
+    EXPECT_EQ(label->WriteFontSize(), 9);
 }
