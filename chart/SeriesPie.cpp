@@ -2,7 +2,6 @@
 
 #include "chart/Chart.h"
 
-#include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 
@@ -266,11 +265,12 @@ void TCircledSeries::ReserveMarksRoom()
 
 void TCircledSeries::MakeCircleRound()
 {
-    double ratio = double(GetSystemMetrics(SM_CXSCREEN)) / GetSystemMetrics(SM_CYSCREEN);
+    // The width of a pixel over its height: the screen's pixels over its millimetres in each direction,
+    // which is the device's resolution across over its resolution down (the layer's surfaces answer their
+    // own size in millimetres, not the screen's).
     HDC dc = ParentChart()->Canvas3D().ReferenceCanvas();
-    const double w = GetDeviceCaps(dc, HORZSIZE), h = GetDeviceCaps(dc, VERTSIZE);
-    if (h != 0 && w / h != 0)
-        ratio /= w / h;
+    const double across = GetDeviceCaps(dc, LOGPIXELSX), down = GetDeviceCaps(dc, LOGPIXELSY);
+    const double ratio = across != 0 && down != 0 ? across / down : 1.0;
     CalcRadius();
     if (RoundInt(FYRadius * ratio) < FXRadius) {
         const Integer d = FXRadius - RoundInt(FYRadius * ratio);

@@ -496,3 +496,26 @@ TEST(PieSeries, SlicesIn3DShowTheirSidesByTheProjectedCentre)
     }
     EXPECT_GT(found, 0);
 }
+
+TEST(PieSeries, CircledSortedAnd3DSwitch)
+{
+    PieFixture f;
+    f.Add({30, 10, 20});
+    f.pie->Marks().SetVisible(false);
+    f.chart->Record();
+    EXPECT_GT(f.pie->XRadius(), f.pie->YRadius() + 20) << "an ellipse filling the wide chart area";
+    // Round on a screen of square pixels.
+    f.pie->SetCircled(true);
+    f.chart->Record();
+    EXPECT_LE(std::abs(f.pie->XRadius() - f.pie->YRadius()), 1);
+    // A pie whose values are kept in order is sorted before each drawing.
+    f.pie->PieValues()->SetOrder(loAscending);
+    f.chart->Record();
+    EXPECT_EQ(f.pie->YValueAt(0), 10);
+    EXPECT_EQ(f.pie->YValueAt(2), 30);
+    f.pie->SetChart3D(true);
+    EXPECT_TRUE(f.chart->View3D());
+    EXPECT_EQ(f.chart->View3DOptions().Rotation(), 0);
+    EXPECT_EQ(f.chart->View3DOptions().Elevation(), 305);
+    EXPECT_FALSE(f.chart->View3DOptions().Orthogonal());
+}
