@@ -10,6 +10,7 @@
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/RepDesign.h"
 #include "report/RepExport.h"
@@ -18,6 +19,7 @@
 #include "tests/report/MemoryDataSet.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PdfInfo.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QImage>
@@ -826,4 +828,61 @@ TEST_F(Printables, TheStoredFontSizeIsTakenWhenLoadingEnds)
     EXPECT_EQ(label->WriteFontSize(), 14);
     label->Font()->SetSize(9);
     EXPECT_EQ(label->WriteFontSize(), 9);
+}
+
+TEST(PrintablesDesign, TheDesignSurfaceShowsEachPrintable)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    auto *report = new TReport(form.get());
+    report->SetParent(form.get());
+    report->SetZoom(100);
+    TRepCustomBand *title = report->CreateBand(rbTitle);
+    title->Size()->SetHeight(40);
+    TRepCustomBand *detail = report->CreateBand(rbDetail);
+    detail->Size()->SetHeight(20);
+    const auto place = [](TRepPrintable *printable, TRepCustomBand *band, Extended left, Extended top) {
+        printable->SetParent(band);
+        printable->Size()->SetLeft(left);
+        printable->Size()->SetTop(top);
+    };
+    auto *label = new TRepLabel(form.get());
+    label->SetName(QStringLiteral("lblTitel"));
+    place(label, title, 10, 3);
+    label->Font()->SetSize(14);
+    label->Font()->SetStyle({fsBold});
+    label->SetCaption(QStringLiteral("Kassenbuch März 2026"));
+    auto *wrapped = new TRepLabel(form.get());
+    place(wrapped, title, 120, 3);
+    wrapped->SetAutoSize(false);
+    wrapped->Size()->SetWidth(50);
+    wrapped->Size()->SetHeight(15);
+    wrapped->SetAlignment(taRightJustify);
+    wrapped->Frame()->SetDrawLeft(true);
+    wrapped->Frame()->SetDrawBottom(true);
+    wrapped->SetCaption(QStringLiteral("Ein rechtsbündiger Text, der umbricht"));
+    auto *page = new TRepSysData(form.get());
+    place(page, title, 10, 15);
+    page->SetText(QStringLiteral("Seite "));
+    page->SetData(rsPageNumber);
+    auto *expr = new TRepExpr(form.get());
+    place(expr, title, 10, 25);
+    auto *shape = new TRepShape(form.get());
+    place(shape, title, 70, 15);
+    shape->SetShape(rsCircle);
+    shape->Brush()->SetColor(clSilver);
+    auto *line = new TRepShape(form.get());
+    place(line, detail, 10, 2);
+    line->Size()->SetWidth(170);
+    line->Size()->SetHeight(3);
+    line->SetShape(rsTopAndBottom);
+    auto *field = new TRepDBText(form.get());
+    place(field, detail, 10, 8);
+    field->SetDataField(QStringLiteral("KS_Betrag"));
+
+    EXPECT_EQ(wrapped->FormattedLines(), (QStringList{"Ein rechtsbündiger Text, der ", "umbricht"}));
+    EXPECT_EQ(page->Caption(), QStringLiteral("Seite (Page#)"));
+    EXPECT_EQ(expr->Caption(), QStringLiteral("(none)"));
+    form->SetClientWidth(report->Width());
+    form->SetClientHeight(Round(title->Height() + detail->Height() + 60));
+    EXPECT_FALSE(kbtest::SaveScreenshot(form.get(), QStringLiteral("printables_design")).isEmpty());
 }
