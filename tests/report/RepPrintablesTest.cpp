@@ -289,6 +289,10 @@ TEST_F(Printables, AnAutoSizedLabelTakesItsTextsWidthAndKeepsItsAnchor)
         EXPECT_GE(label->Height(), Report->TextHeight(*label->Font(), QStringLiteral("W")) + 1);
         // The stored size follows the pixels.
         EXPECT_NEAR(label->Size()->NativeWidth(), width * 254.0 / 96, 254.0 / 96);
+        // A larger font lays the text out again.
+        label->Font()->SetSize(12);
+        EXPECT_EQ(label->Width(), Pixels(label, caption) + (c.frame ? 6 : 0));
+        EXPECT_GT(label->Width(), width);
     }
 }
 
@@ -885,4 +889,30 @@ TEST(PrintablesDesign, TheDesignSurfaceShowsEachPrintable)
     form->SetClientWidth(report->Width());
     form->SetClientHeight(Round(title->Height() + detail->Height() + 60));
     EXPECT_FALSE(kbtest::SaveScreenshot(form.get(), QStringLiteral("printables_design")).isEmpty());
+}
+
+TEST_F(Printables, ASumWhoseMasterIsASubDetailCountsThatSubDetailsRecords)
+{
+    // The lines' data set is not linked to the master: every master record walks all three lines.
+    TMemoryDataSet *master = Data(QStringLiteral("quMaster"), {{"NAME", ftString, 5}}, {{"m1"}, {"m2"}});
+    TMemoryDataSet *lines = Data(QStringLiteral("quLines"), {{"N", ftCurrency, 0}}, {{1.5}, {2.0}, {4.0}});
+    Report->SetDataSet(master);
+    Band(QStringLiteral("Detail"), rbDetail, 10);
+    auto *sub = new TRepSubDetail(&Owner);
+    sub->SetName(QStringLiteral("Lines"));
+    sub->SetParent(Report);
+    sub->SetDataSet(lines);
+    sub->Bands()->SetHasFooter(true);
+    auto *sum = Put<TRepExpr>(sub->FooterBand(), QStringLiteral("LineSum"), 10, 1);
+    sum->SetExpression(QStringLiteral("SUM(quLines.N)"));
+    sum->SetMask(QStringLiteral("#,0.00"));
+    sum->SetMaster(sub);
+    sum->SetResetAfterPrint(true);
+    QStringList printed;
+    sum->OnPrint = [&printed](TObject *, QString &Value) { printed << Value; };
+    Run();
+    EXPECT_EQ(printed, (QStringList{"7,50", "7,50"}));
+    // A master that goes away is forgotten.
+    delete sub;
+    EXPECT_EQ(sum->Master(), nullptr);
 }
