@@ -942,6 +942,24 @@ void TRasterDevice::StretchBlt(const TCanvasState &state, const TRect &logicalDe
     const QRgb sourceBk = source ? ToPixel(source->BkColor) : 0;
     const bool flipX = dest.Width() < 0, flipY = dest.Height() < 0;
     const int dw = std::abs(dest.Width()), dh = std::abs(dest.Height());
+    // A plain copy of colour pixels at their size (an off-screen buffer shown again) goes row by row.
+    const bool plainCopy = rop == SRCCOPY && src && !flipX && !flipY && !destMono && !source->Monochrome &&
+                           sourceRect.Width() == dw && sourceRect.Height() == dh &&
+                           (src->format() == QImage::Format_RGB32 || src->format() == QImage::Format_ARGB32);
+    if (plainCopy) {
+        const QRect inSource = QRect(0, 0, src->width(), src->height())
+                                   .translated(target.Left - sourceRect.Left, target.Top - sourceRect.Top);
+        for (const QRect &part : clip) {
+            const QRect rows = part & inSource;
+            for (int y = rows.top(); y <= rows.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                const auto *from = reinterpret_cast<const QRgb *>(src->constScanLine(y - inSource.top()));
+                for (int x = rows.left(); x <= rows.right(); ++x)
+                    line[x] = from[x - inSource.left()] | kOpaque;
+            }
+        }
+        return;
+    }
     for (const QRect &part : clip) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));

@@ -383,3 +383,19 @@ TEST(CanvasPixels, StretchCopyScalesAndMirrors)
     dest.Canvas()->StretchBlt(3, 0, -4, 1, source.Canvas(), 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ(Rows(dest).at(0).toStdString(), "RR##");
 }
+
+TEST(CanvasPixels, CopyAtSizeKeepsToTheClipAndTheSource)
+{
+    TBitmap source;
+    Paint(source, {"#RB", "GYF"});
+    TBitmap dest;
+    Blank(dest, 5, 3);
+    // Shifted one to the right, taking a source rectangle that reaches past the source's right edge.
+    dest.Canvas()->CopyRect({1, 0, 5, 2}, source.Canvas(), {0, 0, 4, 2});
+    EXPECT_EQ(Art(dest), Lines({".#RB.", ".GYF.", "....."}));
+    // A clip leaves everything outside it as it was.
+    Blank(dest, 5, 3);
+    dest.Canvas()->IntersectClipRect({2, 1, 4, 3});
+    dest.Canvas()->CopyRect({1, 1, 4, 3}, source.Canvas(), {0, 0, 3, 2});
+    EXPECT_EQ(Art(dest), Lines({".....", "..RB.", "..YF."}));
+}
