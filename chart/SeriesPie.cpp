@@ -580,7 +580,8 @@ void TPieSeries::DrawAllValues()
 
 void TPieSeries::DrawValue(Integer ValueIndex)
 {
-    if (CircleWidth() <= 4 || CircleHeight() <= 4 || IsMerged(ValueIndex))
+    // Slices exist only after the pie's own pass over all values worked out their angles.
+    if (CircleWidth() <= 4 || CircleHeight() <= 4 || IsMerged(ValueIndex) || ValueIndex >= Integer(FAngles.size()))
         return;
     ParentChart()->SetBrushCanvas(ValueColorAt(ValueIndex), FUsePatterns ? SlicePattern(ValueIndex) : bsSolid,
                                   CircleBackground());

@@ -133,3 +133,17 @@ TEST(FastLine, PenColourAndCopy)
     EXPECT_EQ(copy->Count(), 1);
     EXPECT_FALSE(copy->SingleFunctionPoint());
 }
+
+TEST(FastLine, WithoutRepaintBeforeAnyDrawingNothingBreaks)
+{
+    FastLineFixture f;
+    f.line->SetAutoRepaint(false);
+    for (Integer i = 0; i < 3; ++i)
+        f.line->AddPointXY(i, i);
+    EXPECT_EQ(f.line->Count(), 3);
+    TFastLineSeries alone(nullptr);
+    alone.SetAutoRepaint(false);
+    alone.AddPointXY(1, 1);
+    EXPECT_EQ(alone.Count(), 1);
+    EXPECT_EQ(alone.HitTestValue(0, 0), -1);
+}

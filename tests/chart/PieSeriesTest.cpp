@@ -519,3 +519,18 @@ TEST(PieSeries, CircledSortedAnd3DSwitch)
     EXPECT_EQ(f.chart->View3DOptions().Elevation(), 305);
     EXPECT_FALSE(f.chart->View3DOptions().Orthogonal());
 }
+
+TEST(PieSeries, PiesSharingADepthDrawWithoutSlicesOfTheirOwnPass)
+{
+    PieFixture f(true);
+    auto *second = f.AddSeries<TPieSeries>(QStringLiteral("Zweite"));
+    f.Add({1, 2, 3});
+    second->AddPoint(4);
+    second->AddPoint(5);
+    f.pie->SetFixedZOrder(0);
+    second->SetFixedZOrder(0);
+    ASSERT_TRUE(f.pie->SharesDepth());
+    // Drawn point by point by the depth group, the pies have no angles to draw slices with, and draw none.
+    f.chart->Record();
+    SUCCEED();
+}
