@@ -118,7 +118,6 @@ public:
     void Assign(TPersistent *Source) override;
 
 private:
-    TCustomChartPanel *FOwner;
     std::unique_ptr<TFont> FFont;
 };
 

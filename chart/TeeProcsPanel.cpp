@@ -71,7 +71,7 @@ void TChartGradient::Assign(TPersistent *Source)
 }
 
 TChartFontObject::TChartFontObject(TCustomChartPanel *Owner)
-    : FOwner(Owner), FFont(CreateDefaultFont([Owner](TObject *) {
+    : FFont(CreateDefaultFont([Owner](TObject *) {
           if (Owner)
               Owner->InvalidateChart();
       }))

@@ -168,7 +168,7 @@ QString DecodeEmfRecord(const RecordView &r)
     case EMR_EXTTEXTOUTW: {
         const TEmfTextOut t = ReadText(r);
         QString s = name + QLatin1Char(' ') + Pt(t.Reference) + QStringLiteral(" opt=%1").arg(t.Options);
-        if (t.Options & (ETO_OPAQUE | ETO_CLIPPED))
+        if (t.Options & (emf::ETO_OPAQUE | emf::ETO_CLIPPED))
             s += QStringLiteral(" rect=") + Box(t.Rect);
         s += QLatin1Char(' ') + Quoted(t.Text);
         if (!t.Dx.empty()) {

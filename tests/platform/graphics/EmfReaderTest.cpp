@@ -36,7 +36,7 @@ QByteArray SampleFile()
     image.setPixel(0, 1, qRgb(0, 0, 0));
     image.setPixel(1, 1, qRgb(255, 255, 255));
     image.setPixel(2, 1, qRgb(10, 20, 30));
-    w.StretchDIBits({10, 10, 16, 14}, image, {0, 0, 3, 2}, SRCCOPY);
+    w.StretchDIBits({10, 10, 16, 14}, image, {0, 0, 3, 2}, emf::SRCCOPY);
     w.DeleteObject(pen);
     return w.Finish();
 }
@@ -135,7 +135,7 @@ TEST(EmfReader, ReadsTheBitmapDepthsOfOtherWriters)
         Put32(record, 52, bmiSize);
         Put32(record, 56, 80 + bmiSize);
         Put32(record, 60, Cardinal(c.bits.size()));
-        Put32(record, 68, SRCCOPY);
+        Put32(record, 68, emf::SRCCOPY);
         Put32(record, 72, 3);
         Put32(record, 76, 2);
         QByteArray bmi(40, '\0');
