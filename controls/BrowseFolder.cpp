@@ -56,11 +56,10 @@ bool isDriveRoot(const QString &S)
 
 } // namespace
 
+// The run-time library's rule, except that a root ("/", "\\", "C:\\") keeps its delimiter.
 QString RemoveTrailingBackslash(const QString &S)
 {
-    if (S.size() > 1 && isDelimiter(S.back()) && !isDriveRoot(S))
-        return S.left(S.size() - 1);
-    return S;
+    return S.size() > 1 && !isDriveRoot(S) ? ExcludeTrailingPathDelimiter(S) : S;
 }
 
 bool DirectoryExistsByAttributes(const QString &Name)
