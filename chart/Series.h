@@ -429,6 +429,9 @@ public:
     void DrawBar(Integer ValueIndex, Integer StartPos, Integer EndPos) override;
     void AddSampleValues(Integer NumValues) override;
     TChartValueList *MainValueList() const override { return XValues(); }
+    // The fixed bar width under the name horizontal bars give it.
+    Integer CustomBarHeight() const { return CustomBarWidth(); }
+    void SetCustomBarHeight(Integer Value) { SetCustomBarWidth(Value); }
     bool KindIncludes(const TChartSeries *Other) const override
     {
         return dynamic_cast<const THorizBarSeries *>(Other) != nullptr;

@@ -326,3 +326,69 @@ TEST(LineSeriesGolden, StackedAreas)
     RotateView(f.chart);
     ExpectGoldenSeries(f.chart, QStringLiteral("areas-stacked100-3d"));
 }
+
+TEST(SeriesLegend, EachKindDrawsItsSymbol)
+{
+    AxisChartFixture f;
+    f.chart->SetView3D(false);
+    auto *line = f.AddSeries<TLineSeries>();
+    auto *marked = f.AddSeries<TLineSeries>();
+    marked->Pointer().SetVisible(true);
+    auto *area = f.AddSeries<TAreaSeries>();
+    auto *bar = f.AddSeries<TBarSeries>();
+    bar->BarPen().SetColor(clRed);
+    auto device = std::make_unique<TRecordingDevice>(TSize{400, 250});
+    TRecordingDevice &recorder = *device;
+    TCanvas page(std::move(device));
+    const TRect rect{10, 10, 30, 20};
+    auto symbol = [&](TChartSeries *series) {
+        f.chart->Canvas3D().SetCanvas(&page);
+        recorder.Clear();
+        series->DrawLegendItem(-1, rect);
+        QStringList drawn;
+        for (const TRecordedCall &call : recorder.Calls)
+            drawn << DescribeWithColors(call);
+        return drawn;
+    };
+    auto colored = [](const char *call, TColor pen, TColor brush, int brushStyle) {
+        return QStringLiteral("%1 pen=%2/0 brush=%3/%4")
+            .arg(QLatin1String(call), ColorText(pen), ColorText(brush))
+            .arg(brushStyle);
+    };
+    // A line in 2D: a line through the middle in the series' colour.
+    EXPECT_EQ(symbol(line).mid(1),
+              QStringList({colored("LineTo(30,15)", line->SeriesColor(), line->SeriesColor(), 1)}));
+    // With markers: the marker over it, no larger than a third of the symbol with the line visible.
+    EXPECT_EQ(symbol(marked).last(), colored("Rectangle(16,12,25,19)", clBlack, marked->SeriesColor(), 0));
+    EXPECT_EQ(symbol(area), QStringList({colored("Rectangle(10,10,30,20)", clBlack, area->SeriesColor(), 0)}));
+    EXPECT_EQ(symbol(bar), QStringList({colored("Rectangle(10,10,30,20)", clRed, bar->SeriesColor(), 0)}));
+    // A line in 3D: the ribbon's colour as a rectangle.
+    f.chart->SetView3D(true);
+    EXPECT_EQ(symbol(line), QStringList({colored("Rectangle(10,10,30,20)", clBlack, line->SeriesColor(), 0)}));
+}
+
+TEST(LineSeries, MarksStandAboveTheirPointAndTheGalleryPicksMarkers)
+{
+    AxisChartFixture f;
+    f.chart->SetView3D(false);
+    auto *line = f.AddSeries<TLineSeries>();
+    line->Marks().SetVisible(true);
+    line->AddPointXY(0, 10);
+    line->AddPointXY(1, 20);
+    RecordSeries(f.chart);
+    for (Integer i = 0; i < 2; ++i) {
+        TSeriesMarkPosition *mark = line->Marks().Positions().Position(i);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->ArrowStart.Y, line->ScreenYOf(i));
+        EXPECT_EQ(mark->ArrowEnd.Y, line->ScreenYOf(i) - line->Marks().ArrowLength());
+    }
+
+    auto *points = f.AddSeries<TPointSeries>();
+    points->PrepareForGallery(true);
+    EXPECT_EQ(points->Pointer().HorizSize(), 6);
+    EXPECT_EQ(points->Pointer().Style(), psTriangle);
+    EXPECT_EQ(points->Count(), 4);
+    points->Pointer().Brush().SetColor(clRed);
+    points->SetColorEachPoint(true);
+    EXPECT_EQ(points->Pointer().Brush().Color(), clAutomaticColor);
+}
