@@ -245,11 +245,22 @@ struct TRasterDevice::Private
             return;
         }
         QImage &img = Pixels();
+        // A solid brush has one colour for every pixel: it is looked up once, and a plain copy fills whole runs.
+        const bool solid = brush.Style == bsSolid && !(brush.Bitmap && !brush.Bitmap->Empty());
+        const QRgb solidColor = solid ? ColorPixel(brush.Color) : 0;
         for (const QRect &part : Clip(state) & ToQRect(r)) {
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                for (int x = part.left(); x <= part.right(); ++x)
-                    if (auto c = BrushPixel(state, brush, x, y))
-                        Plot(img, x, y, *c, rop2);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                if (solid && rop2 == 13) {
+                    std::fill(line + part.left(), line + part.right() + 1, solidColor);
+                    continue;
+                }
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const std::optional<QRgb> c = solid ? solidColor : BrushPixel(state, brush, x, y);
+                    if (c)
+                        line[x] = rop2 == 13 ? *c : Mapped(Rop2(rop2, *c, line[x]));
+                }
+            }
         }
     }
 
