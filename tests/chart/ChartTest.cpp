@@ -1,4 +1,5 @@
 #include "chart/Chart.h"
+#include "chart/Series.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
@@ -500,8 +501,8 @@ TEST(Chart, RenderedChart)
     c.Foot().Text().Add(QStringLiteral("Eingänge und Ausgänge je Monat"));
     c.Foot().Font().SetColor(clMaroon);
     const char *months[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug"};
-    auto *receipts = f.AddSeries<TTestSeries>(QStringLiteral("Eingang"));
-    auto *payments = f.AddSeries<TTestSeries>(QStringLiteral("Ausgang"));
+    auto *receipts = f.AddSeries<TLineSeries>(QStringLiteral("Eingang"));
+    auto *payments = f.AddSeries<TPointSeries>(QStringLiteral("Ausgang"));
     for (int i = 0; i < 8; ++i) {
         receipts->AddPointXY(i, 1200 + 150 * (i % 3), QString::fromUtf8(months[i]));
         payments->AddPointXY(i, 800 + 90 * i, QString::fromUtf8(months[i]));

@@ -1,4 +1,5 @@
 #include "chart/Chart.h"
+#include "chart/Series.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"
 
@@ -249,8 +250,8 @@ TEST(Legend, ClickedItems)
     EXPECT_EQ(f.legend.Clicked(b.Left + column + 2, b.Top), -1);
 }
 
-// Ten series on each side, drawn into a bitmap: every name is written, the symbols carry the series' colours,
-// and the chart rectangle stays clear of the legend.
+// Ten line series on each side, drawn into a bitmap: every name is written, the symbols carry the series'
+// colours, and the chart rectangle stays clear of the legend.
 TEST(Legend, TenSeriesOnAllFourSides)
 {
     const struct
@@ -264,7 +265,7 @@ TEST(Legend, TenSeriesOnAllFourSides)
         f.chart->SetView3D(true);
         f.chart->Title().Text().Add(QStringLiteral("Zehn Reihen"));
         for (int i = 0; i < 10; ++i) {
-            auto *s = f.AddSeries<TTestSeries>(QStringLiteral("Reihe%1").arg(i));
+            auto *s = f.AddSeries<TLineSeries>(QStringLiteral("Reihe%1").arg(i));
             s->SetTitle(QStringLiteral("Buchungstext %1").arg(i + 1));
             for (int t = 0; t < 8; ++t)
                 s->AddPointXY(t, 10 + (i * 7 + t * 13) % 40);
