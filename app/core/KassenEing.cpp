@@ -16,6 +16,7 @@
 #include <set>
 
 TfrmKassenEing *frmKassenEing = nullptr;
+QString TextSummenWaehrung;
 
 void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *Texts)
 {

@@ -196,6 +196,8 @@ private:
 };
 
 extern TfrmKassenEing *frmKassenEing;
+// The currency the totals per booking text show: the month's, copied just before that report runs.
+extern QString TextSummenWaehrung;
 
 // The window's messages.
 inline const QString SBeendenSieZuerst = QStringLiteral("Beenden Sie zuerst Ihre Eingabe!");

@@ -74,10 +74,12 @@ void TReportJournal::AddMonth(int year, int month, int count, const QString &cur
         TJournalBooking b;
         b.Datum = QDate(year, month, 1 + k * days / count);
         b.Text = QString::fromUtf8(kind.Text);
-        // 10,00 to 409,99, every tenth booking above a thousand.
+        // 10,00 to 409,99, every tenth booking above a thousand; receipts three times that, so that the balance grows.
         Int64 cents = 1000 + (Int64(k) * 7919 + month * 131) % 40000;
         if (k % 10 == 3)
             cents += 150000;
+        if (kind.Receipt)
+            cents *= 3;
         const Currency amount = Currency::FromRaw(cents * 100);
         (kind.Receipt ? b.Eingang : b.Ausgang) = amount;
         b.MwstProz = kind.Rate;

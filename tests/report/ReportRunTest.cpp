@@ -9,6 +9,7 @@
 #include "report/RepExport.h"
 #include "tests/platform/db/DbTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
+#include "tests/report/RepPageFixtures.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
@@ -135,16 +136,7 @@ struct ReportRun : kbtest::PdfPrinterTest
     // With KB_SCREENSHOT_DIR set, each page is also written as a PNG to look at.
     void SavePageImages(const QString &scenario)
     {
-        if (qEnvironmentVariableIsEmpty("KB_SCREENSHOT_DIR"))
-            return;
-        for (int page = 1; page <= Printer.PageCount(); ++page) {
-            const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
-            TBitmap bitmap;
-            bitmap.SetSize(metafile->Width(), metafile->Height());
-            bitmap.Canvas()->StretchDraw(TRect{0, 0, metafile->Width(), metafile->Height()}, metafile.get());
-            QImage::fromData(bitmap.SaveToBytes())
-                .save(kbtest::ScreenshotPath(QStringLiteral("report-%1-%2.png").arg(scenario).arg(page)));
-        }
+        reppages::SavePageImages(Printer, QStringLiteral("report-%1").arg(scenario));
     }
 
     // Golden page lists live under tests/fixtures/report/run; KB_WRITE_GOLDEN=1 writes them anew.

@@ -1,0 +1,155 @@
+// The cash-book sheet report.
+#include "app/reports/KassenbRep.h"
+
+#include "app/core/DataModule.h"
+#include "app/core/KassenEing.h"
+
+#include "platform/rtl/SysUtils.h"
+
+QString MonatJahrText()
+{
+    if (!frmKassenEing)
+        return QString();
+    return frmKassenEing->KSMonat->Text() + QLatin1Char(' ') + frmKassenEing->KSJahr->Text();
+}
+
+TfrmKabu::TfrmKabu(TComponent *AOwner) : TForm(AOwner), FQuery(DataModule2->quKasseDr)
+{
+    BeginLoading();
+    CreateComponents();
+    EndLoading();
+    FormCreate(this);
+}
+
+void TfrmKabu::CreateComponents()
+{
+    SetName(QStringLiteral("frmKabu"));
+    SetCaption(QStringLiteral("Kassenbuch"));
+
+    Report1 = new TReport(this);
+    Report1->SetName(QStringLiteral("Report1"));
+    Report1->SetParent(this);
+    SetupCashBookReport(Report1, FQuery);
+    Report1->BeforePrint = [this](TCustomReport *s, bool &print) { Report1BeforePrint(s, print); };
+    Report1->OnStartPage = [this](TCustomReport *s) { Report1StartPage(s); };
+    Report1->OnEndPage = [this](TCustomReport *s) { Report1EndPage(s); };
+
+    using F = TReportFont;
+    PageHeaderBand1 = NewReportBand(Report1, "PageHeaderBand1", rbPageHeader, 30.43, F::Bold13);
+    TRepBand *h = PageHeaderBand1;
+    RepLabel1 = NewReportLabel(h, "RepLabel1", QStringLiteral("Kassenbuch "), {4.2, 6.3}, F::Bold16);
+    RepLabel21 = NewReportLabel(h, "RepLabel21", QString(), {33.9, 6.3}, F::Bold16);
+    RepLabel16 = NewReportLabel(h, "RepLabel16", QStringLiteral("Währung:"), {99.0, 6.3}, F::Bold16);
+    RepDBText10 =
+        NewReportField(h, "RepDBText10", FQuery, QStringLiteral("KS_Whrg"), {122.2, 6.3}, QString(), F::Bold16);
+    RepLabel2 = NewReportLabel(h, "RepLabel2", QStringLiteral("Blatt:"), {164.6, 6.3}, F::Bold16);
+    RepLabel10 = NewReportLabel(h, "RepLabel10", QString(), {177.0, 6.3, 6.6}, F::Bold16);
+    RepLabel15 = NewReportLabel(h, "RepLabel15", QString(), {183.6, 6.3, 4.5}, F::Bold16);
+    RepLabel17 = NewReportLabel(h, "RepLabel17", QStringLiteral("Anfangsbestand:"), {4.0, 16.9}, F::Regular);
+    RepLabel19 = NewReportLabel(h, "RepLabel19", QString(), {35.7, 17.2, 0, taRightJustify}, F::Regular);
+    RepLabel18 = NewReportLabel(h, "RepLabel18", QStringLiteral("Endbestand:"), {4.0, 23.5}, F::Regular);
+    RepLabel20 = NewReportLabel(h, "RepLabel20", QString(), {35.7, 23.5, 0, taRightJustify}, F::Regular);
+    RepLabel12 = NewReportLabel(h, "RepLabel12", QStringLiteral("Saldoübertrag:"), {135.5, 23.3}, F::Regular);
+    repSaldo = NewReportLabel(h, "repSaldo", QString(), {165.1, 23.3, 22.5, taRightJustify}, F::Regular);
+
+    RepBand1 = NewReportBand(Report1, "RepBand1", rbColumnHeader, 8.47, F::Bold13);
+    RepBand1->Frame()->SetDrawBottom(true);
+    const struct
+    {
+        const char *name, *caption;
+        Extended left;
+    } titles[] = {{"RepLabel3", "Beleg", 4.0},    {"RepLabel4", "Tag", 16.7},      {"RepLabel5", "Buchungstext", 31.8},
+                  {"RepLabel6", "Eingang", 93.9}, {"RepLabel7", "Ausgang", 122.8}, {"RepLabel8", "Mwst", 151.6},
+                  {"RepLabel9", "Bestand", 173.8}};
+    for (const auto &t : titles)
+        NewReportLabel(RepBand1, t.name, QString::fromLatin1(t.caption), {t.left, 2.5}, F::Bold13);
+
+    DetailBand1 = NewReportBand(Report1, "DetailBand1", rbDetail, 5.82, F::Regular);
+    DetailBand1->BeforePrint = [this](TRepCustomBand *s, bool &print) { DetailBand1BeforePrint(s, print); };
+    DetailBand1->AfterPrint = [this](TRepCustomBand *s, bool printed) { DetailBand1AfterPrint(s, printed); };
+    const QString money = QStringLiteral("#,#0.00");
+    auto field = [&](const char *name, const char *fieldName, Extended left, Extended width, TAlignment alignment,
+                     const QString &mask) {
+        return NewReportField(DetailBand1, name, FQuery, QString::fromLatin1(fieldName), {left, 0.5, width, alignment},
+                              mask, F::Regular);
+    };
+    RepDBText1 = field("RepDBText1", "KS_BelegNr", 2.6, 8.5, taRightJustify, QString());
+    RepDBText2 = field("RepDBText2", "KS_Tag", 15.1, 8.5, taRightJustify, QString());
+    RepDBText3 = field("RepDBText3", "KS_Buchungstext", 31.8, 45.2, taLeftJustify, QString());
+    RepDBText6 = field("RepDBText6", "KS_Eingang", 84.7, 23.8, taRightJustify, money);
+    RepDBText7 = field("RepDBText7", "KS_Ausgang", 114.3, 23.8, taRightJustify, money);
+    RepDBText8 = field("RepDBText8", "KS_MwstBetrag", 143.9, 16.9, taRightJustify, money);
+    RepDBText9 = field("RepDBText9", "KS_Bestand", 165.1, 22.5, taRightJustify, money);
+
+    SummaryBand1 = NewReportBand(Report1, "SummaryBand1", rbSummary, 8.47, F::Regular);
+    SummaryBand1->Frame()->SetDrawTop(true);
+    RepLabel11 = NewReportLabel(SummaryBand1, "RepLabel11", QStringLiteral("Summen"), {2.6, 2.1}, F::Bold13);
+    RepExpr1 = NewReportExpr(SummaryBand1, "RepExpr1", QStringLiteral("SUM(quKasseDr.KS_Eingang)"),
+                             {84.7, 2.1, 23.8, taRightJustify}, money, F::Regular);
+    RepExpr2 = NewReportExpr(SummaryBand1, "RepExpr2", QStringLiteral("SUM(quKasseDr.KS_Ausgang)"),
+                             {114.3, 2.1, 23.8, taRightJustify}, money, F::Regular);
+}
+
+void TfrmKabu::FormCreate(TObject *)
+{
+    FMonatJahr = MonatJahrText();
+    if (!FQuery->Active())
+        FQuery->Open();
+    TField *bestand = FQuery->FieldByName(QStringLiteral("KS_Bestand"));
+    // An empty month reads the balance of no record: 0.
+    FQuery->First();
+    AnfBestand = bestand->AsFloat();
+    RepLabel19->SetCaption(Format(QStringLiteral("%m"), {AnfBestand}));
+    FQuery->Last();
+    EndBestand = bestand->AsFloat();
+    RepLabel20->SetCaption(Format(QStringLiteral("%m"), {EndBestand}));
+}
+
+void TfrmKabu::Report1BeforePrint(TCustomReport *, bool &)
+{
+    FQuery->First();
+    FDruckBlatt = FQuery->FieldByName(QStringLiteral("KS_BlattNr"))->AsInteger();
+    FDruckBlattErg = FQuery->FieldByName(QStringLiteral("KS_BlattNrErg"))->AsString();
+    RepLabel10->SetCaption(FDruckBlatt > 0 ? IntToStr(FDruckBlatt) : QString());
+    RepLabel15->SetCaption(FDruckBlattErg);
+    RepLabel21->SetCaption(FMonatJahr);
+    FGedruckterBestand = Currency();
+    repSaldo->SetCaption(QString());
+}
+
+void TfrmKabu::Report1StartPage(TCustomReport *Sender)
+{
+    // The first page carries nothing over.
+    const bool carried = Sender->PageNumber() >= 2;
+    RepLabel12->SetEnabled(carried);
+    repSaldo->SetEnabled(carried);
+}
+
+void TfrmKabu::Report1EndPage(TCustomReport *)
+{
+    repSaldo->SetCaption(FormatFloat(QStringLiteral("#,#0.00"), FGedruckterBestand.ToExtended()));
+}
+
+void TfrmKabu::DetailBand1BeforePrint(TRepCustomBand *, bool &)
+{
+    // A new sheet, and a new suffix on the same sheet, begin a new page whose header shows them.
+    const int blatt = FQuery->FieldByName(QStringLiteral("KS_BlattNr"))->AsInteger();
+    if (blatt != FDruckBlatt) {
+        FDruckBlatt = blatt;
+        if (blatt > 0)
+            RepLabel10->SetCaption(IntToStr(blatt));
+        Report1->NewColumn();
+    }
+    const QString erg = FQuery->FieldByName(QStringLiteral("KS_BlattNrErg"))->AsString();
+    if (erg != FDruckBlattErg) {
+        FDruckBlattErg = erg;
+        RepLabel15->SetCaption(erg);
+        Report1->NewColumn();
+    }
+}
+
+void TfrmKabu::DetailBand1AfterPrint(TRepCustomBand *, bool BandPrinted)
+{
+    if (BandPrinted)
+        FGedruckterBestand = FQuery->FieldByName(QStringLiteral("KS_Bestand"))->AsCurrency();
+}

@@ -1,0 +1,439 @@
+// The three reports of a month generated on a printer object of their own: every text a printable prints is
+// logged with its page, and the pages, header texts, sheets and suffixes, carried balances and sums are compared
+// with what the test computes from the fixture's bookings itself.
+#include "tests/app/ReportMonthsFixture.h"
+#include "tests/report/RepPageFixtures.h"
+#include "tests/support/PdfInfo.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "app/core/KassenEing.h"
+#include "app/reports/BlattNummern.h"
+#include "app/reports/KassenbRep.h"
+#include "app/reports/MWSTRep.h"
+#include "app/reports/TextSummenRep.h"
+
+#include "platform/db/Query.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/EmfDecoder.h"
+#include "platform/graphics/FontFamilies.h"
+#include "platform/printers/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "report/RepFilters.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace apptest;
+
+namespace {
+
+// What the printables of one page printed, by control name, in print order.
+using TPageTexts = std::map<QString, QStringList>;
+
+QString Money(Currency value)
+{
+    return Format(QStringLiteral("%m"), {value});
+}
+
+QString Masked(const char *mask, Extended value)
+{
+    return FormatFloat(QString::fromLatin1(mask), value);
+}
+
+class CashBookReports : public ReportMonthsRun
+{
+protected:
+    void SetUp() override
+    {
+        TPrinter::SetSystemPrintersIgnored(true);
+        ReportMonthsRun::SetUp();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            Form->Free();
+        Form = nullptr;
+        for (TQuery *query : {Module->quKasseDr, Module->quKasseBtDr, Module->quMWSTSatz})
+            query->Close();
+        ReportMonthsRun::TearDown();
+        TPrinter::SetSystemPrintersIgnored(false);
+    }
+
+    // The month chosen in the main window and the query opened on it, as the printing driver does.
+    void Prepare(TQuery *query, int year, int month, bool number = false)
+    {
+        Choose(year, month);
+        if (number) {
+            TTable table(nullptr);
+            table.SetDatabaseName(QStringLiteral("Kasse"));
+            table.SetTableName(QStringLiteral("Kasse.DB"));
+            table.SetIndexName(QStringLiteral("Ix_Datum"));
+            BlattNummernVergeben(table, *Module->Database1, year, month);
+        }
+        query->Close();
+        query->ParamByName(QStringLiteral("KSJ"))->SetAsSmallInt(year);
+        query->ParamByName(QStringLiteral("KSM"))->SetAsSmallInt(month);
+        query->Open();
+    }
+
+    // Runs the report of Form and logs what every text control prints on which page.
+    std::vector<TPageTexts> Run(TReport *report)
+    {
+        std::vector<TPageTexts> pages;
+        for (Integer i = 0; i < Form->ComponentCount(); ++i) {
+            auto *label = dynamic_cast<TRepCustomLabel *>(Form->Components(i));
+            if (!label)
+                continue;
+            label->OnPrint = [&pages, report, name = label->Name()](TObject *, QString &value) {
+                const size_t page = size_t(std::max(report->PageNumber(), 1));
+                if (pages.size() < page)
+                    pages.resize(page);
+                pages[page - 1][name] << value;
+            };
+        }
+        report->SetRepPrinter(&Printer);
+        report->CreateReport(false);
+        return pages;
+    }
+
+    // The texts drawn on a page of the printer object, in drawing order.
+    QStringList DrawnTexts(int page)
+    {
+        static const QRegularExpression text(QStringLiteral("^EXTTEXTOUTW \\S+ opt=\\d+ \"(.*)\"( dx=.*)?$"));
+        static const QRegularExpression escaped(QStringLiteral("\\\\u([0-9a-f]{4})"));
+        QStringList texts;
+        const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
+        for (const QString &line : DecodeEmf(metafile->SaveToBytes())) {
+            const auto m = text.match(line);
+            if (!m.hasMatch())
+                continue;
+            QString drawn = m.captured(1);
+            for (auto e = escaped.match(drawn); e.hasMatch(); e = escaped.match(drawn))
+                drawn.replace(e.capturedStart(), e.capturedLength(), QChar(e.captured(1).toUShort(nullptr, 16)));
+            texts << drawn;
+        }
+        return texts;
+    }
+
+    // With KB_SCREENSHOT_DIR set, the pages as PNG images to look at.
+    void SavePages(const QString &name) { reppages::SavePageImages(Printer, name); }
+
+    TForm *Form = nullptr;
+    TRepPrinter Printer;
+};
+
+// The receipt numbers of a run of bookings, as the detail band prints them.
+QStringList ReceiptNumbers(const std::vector<TJournalBooking> &rows, size_t from, size_t to)
+{
+    QStringList numbers;
+    for (size_t i = from; i < to; ++i)
+        numbers << QString::number(rows[i].BelegNr);
+    return numbers;
+}
+
+Currency SumIn(const std::vector<TJournalBooking> &rows)
+{
+    Currency sum;
+    for (const TJournalBooking &b : rows)
+        sum += b.Eingang;
+    return sum;
+}
+
+Currency SumOut(const std::vector<TJournalBooking> &rows)
+{
+    Currency sum;
+    for (const TJournalBooking &b : rows)
+        sum += b.Ausgang;
+    return sum;
+}
+
+TEST_F(CashBookReports, SheetsOfAnOpenMonthOf80Bookings)
+{
+    Prepare(Module->quKasseDr, 2002, 3, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    const std::vector<TJournalBooking> rows = Journal.Month(2002, 3);
+    const std::vector<TPageTexts> pages = Run(form->Report1);
+    SavePages(QStringLiteral("kassenbuch-2002-03"));
+    ASSERT_EQ(Printer.PageCount(), 3);
+    ASSERT_EQ(pages.size(), 3u);
+    const char *sheets[] = {"4", "5", "6"};
+    const size_t firstOfPage[] = {0, 39, 78, 80};
+    for (size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        const TPageTexts &page = pages[p];
+        EXPECT_EQ(page.at("RepLabel1"), QStringList{"Kassenbuch "});
+        EXPECT_EQ(page.at("RepLabel21"), QStringList{"März 2002"});
+        EXPECT_EQ(page.at("RepDBText10"), QStringList{"EUR"});
+        EXPECT_EQ(page.at("RepLabel10"), QStringList{sheets[p]});
+        EXPECT_EQ(page.count("RepLabel15"), 0u) << "no suffix";
+        // The balance after the month's first booking, not the one before it.
+        EXPECT_EQ(page.at("RepLabel19"), QStringList{Money(rows.front().Bestand)});
+        EXPECT_EQ(page.at("RepLabel20"), QStringList{Money(rows.back().Bestand)});
+        EXPECT_EQ(page.at("RepDBText1"), ReceiptNumbers(rows, firstOfPage[p], firstOfPage[p + 1]));
+        if (p == 0) {
+            EXPECT_EQ(page.count("repSaldo"), 0u) << "the first page carries nothing over";
+            EXPECT_EQ(page.count("RepLabel12"), 0u);
+        } else {
+            EXPECT_EQ(page.at("RepLabel12"), QStringList{"Saldoübertrag:"});
+            EXPECT_EQ(page.at("repSaldo"),
+                      QStringList{Masked("#,#0.00", rows[firstOfPage[p] - 1].Bestand.ToExtended())});
+        }
+    }
+    EXPECT_EQ(pages[2].at("RepLabel11"), QStringList{"Summen"});
+    EXPECT_EQ(pages[2].at("RepExpr1"), QStringList{Masked("#,#0.00", SumIn(rows).ToExtended())});
+    EXPECT_EQ(pages[2].at("RepExpr2"), QStringList{Masked("#,#0.00", SumOut(rows).ToExtended())});
+    EXPECT_EQ(pages[1].at("RepDBText6").size(), 39u) << "a payment's receipt prints 0,00";
+    EXPECT_EQ(pages[1].at("RepDBText9").size(), 39u);
+
+    // What the pages hold is what was printed: the carried balance on page 2, none on page 1.
+    EXPECT_FALSE(DrawnTexts(1).contains(QStringLiteral("Saldoübertrag:")));
+    const QStringList page2 = DrawnTexts(2);
+    EXPECT_TRUE(page2.contains(QStringLiteral("Saldoübertrag:")));
+    EXPECT_TRUE(page2.contains(Masked("#,#0.00", rows[38].Bestand.ToExtended())));
+    EXPECT_TRUE(page2.contains(QStringLiteral("März 2002")));
+}
+
+TEST_F(CashBookReports, SheetsOfAClosedMonthPrintTheSuffixBookingsOnAPageOfTheirOwn)
+{
+    Prepare(Module->quKasseDr, 2001, 7, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    const std::vector<TJournalBooking> rows = Journal.Month(2001, 7);
+    const std::vector<TPageTexts> pages = Run(form->Report1);
+    SavePages(QStringLiteral("kassenbuch-2001-07"));
+    ASSERT_EQ(Printer.PageCount(), 3);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].at("RepLabel10"), QStringList{"7"});
+    EXPECT_EQ(pages[1].at("RepLabel10"), QStringList{"8"});
+    EXPECT_EQ(pages[2].at("RepLabel10"), QStringList{"8"});
+    EXPECT_EQ(pages[2].at("RepLabel15"), QStringList{"A"});
+    EXPECT_EQ(pages[1].count("RepLabel15"), 0u);
+    EXPECT_EQ(pages[0].at("RepDBText10"), QStringList{"DM"});
+    EXPECT_EQ(pages[2].at("RepDBText1"), ReceiptNumbers(rows, 78, 100));
+    EXPECT_EQ(pages[1].at("repSaldo"), QStringList{Masked("#,#0.00", rows[38].Bestand.ToExtended())});
+    EXPECT_EQ(pages[2].at("repSaldo"), QStringList{Masked("#,#0.00", rows[77].Bestand.ToExtended())});
+    EXPECT_EQ(pages[2].at("RepExpr1"), QStringList{Masked("#,#0.00", SumIn(rows).ToExtended())});
+    const QStringList page3 = DrawnTexts(3);
+    const qsizetype blatt = page3.indexOf(QStringLiteral("Blatt:"));
+    ASSERT_GE(blatt, 0);
+    EXPECT_EQ(page3.mid(blatt + 1, 2), (QStringList{"8", "A"})) << "sheet and suffix side by side";
+}
+
+TEST_F(CashBookReports, SheetsOfABackDatedMonthAndOfAnEmptyMonth)
+{
+    {
+        SCOPED_TRACE("back-dated month on sheet 0: not numbered, no sheet in the header");
+        Prepare(Module->quKasseDr, 2001, 6, true);
+        auto *form = new TfrmKabu(Window);
+        Form = form;
+        const std::vector<TJournalBooking> rows = Journal.Month(2001, 6);
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        ASSERT_EQ(Printer.PageCount(), 1);
+        EXPECT_EQ(pages[0].count("RepLabel10"), 0u);
+        EXPECT_EQ(pages[0].at("RepLabel21"), QStringList{"Juni 2001"});
+        EXPECT_EQ(pages[0].at("RepDBText1"), ReceiptNumbers(rows, 0, rows.size()));
+        EXPECT_EQ(pages[0].at("RepExpr2"), QStringList{Masked("#,#0.00", SumOut(rows).ToExtended())});
+        Form->Free();
+        Form = nullptr;
+        Printer.Cleanup();
+    }
+    {
+        SCOPED_TRACE("empty month: one page, one empty detail line, zero sums");
+        Prepare(Module->quKasseDr, 2001, 8);
+        auto *form = new TfrmKabu(Window);
+        Form = form;
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        SavePages(QStringLiteral("kassenbuch-2001-08"));
+        ASSERT_EQ(Printer.PageCount(), 1);
+        EXPECT_EQ(pages[0].at("RepLabel19"), QStringList{Money(Currency())});
+        EXPECT_EQ(pages[0].at("RepLabel21"), QStringList{"August 2001"});
+        EXPECT_EQ(pages[0].count("RepDBText1"), 0u);
+        EXPECT_EQ(pages[0].at("RepExpr1"), QStringList{"0,00"});
+        EXPECT_EQ(pages[0].at("RepExpr2"), QStringList{"0,00"});
+    }
+}
+
+// The closed month with its suffix page exported as the preview's save exports it: the report runs again into the
+// filter. The RTF font table comes from a fixed list of installed fonts.
+TEST_F(CashBookReports, GoldenExportsOfTheSheetsOfAMonth)
+{
+    const std::shared_ptr<IFontFamilyService> previousFonts =
+        InstallFontFamilies(std::make_shared<TFixedFontFamilies>(std::vector<TFontFamily>{
+            {QStringLiteral("Times New Roman"), 0x12},
+            {QStringLiteral("Arial"), 0x22},
+            {QStringLiteral("Courier New"), 0x31},
+        }));
+    Prepare(Module->quKasseDr, 2001, 7, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    QTemporaryDir dir;
+    auto exportTo = [&](TRepExportFilter &filter) {
+        TReport *report = form->Report1;
+        report->SetExportFilter(&filter);
+        report->SetDrawOutput(false);
+        report->SetRepPrinter(&Printer);
+        report->CreateReport(false);
+        report->SetExportFilter(nullptr);
+        report->SetDrawOutput(true);
+        QFile file(filter.FileName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    TRepCommaSeparatedFilter csv(dir.filePath(QStringLiteral("juli.csv")));
+    reppages::ExpectGolden(exportTo(csv), QStringLiteral("reports/kassenbuch-2001-07.csv"));
+    Printer.Cleanup();
+    TRepRTFExportFilter rtf(dir.filePath(QStringLiteral("juli.rtf")));
+    reppages::ExpectGolden(exportTo(rtf), QStringLiteral("reports/kassenbuch-2001-07.rtf"));
+    InstallFontFamilies(previousFonts);
+}
+
+TEST_F(CashBookReports, TheSheetsOfAMonthPrintedTwiceAreTheSame)
+{
+    Prepare(Module->quKasseDr, 2002, 3, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    const std::vector<TPageTexts> first = Run(form->Report1);
+    Printer.Cleanup();
+    EXPECT_EQ(Run(form->Report1), first) << "the sheet and the carried balance start afresh with every run";
+}
+
+// The totals per booking text, computed from the bookings: receipts, payments, VAT.
+struct TTextTotals
+{
+    Currency In, Out;
+    Extended Vat = 0;
+};
+
+TEST_F(CashBookReports, TotalsPerBookingText)
+{
+    TextSummenWaehrung = QStringLiteral("EUR");
+    Prepare(Module->quKasseBtDr, 2002, 3);
+    auto *form = new TfrmTextSummenRep(Window);
+    Form = form;
+    const std::vector<TPageTexts> pages = Run(form->Report1);
+    SavePages(QStringLiteral("textsummen-2002-03"));
+    ASSERT_EQ(Printer.PageCount(), 1);
+    std::map<QString, TTextTotals> totals;
+    for (const TJournalBooking &b : Journal.Month(2002, 3)) {
+        TTextTotals &t = totals[b.Text];
+        t.In += b.Eingang;
+        t.Out += b.Ausgang;
+        t.Vat += b.MwstBetrag;
+    }
+    const TPageTexts &page = pages[0];
+    EXPECT_EQ(page.at("RepLabel8"), QStringList{"März 2002"});
+    EXPECT_EQ(page.at("RepLabel14"), QStringList{"EUR"});
+    EXPECT_EQ(page.at("RepSysData1"), QStringList{"1"});
+    // Text order with the umlaut beside its base letter.
+    const QStringList order{"Bareinnahme", "Büromaterial", "Porto", "Wareneinkauf", "Warenverkauf", "Zeitschriften"};
+    EXPECT_EQ(page.at("RepDBText1"), order);
+    Currency allIn, allOut;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i].toStdString());
+        const TTextTotals &t = totals.at(order[i]);
+        EXPECT_EQ(page.at("SumEin")[i], Masked("#,##0.00", t.In.ToExtended()));
+        EXPECT_EQ(page.at("SumAus")[i], Masked("#,##0.00", t.Out.ToExtended()));
+        EXPECT_EQ(page.at("SumMwst")[i], Masked("#,##0.00", t.Vat));
+        allIn += t.In;
+        allOut += t.Out;
+    }
+    EXPECT_EQ(page.at("RepExpr1"), QStringList{Masked("#,#0.00", allIn.ToExtended())});
+    EXPECT_EQ(page.at("RepExpr2"), QStringList{Masked("#,#0.00", allOut.ToExtended())});
+    EXPECT_EQ(page.count("RepExpr3"), 0u) << "no VAT total";
+}
+
+// Gross amounts and the VAT they contain per rate and currency, computed from the bookings.
+struct TRateTotals
+{
+    Extended In = 0, InNet = 0, Out = 0, OutNet = 0;
+};
+
+TEST_F(CashBookReports, TotalsPerVatRateAndCurrency)
+{
+    struct Case
+    {
+        int year, month;
+        const char *monthText;
+        QStringList lines; // "rate currency" in report order
+    };
+    // December holds DM and EUR bookings at 16 %: a line for each.
+    const Case cases[] = {
+        {2001, 12, "Dezember 2001", {"0 EUR", "7 DM", "16 DM", "16 EUR"}},
+        {2002, 3, "März 2002", {"0 EUR", "7 EUR", "16 EUR"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.monthText);
+        if (Form)
+            Form->Free();
+        Printer.Cleanup();
+        Prepare(Module->quMWSTSatz, c.year, c.month);
+        auto *form = new TfrmMWSTRep(Window);
+        Form = form;
+        const std::vector<TPageTexts> pages = Run(form->RepMWSTSatz);
+        SavePages(QStringLiteral("mwst-%1-%2").arg(c.year).arg(c.month));
+        ASSERT_EQ(Printer.PageCount(), 1);
+        std::map<QString, TRateTotals> totals;
+        for (const TJournalBooking &b : Journal.Month(c.year, c.month)) {
+            TRateTotals &t = totals[QStringLiteral("%1 %2").arg(b.MwstProz).arg(b.Whrg)];
+            const Extended factor = 1 + Extended(b.MwstProz) / 100;
+            t.In += b.Eingang.ToExtended();
+            t.InNet += b.Eingang.ToExtended() / factor;
+            t.Out += b.Ausgang.ToExtended();
+            t.OutNet += b.Ausgang.ToExtended() / factor;
+        }
+        const TPageTexts &page = pages[0];
+        EXPECT_EQ(page.at("RepLJahrMon"), QStringList{c.monthText});
+        EXPECT_EQ(page.at("RepDBText1").value(0), c.lines.first().section(u' ', 1)) << "the first line's currency";
+        QStringList rates;
+        for (const QString &line : c.lines)
+            rates << line.section(u' ', 0, 0);
+        EXPECT_EQ(page.at("RepDBText2"), rates);
+        TRateTotals all;
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(c.lines[i].toStdString());
+            const TRateTotals &t = totals.at(c.lines[i]);
+            EXPECT_EQ(page.at("SumEingang").value(i), Masked("#,0.00", t.In));
+            EXPECT_EQ(page.at("MwStEingang").value(i), Masked("#,0.00", t.In - t.InNet));
+            EXPECT_EQ(page.at("SumAusgang").value(i), Masked("#,0.00", t.Out));
+            EXPECT_EQ(page.at("MwStAusgang").value(i), Masked("#,0.00", t.Out - t.OutNet));
+            all.In += t.In;
+            all.InNet += t.InNet;
+            all.Out += t.Out;
+            all.OutNet += t.OutNet;
+        }
+        EXPECT_EQ(page.at("RepExpr1"), QStringList{Masked("#,0.00", all.In)});
+        EXPECT_EQ(page.at("RepExpr2"), QStringList{Masked("#,0.00", all.In - all.InNet)});
+        EXPECT_EQ(page.at("RepExpr3"), QStringList{Masked("#,0.00", all.Out)});
+        EXPECT_EQ(page.at("RepExpr4"), QStringList{Masked("#,0.00", all.Out - all.OutNet)});
+    }
+}
+
+TEST_F(CashBookReports, TotalsOfAnEmptyMonthAreOnePageOfZeros)
+{
+    TextSummenWaehrung.clear();
+    Prepare(Module->quKasseBtDr, 2001, 8);
+    auto *texts = new TfrmTextSummenRep(Window);
+    Form = texts;
+    std::vector<TPageTexts> pages = Run(texts->Report1);
+    ASSERT_EQ(Printer.PageCount(), 1);
+    EXPECT_EQ(pages[0].at("RepExpr1"), QStringList{"0,00"});
+    EXPECT_EQ(pages[0].count("RepDBText1"), 0u);
+    Form->Free();
+    Printer.Cleanup();
+    Prepare(Module->quMWSTSatz, 2001, 8);
+    auto *rates = new TfrmMWSTRep(Window);
+    Form = rates;
+    pages = Run(rates->RepMWSTSatz);
+    ASSERT_EQ(Printer.PageCount(), 1);
+    EXPECT_EQ(pages[0].at("RepExpr4"), QStringList{"0,00"});
+    EXPECT_EQ(pages[0].count("SumEingang"), 0u);
+}
+
+} // namespace
