@@ -294,6 +294,33 @@ TEST_F(CashBookReports, GoldenExportsOfTheSheetsOfAMonth)
     InstallFontFamilies(previousFonts);
 }
 
+TEST_F(CashBookReports, APageHoldingOnlyTheSummaryCarriesTheBalanceOfTheLastBookingPrinted)
+{
+    // 40 bookings of a month on sheet 0 fill the first page; the totals go on a page of their own.
+    TQuery insert(nullptr);
+    insert.SetDatabaseName(QStringLiteral("Kasse"));
+    for (int i = 1; i <= 40; ++i) {
+        insert.SetSQL({QStringLiteral("INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, "
+                                      "KS_MwstProz, KS_MwstBetrag, KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, "
+                                      "KS_BelegNr, KS_BlattNr, KS_Whrg, KS_Tag) VALUES ('2003-01-%1', "
+                                      "'Bareinnahme', 10, 0, 0, 0, %2, 1, 1, 2003, %3, 0, 'EUR', %4)")
+                           .arg(1 + i / 2, 2, 10, QLatin1Char('0'))
+                           .arg(100 + 10 * i)
+                           .arg(i)
+                           .arg(1 + i / 2)});
+        insert.ExecSQL();
+    }
+    Prepare(Module->quKasseDr, 2003, 1, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    const std::vector<TPageTexts> pages = Run(form->Report1);
+    ASSERT_EQ(Printer.PageCount(), 2);
+    EXPECT_EQ(pages[0].at("RepDBText1").size(), 40u);
+    EXPECT_EQ(pages[1].count("RepDBText1"), 0u);
+    EXPECT_EQ(pages[1].at("RepExpr1"), QStringList{"400,00"});
+    EXPECT_EQ(pages[1].at("repSaldo"), QStringList{"500,00"}) << "the 40th booking's balance, not the 39th's";
+}
+
 TEST_F(CashBookReports, TheSheetsOfAMonthPrintedTwiceAreTheSame)
 {
     Prepare(Module->quKasseDr, 2002, 3, true);
