@@ -309,12 +309,15 @@ void TCustomReport::OutputBand(TRepCustomBand *Band)
                         finished = finished && printable->IsPrinted();
                     }
                 canvas = FRepPrinter->Canvas();
+                // The frame ends where the next band begins, at the same native position, so that its bottom
+                // line is never under the next band's background, whatever the rounding to device pixels.
                 if (FDrawOutput && canvas)
-                    Band->Frame()->PaintFrame(canvas,
-                                              TRect{FRepPrinter->XPos(FCurrentX), FRepPrinter->YPos(FCurrentY),
-                                                    FRepPrinter->XPos(FCurrentX + width),
-                                                    FRepPrinter->YPos(FCurrentY + height + Band->FExpanded + 1)},
-                                              FRepPrinter->XFactor(), FRepPrinter->YFactor());
+                    Band->Frame()->PaintFrame(
+                        canvas,
+                        TRect{FRepPrinter->XPos(FCurrentX), FRepPrinter->YPos(FCurrentY),
+                              FRepPrinter->XPos(FCurrentX + width),
+                              FRepPrinter->YPos(FCurrentY + RoundNative(height + Band->FExpanded))},
+                        FRepPrinter->XFactor(), FRepPrinter->YFactor());
                 if (finished)
                     break;
                 // What did not fit goes on in the next column or page.

@@ -224,6 +224,66 @@ TEST_F(ReportRun, ARunInAnotherThreadMakesNoWindowAndTheSamePages)
         EXPECT_FALSE(band->HandleAllocated()) << band->Name().toStdString();
 }
 
+TEST_F(ReportRun, ABandsBottomLineLiesInsideTheBandAtEveryResolutionAndZoom)
+{
+    // Detail bands 12.34 mm high: their bottoms fall on both sides of the rounding to pixels. Each has a red line
+    // at its bottom, and the next one's background must not cover it.
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({"A", i, QStringLiteral("r%1").arg(i)});
+    Report->SetDataSet(Data("quData", GroupFields(), rows));
+    TRepBand *detail = Band("Detail", rbDetail, 12.34);
+    detail->Frame()->SetDrawBottom(true);
+    detail->Frame()->SetColor(clRed);
+    std::vector<TRect> bands; // where each detail printed, in device pixels
+    detail->AfterPrint = [&](TRepCustomBand *band, bool) { bands.push_back(band->PrintRect()); };
+    const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    // The rows from `from` - 1 to `to` of the column as "#" for red and "." for anything else: the line must fill
+    // [from, to) and nothing beside it.
+    const auto column = [&](const QImage &image, int x, int from, int to) {
+        QString rows;
+        for (int y = from - 1; y <= to; ++y)
+            rows += isRed(image.pixelColor(x, y)) ? QLatin1Char('#') : QLatin1Char('.');
+        return rows;
+    };
+    const auto line = [](int thickness) {
+        return QLatin1Char('.') + QString(thickness, QLatin1Char('#')) + QLatin1Char('.');
+    };
+
+    // On the screen pages at 96 pixels per inch the line is one pixel thick, also when the page is shown larger.
+    Run();
+    ASSERT_EQ(bands.size(), 12u);
+    {
+        const std::unique_ptr<TMetafile> page = Printer.GetPage(1);
+        for (int zoom : {1, 2, 3, 4}) {
+            // One column of pixels through the middle of the bands, the page stretched to the zoom around it.
+            const int x = (bands[0].Left + bands[0].Right) / 2 * zoom;
+            TBitmap bitmap;
+            bitmap.SetSize(1, (bands.back().Bottom + 10) * zoom);
+            bitmap.Canvas()->StretchDraw(TRect{-x, 0, page->Width() * zoom - x, page->Height() * zoom}, page.get());
+            const QImage image = QImage::fromData(bitmap.SaveToBytes());
+            for (size_t i = 1; i < bands.size(); ++i)
+                EXPECT_EQ(column(image, 0, (bands[i].Top - 1) * zoom, bands[i].Top * zoom), line(zoom))
+                    << "zoom " << zoom * 100 << ", above detail " << i + 1;
+        }
+    }
+
+    // On the printer (the PDF writer, 1200 dots per inch) a line of one point is 17 dots thick.
+    Printer.Cleanup();
+    bands.clear();
+    const QString pdf = AnswerPdfFile(QStringLiteral("lines.pdf"));
+    Printer.SetDestination(rdPrinter);
+    Run();
+    ASSERT_EQ(bands.size(), 12u);
+    const int dpi = int(std::lround(Printer.YFactor() * 254));
+    ASSERT_EQ(dpi, 1200);
+    const QImage strip =
+        kbtest::RenderPdfArea(pdf, 1, dpi, QRect((bands[0].Left + bands[0].Right) / 2, 0, 1, bands.back().Bottom + 40));
+    ASSERT_FALSE(strip.isNull());
+    for (size_t i = 1; i < bands.size(); ++i)
+        EXPECT_EQ(column(strip, 0, bands[i].Top - 17, bands[i].Top), line(17)) << "printer, above detail " << i + 1;
+}
+
 TEST_F(ReportRun, GroupValuesCompareByKindAndExactText)
 {
     struct Case

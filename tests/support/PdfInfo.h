@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace kbtest {
 
@@ -61,6 +65,28 @@ inline QStringList RenderPdf(const QString &path, const QString &name, int dpi =
          QFileInfo(prefix).dir().entryInfoList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}))
         files << file.filePath();
     return files;
+}
+
+// Renders a part of one page at the resolution, without smoothing, so that device pixels of the job come out as
+// they were drawn (a whole page at a printer's resolution would be far too big).
+inline QImage RenderPdfArea(const QString &path, int page, int dpi, const QRect &area)
+{
+    QTemporaryDir out;
+    const QString prefix = out.filePath(QStringLiteral("area"));
+    QStringList arguments = QStringLiteral("-png -singlefile -aa no -aaVector no").split(QLatin1Char(' '));
+    for (const auto &[option, value] : {std::pair{"-f", page},
+                                        {"-l", page},
+                                        {"-r", dpi},
+                                        {"-x", area.x()},
+                                        {"-y", area.y()},
+                                        {"-W", area.width()},
+                                        {"-H", area.height()}})
+        arguments << QLatin1String(option) << QString::number(value);
+    arguments << path << prefix;
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), arguments);
+    process.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Tests that print: only the PDF writer is seen, whatever the machine has installed, and each job's file is
