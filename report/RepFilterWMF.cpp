@@ -1,6 +1,7 @@
 // The pages the preview holds, one metafile file per page.
 #include "report/RepFilters.h"
 
+#include "platform/graphics/WmfDevice.h"
 #include "report/RepPrntr.h"
 #include "report/Report.h"
 
@@ -19,8 +20,9 @@ void TRepWMFExportFilter::Start(Integer PaperWidth, Integer PaperHeight, TFont *
 
 QString TRepWMFExportFilter::PageFileName(Integer Page) const
 {
-    // The pages are always enhanced metafiles, the only kind the layer writes.
-    return FBaseName + QStringLiteral("%1.emf").arg(Page, 3, 10, QLatin1Char('0'));
+    return FBaseName + QStringLiteral("%1.%2")
+                           .arg(Page, 3, 10, QLatin1Char('0'))
+                           .arg(RepWMFEnhanced() ? QLatin1String("emf") : QLatin1String("wmf"));
 }
 
 void TRepWMFExportFilter::Finish()
@@ -32,7 +34,7 @@ void TRepWMFExportFilter::Finish()
         for (Integer page = 1; page <= printer->PageCount(); ++page)
             if (std::unique_ptr<TMetafile> metafile = printer->GetPage(page)) {
                 files.push_back(std::make_unique<TSaveFileStream>(PageFileName(page)));
-                files.back()->WriteBytes(metafile->SaveToBytes());
+                files.back()->WriteBytes(RepWMFEnhanced() ? metafile->SaveToBytes() : WindowsMetafileBytes(*metafile));
             }
         for (const std::unique_ptr<TSaveFileStream> &file : files)
             file->Commit();

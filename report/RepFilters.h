@@ -199,7 +199,7 @@ public:
     void TextOut(Extended, Extended, TFont *, TColor, TAlignment, const QString &) override {}
 
     const QString &BaseName() const { return FBaseName; }
-    // The file of page n: the base name, the number in three digits and ".emf".
+    // The file of page n: the base name, the number in three digits and ".emf", or ".wmf" for the older format.
     QString PageFileName(Integer Page) const;
 
 private:

@@ -55,6 +55,20 @@ TPoint TCanvasState::LPtoDP(TPoint p) const
             ScaleRound(p.Y - WindowOrg.Y, ViewportExt.cy, WindowExt.cy) + ViewportOrg.Y};
 }
 
+Integer TCanvasState::WidthToDevice(Integer width) const
+{
+    if (MapMode == MM_TEXT || WindowExt.cx == 0)
+        return width;
+    return Integer(std::lround(std::abs(double(width) * ViewportExt.cx / WindowExt.cx)));
+}
+
+Integer TCanvasState::HeightToDevice(Integer height) const
+{
+    if (MapMode == MM_TEXT || WindowExt.cy == 0)
+        return height;
+    return Integer(std::lround(double(height) * std::abs(double(ViewportExt.cy) / WindowExt.cy)));
+}
+
 TPoint TCanvasState::DPtoLP(TPoint p) const
 {
     if (MapMode == MM_TEXT)

@@ -148,6 +148,9 @@ struct TCanvasState
 
     TPoint LPtoDP(TPoint p) const;
     TPoint DPtoLP(TPoint p) const;
+    // A logical length in device units: a width keeps no sign, a height keeps its own (a font's negative height).
+    Integer WidthToDevice(Integer width) const;
+    Integer HeightToDevice(Integer height) const;
     TRect LPtoDP(const TRect &r) const;
     bool IsIdentityMapping() const;
 };

@@ -136,3 +136,49 @@ QImage TDib::DecodeMask(QByteArrayView Mask) const
     }
     return image;
 }
+
+QByteArray DibInfoHeader32(const QImage &Image)
+{
+    QByteArray bmi(40, '\0');
+    char *p = bmi.data();
+    qToLittleEndian<quint32>(40, p);
+    qToLittleEndian<qint32>(Image.width(), p + 4);
+    qToLittleEndian<qint32>(Image.height(), p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(32, p + 14);
+    qToLittleEndian<quint32>(0, p + 16); // BI_RGB
+    qToLittleEndian<quint32>(quint32(Image.width()) * quint32(Image.height()) * 4, p + 20);
+    return bmi;
+}
+
+QByteArray DibRows32(const QImage &Image)
+{
+    const QImage rgb = Image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bits;
+    bits.reserve(qsizetype(rgb.width()) * rgb.height() * 4);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const char px[4] = {char(qBlue(line[x])), char(qGreen(line[x])), char(qRed(line[x])), 0};
+            bits.append(px, 4);
+        }
+    }
+    return bits;
+}
+
+void SplitTransparency(const QImage &Argb, QImage &Mask, QImage &Colour)
+{
+    const QImage part = Argb.convertToFormat(QImage::Format_ARGB32);
+    Mask = QImage(part.size(), QImage::Format_RGB32);
+    Colour = QImage(part.size(), QImage::Format_RGB32);
+    for (int y = 0; y < part.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+        auto *m = reinterpret_cast<QRgb *>(Mask.scanLine(y));
+        auto *c = reinterpret_cast<QRgb *>(Colour.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const bool clear = qAlpha(in[x]) < 128;
+            m[x] = clear ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            c[x] = clear ? qRgb(0, 0, 0) : (in[x] | 0xFF000000u);
+        }
+    }
+}

@@ -54,3 +54,11 @@ private:
     Cardinal FColors = 0;  // entries of the colour table
     QByteArrayView FTable; // blue, green, red, reserved per entry
 };
+
+// What the metafile writers store of a picture: a BITMAPINFOHEADER of a 32-bit uncompressed bitmap and its rows
+// bottom-up, the one layout every reader handles.
+QByteArray DibInfoHeader32(const QImage &Image);
+QByteArray DibRows32(const QImage &Image);
+// Transparency as the metafile formats can hold it: a mask to AND (white where the picture is transparent, black
+// where it is drawn) and the picture with black where transparent, to OR on top.
+void SplitTransparency(const QImage &Argb, QImage &Mask, QImage &Colour);

@@ -1,6 +1,7 @@
 // The metafile canvas's device: primitives become enhanced-metafile records.
 #include "platform/graphics/EmfDevice.h"
 
+#include "platform/graphics/Dib.h"
 #include "platform/graphics/FontEngine.h"
 
 #include <QImage>
@@ -31,20 +32,6 @@ Integer TEmfDevice::PixelsPerInch() const
     return Integer(std::lround(r.Pixels.cx * 25.4 / std::max(1, r.Millimeters.cx)));
 }
 
-Integer TEmfDevice::ScaleWidth(const TCanvasState &state, Integer width) const
-{
-    if (state.MapMode == MM_TEXT || state.WindowExt.cx == 0)
-        return width;
-    return Integer(std::lround(std::abs(double(width) * state.ViewportExt.cx / state.WindowExt.cx)));
-}
-
-Integer TEmfDevice::ScaleHeight(const TCanvasState &state, Integer height) const
-{
-    if (state.MapMode == MM_TEXT || state.WindowExt.cy == 0)
-        return height;
-    return Integer(std::lround(double(height) * std::abs(double(state.ViewportExt.cy) / state.WindowExt.cy)));
-}
-
 void TEmfDevice::SetValue(Cardinal &emitted, Cardinal wanted, void (TEmfWriter::*write)(Cardinal))
 {
     if (emitted == wanted)
@@ -64,7 +51,7 @@ void TEmfDevice::Replace(Cardinal &current, Cardinal next)
 
 void TEmfDevice::SyncPen(const TCanvasState &state)
 {
-    const Integer width = ScaleWidth(state, state.Pen.Width);
+    const Integer width = state.WidthToDevice(state.Pen.Width);
     if (!FPenKnown || !(FPen == state.Pen) || FPenWidth != width) {
         Cardinal next;
         if (state.Pen.Style == psClear)
@@ -102,7 +89,7 @@ void TEmfDevice::SyncBrush(const TCanvasState &state)
 
 void TEmfDevice::SyncFont(const TCanvasState &state)
 {
-    const Integer height = ScaleHeight(state, state.Font.Height);
+    const Integer height = state.HeightToDevice(state.Font.Height);
     // The colour of a font is the text colour, a state of its own in the metafile.
     TFontData shape = state.Font;
     shape.Color = clBlack;
@@ -226,7 +213,7 @@ void TEmfDevice::Rectangle(const TCanvasState &state, const TRect &r)
 void TEmfDevice::RoundRect(const TCanvasState &state, const TRect &r, TSize corner)
 {
     Sync(state, Pen | Brush | Background);
-    FWriter.RoundRect(state.LPtoDP(r), {ScaleWidth(state, corner.cx), ScaleHeight(state, corner.cy)});
+    FWriter.RoundRect(state.LPtoDP(r), {state.WidthToDevice(corner.cx), state.HeightToDevice(corner.cy)});
 }
 
 void TEmfDevice::Ellipse(const TCanvasState &state, const TRect &r)
@@ -307,14 +294,14 @@ void TEmfDevice::ExtTextOut(const TCanvasState &state, TPoint p, Integer options
     t.Dx.reserve(advances.size());
     Int64 width = 0;
     for (Integer a : advances) {
-        t.Dx.push_back(ScaleWidth(state, a));
+        t.Dx.push_back(state.WidthToDevice(a));
         width += t.Dx.back();
     }
     t.Dx.resize(size_t(text.size()), 0);
 
     const TTextMetric metric = FontTextMetrics(state.Font);
-    const Integer height = ScaleHeight(state, metric.Height);
-    const Integer ascent = ScaleHeight(state, metric.Ascent);
+    const Integer height = state.HeightToDevice(metric.Height);
+    const Integer ascent = state.HeightToDevice(metric.Ascent);
     TRect box;
     if (state.Font.Orientation != 0) {
         const Integer reach = Integer(std::max<Int64>(width, height));
@@ -416,18 +403,8 @@ void TEmfDevice::DrawImage(const TCanvasState &state, const TRect &dest, const Q
     }
     // Transparency as every metafile reader understands it: the mask ANDed (white keeps the background),
     // then the picture with black where transparent ORed on top.
-    QImage mask(part.size(), QImage::Format_RGB32);
-    QImage colour(part.size(), QImage::Format_RGB32);
-    for (int y = 0; y < part.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(part.constScanLine(y));
-        auto *m = reinterpret_cast<QRgb *>(mask.scanLine(y));
-        auto *c = reinterpret_cast<QRgb *>(colour.scanLine(y));
-        for (int x = 0; x < part.width(); ++x) {
-            const bool clear = qAlpha(in[x]) < 128;
-            m[x] = clear ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-            c[x] = clear ? qRgb(0, 0, 0) : (in[x] | 0xFF000000u);
-        }
-    }
+    QImage mask, colour;
+    SplitTransparency(part, mask, colour);
     FWriter.StretchDIBits(d, mask, all, emf::SRCAND);
     FWriter.StretchDIBits(d, colour, all, emf::SRCPAINT);
 }

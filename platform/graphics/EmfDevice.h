@@ -49,8 +49,6 @@ private:
     void SetValue(Cardinal &emitted, Cardinal wanted, void (TEmfWriter::*write)(Cardinal));
     void Replace(Cardinal &current, Cardinal next);
     void ShapeBox(const TCanvasState &state, const TRect &r, TRect &box) const;
-    Integer ScaleWidth(const TCanvasState &state, Integer width) const;
-    Integer ScaleHeight(const TCanvasState &state, Integer height) const;
 
     TEmfWriter FWriter;
     TSize FSize;

@@ -1,6 +1,8 @@
 // Builds the bytes of an enhanced metafile record by record.
 #include "platform/graphics/EmfWriter.h"
 
+#include "platform/graphics/Dib.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -43,39 +45,6 @@ void PadTo4(QByteArray &out)
 {
     while (out.size() % 4 != 0)
         out.append('\0');
-}
-
-// A bottom-up 32-bit DIB of the image: the one layout every reader handles.
-QByteArray DibBits(const QImage &image)
-{
-    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray bits;
-    bits.reserve(qsizetype(rgb.width()) * rgb.height() * 4);
-    for (int y = rgb.height() - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            char px[4] = {char(qBlue(line[x])), char(qGreen(line[x])), char(qRed(line[x])), 0};
-            bits.append(px, 4);
-        }
-    }
-    return bits;
-}
-
-QByteArray BitmapInfoHeader(const QImage &image)
-{
-    QByteArray bmi;
-    PutU32(bmi, 40);
-    PutU32(bmi, Cardinal(image.width()));
-    PutU32(bmi, Cardinal(image.height()));
-    PutU16(bmi, 1);
-    PutU16(bmi, 32);
-    PutU32(bmi, BI_RGB);
-    PutU32(bmi, Cardinal(image.width() * image.height() * 4));
-    PutU32(bmi, 0);
-    PutU32(bmi, 0);
-    PutU32(bmi, 0);
-    PutU32(bmi, 0);
-    return bmi;
 }
 
 } // namespace
@@ -443,8 +412,8 @@ void TEmfWriter::SelectClipRects(const std::vector<TRect> &rects, Cardinal mode)
 void TEmfWriter::StretchDIBits(const TRect &dest, const QImage &image, const TRect &source, Cardinal rop)
 {
     constexpr Cardinal fixedSize = 80;
-    const QByteArray bmi = BitmapInfoHeader(image);
-    const QByteArray bits = DibBits(image);
+    const QByteArray bmi = DibInfoHeader32(image);
+    const QByteArray bits = DibRows32(image);
     Begin(EMR_STRETCHDIBITS);
     const TRect n = NormalizedRect(dest);
     const TRect bounds{n.Left, n.Top, std::max(n.Left, n.Right - 1), std::max(n.Top, n.Bottom - 1)};

@@ -3,6 +3,7 @@
 #include "report/RepFilters.h"
 
 #include "platform/graphics/FontFamilies.h"
+#include "platform/graphics/WmfDevice.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
@@ -462,6 +463,7 @@ struct RepMetafileFilter : kbtest::PdfPrinterTest
 
     QStringList Export(const QString &FileName, std::shared_ptr<TRepPrinter> Printer)
     {
+        TRepWMFFilter component(nullptr); // Windows metafiles, as a new component sets it
         TRepWMFExportFilter filter(FileName);
         filter.SetOwner(Report);
         filter.SetRepPrinter(std::move(Printer));
@@ -470,31 +472,40 @@ struct RepMetafileFilter : kbtest::PdfPrinterTest
     }
 };
 
-TEST_F(RepMetafileFilter, EveryPageOfThePreviewBecomesAnEnhancedMetafile)
+TEST_F(RepMetafileFilter, EveryPageOfThePreviewBecomesAMetafileOfTheChosenKind)
 {
     std::shared_ptr<TRepPrinter> printer = PrinterWithPages(3);
-    std::vector<QByteArray> pages;
+    std::vector<std::unique_ptr<TMetafile>> pages;
     for (int page = 1; page <= 3; ++page)
-        pages.push_back(printer->GetPage(page)->SaveToBytes());
-    // The filter holds the preview's printer object: the caller letting go before the run ends changes nothing.
-    TRepWMFExportFilter filter(Dir.filePath(QStringLiteral("Report.WMF")));
-    filter.SetOwner(Report);
-    filter.SetRepPrinter(printer);
-    std::weak_ptr<TRepPrinter> watch = printer;
-    printer.reset();
-    Drive(filter, {{}, {}});
-    EXPECT_FALSE(watch.expired());
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList(
-                  {QStringLiteral("Report001.emf"), QStringLiteral("Report002.emf"), QStringLiteral("Report003.emf")}));
-    for (int page = 1; page <= 3; ++page) {
-        const QString name = QStringLiteral("Report%1.emf").arg(page, 3, 10, QLatin1Char('0'));
-        QFile file(Dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll() == pages[size_t(page - 1)]) << page;
-        // Kept for a look with other programs' metafile readers.
-        if (const QString shots = qEnvironmentVariable("KB_SCREENSHOT_DIR"); !shots.isEmpty())
-            QFile::copy(Dir.filePath(name), QDir(shots).filePath(name));
+        pages.push_back(printer->GetPage(page));
+    TRepWMFFilter component(nullptr);
+    for (const bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced ? "enhanced" : "Windows metafile");
+        QTemporaryDir dir;
+        component.SetEnhanced(enhanced);
+        // The filter holds the preview's printer object: the caller letting go before the run ends changes nothing.
+        TRepWMFExportFilter filter(dir.filePath(QStringLiteral("Report.WMF")));
+        filter.SetOwner(Report);
+        std::shared_ptr<TRepPrinter> given = enhanced ? std::move(printer) : PrinterWithPages(3);
+        const std::weak_ptr<TRepPrinter> watch = given;
+        filter.SetRepPrinter(std::move(given));
+        Drive(filter, {{}, {}});
+        EXPECT_FALSE(watch.expired());
+        const QString extension = enhanced ? QStringLiteral("emf") : QStringLiteral("wmf");
+        QStringList expected;
+        for (int page = 1; page <= 3; ++page)
+            expected << QStringLiteral("Report%1.%2").arg(page, 3, 10, QLatin1Char('0')).arg(extension);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        for (int page = 1; page <= 3; ++page) {
+            const QString name = expected[page - 1];
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const TMetafile &metafile = *pages[size_t(page - 1)];
+            EXPECT_TRUE(file.readAll() == (enhanced ? metafile.SaveToBytes() : WindowsMetafileBytes(metafile))) << page;
+            // Kept for a look with other programs' metafile readers.
+            if (const QString shots = qEnvironmentVariable("KB_SCREENSHOT_DIR"); !shots.isEmpty())
+                QFile::copy(dir.filePath(name), QDir(shots).filePath(name));
+        }
     }
 }
 
@@ -508,8 +519,8 @@ TEST_F(RepMetafileFilter, PageFilesAreNamedFromTheFilesOwnBase)
         QStringList expected;
     };
     const Case cases[] = {
-        {"a dot in the folder name does not cut the path", "Bericht", "mai.2001", {QStringLiteral("Bericht001.emf")}},
-        {"the last dot of the name ends the base", "Kasse.2001.wmf", "x", {QStringLiteral("Kasse.2001001.emf")}},
+        {"a dot in the folder name does not cut the path", "Bericht", "mai.2001", {QStringLiteral("Bericht001.wmf")}},
+        {"the last dot of the name ends the base", "Kasse.2001.wmf", "x", {QStringLiteral("Kasse.2001001.wmf")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,7 +532,7 @@ TEST_F(RepMetafileFilter, PageFilesAreNamedFromTheFilesOwnBase)
     TRepWMFExportFilter lone(Dir.filePath(QStringLiteral("lone.wmf")));
     lone.SetRepPrinter(PrinterWithPages(1));
     Drive(lone, {{}});
-    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("lone001.emf"))));
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("lone001.wmf"))));
 }
 
 // ---- Through a report run ----
