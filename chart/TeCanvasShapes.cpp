@@ -7,12 +7,42 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
 Integer Rounded(long double value)
 {
     return Integer(Round(value));
+}
+
+struct TPoint3
+{
+    Integer X, Y, Z;
+};
+
+// Whether the viewer sees a flat face of a convex solid given by its corners: seen from the solid's inside (the
+// mean of all its corners) the face's corners turn one way round, and the other way on the screen when the face
+// turns towards the viewer. Faces seen edge-on count as seen; they add no more than the outline they share.
+bool FacesViewer(const std::vector<TPoint3> &Face, const std::vector<TPoint> &Projected,
+                 std::span<const TPoint3> Corners)
+{
+    double cx = 0, cy = 0, cz = 0;
+    for (const TPoint3 &c : Corners) {
+        cx += c.X;
+        cy += c.Y;
+        cz += c.Z;
+    }
+    const double n = double(Corners.size());
+    const TPoint3 &p0 = Face[0], &p1 = Face[1], &p2 = Face[2];
+    const double ax = p1.X - p0.X, ay = p1.Y - p0.Y, az = p1.Z - p0.Z;
+    const double bx = p2.X - p0.X, by = p2.Y - p0.Y, bz = p2.Z - p0.Z;
+    const double outward = (ay * bz - az * by) * (p0.X - cx / n) + (az * bx - ax * bz) * (p0.Y - cy / n) +
+                           (ax * by - ay * bx) * (p0.Z - cz / n);
+    const TPoint &q0 = Projected[0], &q1 = Projected[1], &q2 = Projected[2];
+    const long long screen = (long long)(q1.X - q0.X) * (q2.Y - q0.Y) - (long long)(q1.Y - q0.Y) * (q2.X - q0.X);
+    return outward > 0 ? screen <= 0 : screen >= 0;
 }
 
 } // namespace
@@ -48,37 +78,52 @@ void TChartCanvas3D::Pyramid3D(bool Vertical, Integer Left, Integer Top, Integer
     if (!FCanvas)
         return;
     const TColor face = FaceColor();
-    if (Vertical) {
-        const TPoint apex = ProjectPoint((Left + Right) / 2, Top, (Z0 + Z1) / 2);
-        if (Top != Bottom) {
-            PolygonOf({ProjectPoint(Left, Bottom, Z0), apex, ProjectPoint(Right, Bottom, Z0)});
-            const bool backShows = Bottom > Top && ProjectPoint(Left, Bottom, Z1).Y < ProjectPoint(Left, Bottom, Z0).Y;
-            if (backShows)
-                PolygonOf({ProjectPoint(Left, Bottom, Z0), apex, ProjectPoint(Left, Bottom, Z1)});
-            if (DarkSides)
-                SetFace(face, 128);
-            PolygonOf({ProjectPoint(Right, Bottom, Z0), apex, ProjectPoint(Right, Bottom, Z1)});
-            if (backShows)
-                PolygonOf({apex, ProjectPoint(Left, Bottom, Z1), ProjectPoint(Right, Bottom, Z1)});
-        }
-        if (Bottom <= Top) {
-            if (DarkSides)
-                SetFace(face, 64);
-            HorizontalPlane3D(Left, Bottom, Right, Z0, Z1);
-        }
-        return;
-    }
-    const TPoint apex = ProjectPoint(Right, (Top + Bottom) / 2, (Z0 + Z1) / 2);
-    if (Left != Right) {
-        PolygonOf({ProjectPoint(Left, Top, Z0), apex, ProjectPoint(Left, Bottom, Z0)});
+    // The base lies at Bottom (upright) or Left (lying); its corners are named by their side and depth.
+    const TPoint3 apex =
+        Vertical ? TPoint3{(Left + Right) / 2, Top, (Z0 + Z1) / 2} : TPoint3{Right, (Top + Bottom) / 2, (Z0 + Z1) / 2};
+    auto corner = [&](bool far, Integer z) {
+        return Vertical ? TPoint3{far ? Right : Left, Bottom, z} : TPoint3{Left, far ? Bottom : Top, z};
+    };
+    const TPoint3 nearFront = corner(false, Z0), farFront = corner(true, Z0), nearBack = corner(false, Z1),
+                  farBack = corner(true, Z1);
+    const bool pointed = Vertical ? Top != Bottom : Left != Right;
+    const bool inverted = Vertical ? Bottom <= Top : Left >= Right;
+    const bool backShows =
+        Vertical && Bottom > Top && ProjectPoint(Left, Bottom, Z1).Y < ProjectPoint(Left, Bottom, Z0).Y;
+    struct Face
+    {
+        std::vector<TPoint3> corners;
+        Integer darken;
+        bool flatShows; // drawn on a pyramid without volume
+    };
+    std::vector<Face> faces;
+    if (pointed && Vertical)
+        faces = {{{nearFront, apex, farFront}, 0, true},
+                 {{nearFront, apex, nearBack}, 0, backShows},
+                 {{farFront, apex, farBack}, 128, true},
+                 {{apex, nearBack, farBack}, 128, backShows}};
+    else if (pointed)
+        faces = {{{nearFront, apex, farFront}, 0, true},
+                 {{nearFront, apex, nearBack}, 64, true},
+                 {{farFront, apex, farBack}, 64, false},
+                 {{apex, nearBack, farBack}, 128, false}};
+    if (Vertical)
+        faces.push_back({{nearFront, farFront, farBack, nearBack}, 64, inverted});
+    else
+        faces.push_back({{nearFront, nearBack, farBack, farFront}, 128, inverted});
+    // Each face is drawn only when it turns towards the viewer: a hidden face lies behind shown ones and, drawn
+    // after them, would cover them. Without volume there is no inside to tell the sides apart.
+    const bool solid = pointed && Z0 != Z1 && (Vertical ? Left != Right : Top != Bottom);
+    const TPoint3 solidCorners[] = {apex, nearFront, farFront, nearBack, farBack};
+    for (const Face &f : faces) {
+        std::vector<TPoint> projected;
+        for (const TPoint3 &p : f.corners)
+            projected.push_back(ProjectPoint(p.X, p.Y, p.Z));
+        if (!(solid ? FacesViewer(f.corners, projected, solidCorners) : f.flatShows))
+            continue;
         if (DarkSides)
-            SetFace(face, 64);
-        PolygonOf({ProjectPoint(Left, Top, Z0), apex, ProjectPoint(Left, Top, Z1)});
-    }
-    if (Left >= Right) {
-        if (DarkSides)
-            SetFace(face, 128);
-        VerticalPlane3D(Left, Top, Bottom, Z0, Z1);
+            SetFace(face, f.darken);
+        PolygonOf(projected);
     }
 }
 

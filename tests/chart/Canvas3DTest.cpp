@@ -1,11 +1,15 @@
 // The 3D canvas: projection tables, the drawing pass through the bitmap, and the calls its shapes make (on a
 // recorder, buffering off). Expected point lists come from the formulas worked out separately.
 #include "chart/TeCanvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/FontEngine.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using charttest::RecordedCanvas;
 
@@ -256,6 +260,134 @@ TEST(Canvas3DShapes, HatchedBoxDarkensTheBackgroundColour)
     EXPECT_EQ(calls[1].State.Brush.Color, clRed);
     EXPECT_EQ(calls[1].State.BkColor, 0x7F7F7F);
     EXPECT_EQ(calls[2].State.BkColor, 0xBFBFBF);
+}
+
+// A pyramid 100 pixels wide, high and deep in the middle of the chart space, drawn in red with dark sides onto a
+// white bitmap: the point in the middle of each face that the view shows must carry that face's colour, and only
+// those faces are drawn. The faces that a view hides lie behind the ones it shows, so a hidden face painted late
+// covers the front (an upright pyramid seen from above went dark under its back face).
+TEST(Canvas3DShapes, PyramidsShowTheFacesTheViewerSees)
+{
+    enum Shape { upright, inverted, lying, lyingInverted };
+    struct Face
+    {
+        const char *name;
+        Integer x, y, z; // the middle of the face in chart space
+        TColor colour;
+    };
+    const TColor face = 0x0000FF, dark64 = 0x0000BF, dark128 = 0x00007F;
+    // Base corners at x 150 / 250, y 175 (upright), 75 (inverted); or at y 75 / 175, x 150 (lying), 250 (lying
+    // inverted); depth 0 / 100.
+    const std::map<QString, Face> faces[] = {
+        {{"front", {"front", 200, 142, 17, face}},
+         {"left", {"left", 167, 142, 50, face}},
+         {"right", {"right", 233, 142, 50, dark128}},
+         {"back", {"back", 200, 142, 83, dark128}},
+         {"base", {"base", 200, 175, 50, dark64}}},
+        {{"front", {"front", 200, 108, 17, face}},
+         {"left", {"left", 167, 108, 50, face}},
+         {"right", {"right", 233, 108, 50, dark128}},
+         {"back", {"back", 200, 108, 83, dark128}},
+         {"base", {"base", 200, 75, 50, dark64}}},
+        {{"front", {"front", 183, 125, 17, face}},
+         {"top", {"top", 183, 92, 50, dark64}},
+         {"bottom", {"bottom", 183, 158, 50, dark64}},
+         {"back", {"back", 183, 125, 83, dark128}},
+         {"base", {"base", 150, 125, 50, dark128}}},
+        {{"front", {"front", 217, 125, 17, face}},
+         {"top", {"top", 217, 92, 50, dark64}},
+         {"bottom", {"bottom", 217, 158, 50, dark64}},
+         {"back", {"back", 217, 125, 83, dark128}},
+         {"base", {"base", 250, 125, 50, dark128}}},
+    };
+    struct Case
+    {
+        Shape shape;
+        bool orthogonal;
+        Integer rotation, elevation;
+        QStringList shows;
+    };
+    // Rotation 345 turns the right side towards the viewer, 15 the left; elevation 345 looks from above, 15 from
+    // below.
+    const Case cases[] = {
+        {upright, false, 345, 345, {"front", "right"}},
+        {upright, false, 15, 345, {"front", "left"}},
+        {upright, false, 345, 15, {"front", "right", "base"}},
+        {upright, false, 15, 15, {"front", "left", "base"}},
+        {upright, true, 345, 345, {"front", "right"}},
+        {inverted, false, 345, 345, {"front", "right", "base"}},
+        {inverted, false, 15, 345, {"front", "left", "base"}},
+        {inverted, false, 345, 15, {"front", "right"}},
+        {inverted, false, 15, 15, {"front", "left"}},
+        {inverted, true, 345, 345, {"front", "right", "base"}},
+        {lying, false, 345, 345, {"front", "top"}},
+        {lying, false, 15, 345, {"front", "top", "base"}},
+        {lying, false, 345, 15, {"front", "bottom"}},
+        {lying, false, 15, 15, {"front", "bottom", "base"}},
+        {lying, true, 345, 345, {"front", "top"}},
+        {lyingInverted, false, 345, 345, {"front", "top", "base"}},
+        {lyingInverted, false, 15, 15, {"front", "bottom"}},
+    };
+    const char *shapeNames[] = {"upright", "inverted", "lying", "lying_inverted"};
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("pyramid_%1_%2_%3_%4.png")
+                                 .arg(shapeNames[c.shape])
+                                 .arg(c.orthogonal ? QStringLiteral("orthogonal") : QStringLiteral("turned"))
+                                 .arg(c.rotation)
+                                 .arg(c.elevation);
+        SCOPED_TRACE(name.toStdString());
+        auto draw = [&](TChartCanvas3D &canvas) {
+            canvas.Brush()->SetColor(clRed);
+            switch (c.shape) {
+            case upright:
+                canvas.Pyramid3D(true, 150, 75, 250, 175, 0, 100, true);
+                break;
+            case inverted:
+                canvas.Pyramid3D(true, 150, 175, 250, 75, 0, 100, true);
+                break;
+            case lying:
+                canvas.Pyramid3D(false, 150, 75, 250, 175, 0, 100, true);
+                break;
+            case lyingInverted:
+                canvas.Pyramid3D(false, 250, 75, 150, 175, 0, 100, true);
+                break;
+            }
+        };
+        TBitmap bitmap;
+        bitmap.SetSize(400, 250);
+        bitmap.Canvas()->Brush().SetColor(clWhite);
+        bitmap.Canvas()->FillRect({0, 0, 400, 250});
+        TView3DOptions options{nullptr};
+        SetView(options, c.orthogonal, c.rotation, c.elevation, 100, 0);
+        TChartCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.InitWindow(bitmap.Canvas(), &options, clBtnFace, true, {0, 0, 400, 250});
+        canvas.SetProjection(100, {0, 0, 400, 250});
+        draw(canvas);
+        const QImage &image = bitmap.Image();
+        image.save(kbtest::ScreenshotPath(name));
+        for (const QString &shown : c.shows) {
+            const Face &f = faces[c.shape].at(shown);
+            const TPoint p = canvas.ProjectPoint(f.x, f.y, f.z);
+            EXPECT_EQ(image.pixelColor(p.X, p.Y).name().toStdString(), ColorToQColor(f.colour).name().toStdString())
+                << f.name;
+        }
+
+        RecordedCanvas r;
+        SetView(r.options, c.orthogonal, c.rotation, c.elevation, 100, 0);
+        r.Begin();
+        draw(r.canvas3D);
+        const QStringList calls = r.Calls();
+        EXPECT_EQ(calls.size(), c.shows.size()) << "only the faces the view shows";
+        if (c.shows.contains(QStringLiteral("base")) && !calls.isEmpty()) {
+            r.Recorder().Clear();
+            if (c.shape == upright || c.shape == inverted)
+                r.canvas3D.HorizontalPlane3D(150, c.shape == upright ? 175 : 75, 250, 0, 100);
+            else
+                r.canvas3D.VerticalPlane3D(c.shape == lying ? 150 : 250, 75, 175, 0, 100);
+            EXPECT_EQ(calls.back(), r.Calls().value(0)) << "the base last, as the plane";
+        }
+    }
 }
 
 TEST(Canvas3DShapes, CylinderSidesDarkenStepByStepAndTheCoverLast)
