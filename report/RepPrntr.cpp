@@ -42,6 +42,8 @@ TRepPrinter::TRepPrinter() : FPrinter(std::make_unique<TPrinter>()), FPageList(s
     }
     FTopOffset = FPrinterSettings.TopOffset();
     FLeftOffset = FPrinterSettings.LeftOffset();
+    // The destination starts as metafile: its scale is the screen's from the start.
+    UseScreenFactors();
 }
 
 TRepPrinter::~TRepPrinter()
@@ -126,8 +128,11 @@ Integer TRepPrinter::PaperLengthValue() const
 
 void TRepPrinter::UseScreenFactors()
 {
-    FXFactor = ScreenFactor();
-    FYFactor = ScreenFactor();
+    // Written only when they change: a preview reads them on the window thread while a metafile run goes on.
+    if (FXFactor != ScreenFactor())
+        FXFactor = ScreenFactor();
+    if (FYFactor != ScreenFactor())
+        FYFactor = ScreenFactor();
 }
 
 bool TRepPrinter::InRange() const
@@ -233,11 +238,12 @@ void TRepPrinter::EndDoc()
     } else if (FPageCount > 0) {
         StoreOpenPage();
     }
-    SetAvailablePages(FAvailablePages + 1);
-    FStatus = rsFinished;
+    // The list and the state are complete before the message that tells the watcher so.
     if (FDestination == rdMetafile)
         FPageList->Finish();
-    else if (OnAfterPrint)
+    FStatus = rsFinished;
+    SetAvailablePages(FAvailablePages + 1);
+    if (FDestination != rdMetafile && OnAfterPrint)
         OnAfterPrint(this);
 }
 
@@ -257,9 +263,9 @@ void TRepPrinter::AbortDoc()
     // The pages of a cancelled run stay as they are, counted in the header like a finished run's.
     if (FPageCount > 0)
         StoreOpenPage();
-    SetAvailablePages(FAvailablePages + 1);
-    FStatus = rsFinished;
     FPageList->Finish();
+    FStatus = rsFinished;
+    SetAvailablePages(FAvailablePages + 1);
 }
 
 void TRepPrinter::Cleanup()

@@ -175,7 +175,9 @@ TRepPreviewInterfaceClass SetRepPreviewInterfaceClass(TRepPreviewInterfaceClass 
 enum TRepDestination { rdMetafile = 0, rdPrinter = 1 };
 enum TRepStatus { rsReady = 0, rsBusy = 1, rsFinished = 2 };
 
-class TRepPrinter : public TPersistent
+// Shared by the report, its run and the preview when the report makes it (std::shared_ptr): the last of them to let
+// go frees it.
+class TRepPrinter : public TPersistent, public std::enable_shared_from_this<TRepPrinter>
 {
 public:
     TRepPrinter();
@@ -302,7 +304,8 @@ private:
     Integer FLastPage = 0;
     Integer FLeftOffset = 0;
     TWinControl *FMessageReceiver = nullptr;
-    HWND FReceiverHandle = 0;
+    // Read by the generation thread while the window thread attaches or detaches a preview.
+    std::atomic<HWND> FReceiverHandle{0};
     TWinControl *FMaster = nullptr;
     HWND FMasterHandle = 0;
     std::unique_ptr<TMetafile> FPageMetafile;

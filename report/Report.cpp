@@ -106,6 +106,8 @@ TCustomReport::TCustomReport(TComponent *AOwner)
 
 TCustomReport::~TCustomReport()
 {
+    // The generation thread works on the bands, printables and data sets: it ends before any of them goes.
+    EndRun();
     FBeingDestroyed = true;
     if (FMessageHandle)
         DeallocateHWnd(FMessageHandle);
@@ -343,6 +345,9 @@ void TCustomReport::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
 void TCustomReport::Notification(TComponent *AComponent, TOperation Operation)
 {
     TRepBasePanel::Notification(AComponent, Operation);
+    // A data set (or anything else the run may use) going away ends a generation still running first.
+    if (Operation == opRemove && FThread)
+        EndRun();
     if (Operation == opRemove && !FBeingDestroyed) {
         // The band announces its going before any destructor runs.
         auto it = std::find(FBandList.begin(), FBandList.end(), AComponent);
@@ -360,6 +365,7 @@ void TCustomReport::Loaded()
 
 void TCustomReport::ReportMessage(TMessage &Message)
 {
+    PreviewMessage(Message);
     if (Message.Msg == WM_REPPAGESAVAILABLE && Message.WParam == 1 && FRepPrinter) {
         FPageImage = FRepPrinter->GetPage(1);
         FImageInvalid = false;

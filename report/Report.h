@@ -21,6 +21,7 @@ class TRepCustomController;
 class TRepController;
 class TRepExportFilter;
 class TRepPrintable;
+class TRepCreateReportThread;
 class TRepPrintableEditor;
 
 // Makes the design-time editor of a printable.
@@ -191,8 +192,8 @@ public:
     void EndPage();
     // Native units left on the page.
     Integer AvailableSpace() const;
-    // Asks a running report to stop before its next record.
-    void Cancel() { FCancelled = true; }
+    // Asks a running report to stop before its next record (any thread).
+    void Cancel();
     bool Cancelled() const { return FCancelled; }
     bool Available() const { return FAvailable; }
     bool DrawOutput() const { return FDrawOutput; }
@@ -212,6 +213,22 @@ public:
 
     // Receives the report's window messages without a window of its own.
     HWND MessageHandle() const { return FMessageHandle; }
+
+    // ---- preview and print entry points ----
+    // The modal preview: the report is generated in a thread of its own while the window shows finished pages.
+    void Preview() { ShowPreview(true); }
+    void ShowPreview(bool Modal);
+    // Generates the report straight to the printer in this thread, with a progress window.
+    void Print();
+    // False while a run is active; otherwise a new printer object (shared with the preview) becomes the report's.
+    bool PrepareRepPrinter();
+    // The preview's save with an export format: the report runs again, into the filter. Refused during a run.
+    void ExportToFilter(TRepExportFilter *Filter);
+    void PrintSetupFromPreview();
+    // A generation thread of this report has not been joined yet (window thread).
+    bool RunActive() const { return FThread != nullptr; }
+    // Cancels a generation still running and waits for its thread.
+    void EndRun();
 
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
@@ -236,6 +253,19 @@ private:
     friend class TRepController;
     friend class TRepCustomBand;
     friend class TRepPage;
+    friend class TRepCreateReportThread;
+
+    // The entry points' side of the report's messages: print request, preview closed, generation ended.
+    void PreviewMessage(TMessage &Message);
+    void UseRepPrinter(std::shared_ptr<TRepPrinter> Printer);
+    // Waits for the generation thread; shows what ended it unless Quiet.
+    void JoinRun(bool Quiet);
+    // False while a generation is still storing pages; otherwise its thread is joined.
+    bool RunOver();
+    // The page's paper and the print settings to the printer object, each only when it differs.
+    void ApplyPageToPrinter(TRepPrinter *Printer);
+    void DoAfterPrint();
+    void DoAfterPreview();
 
     void CollectDataSets();
     void CollectDataSetsOf(TComponent *Owner);
@@ -263,7 +293,7 @@ private:
 
     std::vector<TRepCustomBand *> FNewBandList;
     TRepDataSetList FDataSets;
-    bool FAvailable = true;
+    std::atomic<bool> FAvailable{true};
     std::vector<TRepCustomBand *> FBandList;
     std::atomic<bool> FCancelled{false};
     Integer FColumnTop = 0;
@@ -286,12 +316,21 @@ private:
     TRepEvElement *FColumnNumberVar = nullptr;
     TRepEvElement *FReportTitleVar = nullptr;
     HWND FMessageHandle = 0;
+    // Printer objects the report made; a preview may hold one longer.
+    std::shared_ptr<TRepPrinter> FPrinterRef;
+    TRepCreateReportThread *FThread = nullptr;
+    // Numbers the runs: the message that a run ended may arrive after a later run has begun.
+    Integer FRunSerial = 0;
+    // Callbacks handed to printer objects check that the report still lives.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TReport : public TCustomReport
 {
 public:
     explicit TReport(TComponent *AOwner);
+    // The run calls this class's overrides: it ends while the object is still whole.
+    ~TReport() override { EndRun(); }
 
 protected:
     void ExecuteController() override;

@@ -43,6 +43,37 @@ Extended TCustomReport::RunPageLength() const
     return FRepPrinter ? Extended(FRepPrinter->PaperLengthValue()) : FPage->Length();
 }
 
+void TCustomReport::ApplyPageToPrinter(TRepPrinter *Printer)
+{
+    // Only changed values are written: the preview applies them on the window thread before its generation thread
+    // starts, so that the thread merely reads what the window thread reads too (page size for the zoom, title).
+    const TRepPage &page = *FPage;
+    if (FPrinterSettings.PrinterIndex >= 0 && Printer->PrinterIndex() != FPrinterSettings.PrinterIndex)
+        Printer->SetPrinterIndex(FPrinterSettings.PrinterIndex);
+    if (Printer->PaperSize() != page.PaperSize())
+        Printer->SetPaperSize(page.PaperSize());
+    if (Printer->PaperSize() == TRepPaperSize::Custom) {
+        if (Printer->PaperWidth() != RoundNative(page.Width()))
+            Printer->SetPaperWidth(RoundNative(page.Width()));
+        if (Printer->PaperLength() != RoundNative(page.Length()))
+            Printer->SetPaperLength(RoundNative(page.Length()));
+    }
+    if (Printer->Orientation() != page.Orientation())
+        Printer->SetOrientation(page.Orientation());
+    if (Printer->Copies() != FPrinterSettings.Copies)
+        Printer->SetCopies(FPrinterSettings.Copies);
+    if (Printer->OutputBin() != FPrinterSettings.OutputBin)
+        Printer->SetOutputBin(FPrinterSettings.OutputBin);
+    if (Printer->FirstPage() != FPrinterSettings.FirstPage)
+        Printer->SetFirstPage(FPrinterSettings.FirstPage);
+    if (Printer->LastPage() != FPrinterSettings.LastPage)
+        Printer->SetLastPage(FPrinterSettings.LastPage);
+    if (Printer->Title() != FReportTitle)
+        Printer->SetTitle(FReportTitle);
+    if (Printer->Compression() != FOptions.Contains(Compression))
+        Printer->SetCompression(FOptions.Contains(Compression));
+}
+
 void TCustomReport::ExecuteController()
 {
     FController->Execute();
@@ -97,20 +128,7 @@ void TCustomReport::PrintRun(bool CalcOnly)
     FPageNumber = 0;
     FCurrentY = -1;
     if (!CalcOnly) {
-        if (FPrinterSettings.PrinterIndex >= 0)
-            printer->SetPrinterIndex(FPrinterSettings.PrinterIndex);
-        printer->SetPaperSize(page.PaperSize());
-        if (printer->PaperSize() == TRepPaperSize::Custom) {
-            printer->SetPaperWidth(RoundNative(page.Width()));
-            printer->SetPaperLength(RoundNative(page.Length()));
-        }
-        printer->SetOrientation(page.Orientation());
-        printer->SetCopies(FPrinterSettings.Copies);
-        printer->SetOutputBin(FPrinterSettings.OutputBin);
-        printer->SetFirstPage(FPrinterSettings.FirstPage);
-        printer->SetLastPage(FPrinterSettings.LastPage);
-        printer->SetTitle(FReportTitle);
-        printer->SetCompression(FOptions.Contains(Compression));
+        ApplyPageToPrinter(printer);
         printer->BeginDoc();
         FCurrentColumn = page.Columns();
     } else {

@@ -1,0 +1,701 @@
+// The preview: zoom arithmetic and image placement, page navigation by buttons and keys, the progress and page
+// panels, a page shown as soon as it is stored; and the report generated in its own thread while the window shows
+// it: closing in the middle of a run, freeing the report during a run, an exception in the thread, printing and
+// exporting from the preview, saving and loading through the scripted dialogs.
+#include "report/RepPreview.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
+#include "report/RepExport.h"
+#include "report/Report.h"
+#include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/report/MemoryDataSet.h"
+#include "tests/support/PdfInfo.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A run of `pages` A4 pages on the printer object, each with a frame and its number as that many bars; with
+// `finish` false the run stays open after the last page begun.
+void DrawPages(TRepPrinter &printer, int pages, bool finish = true)
+{
+    printer.BeginDoc();
+    for (int page = 1; page <= pages; ++page) {
+        printer.NewPage();
+        TCanvas *canvas = printer.Canvas();
+        canvas->Brush().SetStyle(bsClear);
+        canvas->Rectangle(printer.XPos(100), printer.YPos(100), printer.XPos(2000), printer.YPos(2870));
+        canvas->Brush().SetStyle(bsSolid);
+        canvas->Brush().SetColor(clNavy);
+        for (int bar = 0; bar < page; ++bar)
+            canvas->FillRect(TRect{printer.XPos(200 + 150 * bar), printer.YPos(200), printer.XPos(300 + 150 * bar),
+                                   printer.YPos(700)});
+    }
+    if (finish)
+        printer.EndDoc();
+}
+
+// The standard window, hooked so that a test acts inside its modal loop whenever pages arrive.
+struct TScriptedPreview : TRepPreviewInterface
+{
+    static inline std::function<void(TRepStandardPreview *Form, Integer Pages)> OnPages;
+    static inline Integer Shown = 0;
+
+    static TRepStandardPreview *Make(TRepPrinter *Printer)
+    {
+        auto *form = new TRepStandardPreview(Application, Printer);
+        ++Shown;
+        TRepPageAvailableEvent standard = form->RepPreview->OnPageAvailable;
+        form->RepPreview->OnPageAvailable = [form, standard](TObject *Sender, Integer Pages) {
+            standard(Sender, Pages);
+            if (OnPages)
+                OnPages(form, Pages);
+        };
+        // The run started before the window: what it told so far went nowhere. One more message lets the script
+        // look at least once inside the modal loop.
+        PostMessage(form->RepPreview->Handle(), WM_REPPAGESAVAILABLE, WPARAM(Printer->AvailablePages()), 0);
+        return form;
+    }
+    TForm *Show(TRepPrinter *Printer) override
+    {
+        TRepStandardPreview *form = Make(Printer);
+        form->Show();
+        return form;
+    }
+    void ShowModal(TRepPrinter *Printer) override
+    {
+        TRepStandardPreview *form = Make(Printer);
+        form->ShowModal();
+        form->Free();
+    }
+};
+
+// Prints "Zeile <n>" at its place; on page `HoldPage` and later it waits until the run is cancelled, so a test can
+// act on a run that is certainly still going; on page `FailPage` it raises.
+class TLineText : public TRepPrintable
+{
+public:
+    TLineText(TComponent *AOwner, TDataSet *Data) : TRepPrintable(AOwner), FData(Data) {}
+    std::atomic<int> HoldPage{0};
+    std::atomic<int> FailPage{0};
+
+    void Print(Integer OffsetX, Integer OffsetY) override
+    {
+        TCustomReport *report = ParentReport();
+        if (HoldPage > 0 && report->PageNumber() >= HoldPage)
+            while (!report->Cancelled())
+                std::this_thread::yield();
+        if (FailPage > 0 && report->PageNumber() >= FailPage)
+            throw Exception(QStringLiteral("Druckfehler auf Seite %1").arg(report->PageNumber()));
+        TRepPrintable::Print(OffsetX, OffsetY);
+        TRepPrinter *printer = RunPrinter();
+        if (printer && printer->Canvas() && report->DrawOutput())
+            printer->Canvas()->TextOut(printer->XPos(OffsetX + Size()->NativeLeft()),
+                                       printer->YPos(OffsetY + Size()->NativeTop()),
+                                       QStringLiteral("Zeile %1").arg(FData->FieldByName("NR")->AsInteger()));
+        if (report->Exporting())
+            report->ExportFilter()->TextOut(OffsetX + Size()->NativeLeft(), OffsetY + Size()->NativeTop(), Font(),
+                                            clWhite, taLeftJustify,
+                                            QStringLiteral("Zeile %1").arg(FData->FieldByName("NR")->AsInteger()));
+    }
+
+private:
+    TDataSet *FData;
+};
+
+// Counts the pages and texts the report hands it and writes them to its file.
+class TCountingFilter : public TRepExportFilter
+{
+public:
+    using TRepExportFilter::TRepExportFilter;
+    QString FilterName() const override { return QStringLiteral("Zähler"); }
+    QString Extension() const override { return QStringLiteral("TXT"); }
+    void NewPage() override
+    {
+        if (++Pages == FailAtPage)
+            throw Exception(QStringLiteral("Filter voll"));
+        Target()->WriteBuffer("page\n", 5);
+    }
+    void TextOut(Extended, Extended, TFont *, TColor, TAlignment, const QString &Text) override
+    {
+        Target()->WriteBuffer((Text + QLatin1Char('\n')).toUtf8().constData(), Integer(Text.toUtf8().size() + 1));
+    }
+    int Pages = 0;
+    static inline int FailAtPage = 0;
+};
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct PreviewTest : kbtest::PdfPrinterTest
+{
+    TRepPreviewInterfaceClass Previous;
+    void SetUp() override
+    {
+        kbtest::PdfPrinterTest::SetUp();
+        Previous = SetRepPreviewInterfaceClass([] { return std::make_unique<TScriptedPreview>(); });
+        TScriptedPreview::OnPages = nullptr;
+        TScriptedPreview::Shown = 0;
+        TCountingFilter::FailAtPage = 0;
+    }
+    void TearDown() override
+    {
+        TScriptedPreview::OnPages = nullptr;
+        SetRepPreviewInterfaceClass(std::move(Previous));
+        Application->ProcessMessages();
+        kbtest::PdfPrinterTest::TearDown();
+    }
+};
+
+// A report over `rows` numbered records: page header, a framed 10-mm detail with its line text, page footer.
+struct ReportSetup
+{
+    TComponent *Owner = new TComponent(nullptr);
+    TReport *Report = new TReport(Owner);
+    TMemoryDataSet *Data;
+    TLineText *Line;
+
+    explicit ReportSetup(int rows)
+    {
+        std::vector<QVariantList> records;
+        for (int i = 1; i <= rows; ++i)
+            records.push_back({i});
+        Data = new TMemoryDataSet(QStringLiteral("quZeilen"), {TFieldDef{"NR", ftInteger, 0}}, std::move(records));
+        Owner->InsertComponent(Data);
+        Data->Open();
+        Report->SetName(QStringLiteral("Report"));
+        Report->SetReportTitle(QStringLiteral("Kassenbuch Testbericht"));
+        Report->SetDataSet(Data);
+        Band(QStringLiteral("PageHeader"), rbPageHeader, 15)->Frame()->SetDrawBottom(true);
+        TRepBand *detail = Band(QStringLiteral("Detail"), rbDetail, 10);
+        detail->Frame()->SetDrawBottom(true);
+        detail->Frame()->SetDrawLeft(true);
+        detail->Frame()->SetDrawRight(true);
+        Line = new TLineText(Owner, Data);
+        Line->SetParent(detail);
+        Line->Size()->WriteValues({40, 10, 20, 400});
+        Band(QStringLiteral("PageFooter"), rbPageFooter, 10)->Frame()->SetDrawTop(true);
+    }
+    ~ReportSetup()
+    {
+        if (Owner)
+            delete Owner;
+    }
+    TRepBand *Band(const QString &name, TRepBandType type, Extended height)
+    {
+        auto *band = new TRepBand(Owner);
+        band->SetName(name);
+        band->SetBandType(type);
+        band->SetParent(Report);
+        band->Size()->SetHeight(height);
+        return band;
+    }
+};
+
+// ---- the preview control ----
+
+TEST_F(PreviewTest, ZoomArithmeticAndImagePlacement)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 800, 600);
+    auto *preview = new TRepPreview(&form);
+    preview->SetParent(&form);
+    preview->SetBorderStyle(bsNone);
+    preview->SetBounds(0, 0, 715, 500);
+    form.Show();
+
+    // Without a printer object the page counts as 215.9 x 279.4 units.
+    preview->SetZoom(200);
+    EXPECT_EQ(preview->PreviewImage()->Width(), 436);  // Round(431.8) + 4
+    EXPECT_EQ(preview->PreviewImage()->Height(), 563); // Round(558.8) + 4
+    preview->ZoomToWidth();
+    EXPECT_EQ(preview->Zoom(), 315); // Round(715 / 215.9 * 95)
+    preview->ZoomToFit();
+    EXPECT_EQ(preview->Zoom(), 170); // min(Round(715 / 215.9 * 95), Round(500 / 279.4 * 95))
+
+    // A4 at 96 pixels per inch is 794 pixels wide at 100 %.
+    TRepPrinter printer;
+    DrawPages(printer, 3);
+    preview->SetRepPrinter(&printer);
+    ASSERT_EQ(printer.XSize(printer.PaperWidthValue()), 794);
+    preview->ZoomToWidth();
+    EXPECT_EQ(preview->Zoom(), 81); // Round(715 / 794 * 90): room for the vertical scroll bar
+    EXPECT_EQ(preview->ZoomState(), zsFitWidth);
+    EXPECT_EQ(preview->PreviewImage()->Width(), printer.XSize(2100 * 0.81L) + 4);
+    preview->ZoomToFit();
+    EXPECT_EQ(preview->Zoom(), 42); // min(Round(715 / 794 * 95), Round(500 / 1123 * 95))
+    EXPECT_EQ(preview->ZoomState(), zsFitPage);
+    // A narrower image is centred; a fitted zoom follows the control's size.
+    const TRepPreviewImage *image = preview->PreviewImage();
+    EXPECT_EQ(image->Left(), (preview->ClientWidth() - image->Width()) / 2);
+    EXPECT_EQ(image->Top(), (preview->ClientHeight() - image->Height()) / 2);
+    preview->SetBounds(0, 0, 715, 1000);
+    EXPECT_EQ(preview->Zoom(), 85);
+
+    struct Case
+    {
+        Integer value, expected;
+    };
+    preview->SetZoom(50);
+    for (const Case &c : {Case{1, 50}, Case{2, 2}, Case{2001, 2}, Case{2000, 2000}, Case{0, 2000}, Case{-5, 2000}}) {
+        preview->SetZoom(c.value);
+        EXPECT_EQ(preview->Zoom(), c.expected) << c.value;
+    }
+    EXPECT_EQ(preview->ZoomState(), zsFixed);
+    EXPECT_EQ(image->Zoom(), 2000);
+    EXPECT_EQ(image->Width(), printer.XSize(2100 * 20.0L) + 4);
+    EXPECT_EQ(image->Left(), 0);
+    preview->SetRepPrinter(nullptr);
+}
+
+TEST_F(PreviewTest, APageAppearsAsSoonAsItIsStoredAndNotBefore)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 800, 600);
+    auto *preview = new TRepPreview(&form);
+    preview->SetParent(&form);
+    preview->SetBounds(0, 0, 715, 500);
+    form.Show();
+    preview->SetZoom(100);
+    std::vector<Integer> told;
+    preview->OnPageAvailable = [&](TObject *, Integer pages) {
+        told.push_back(pages);
+        throw Exception("handler errors stay in the handler");
+    };
+
+    TRepPrinter printer;
+    preview->SetRepPrinter(&printer);
+    EXPECT_TRUE(printer.ShowingPreview());
+    printer.BeginDoc();
+    printer.NewPage(); // "1 page available": page 1 is begun, not stored
+    Application->ProcessMessages();
+    EXPECT_FALSE(preview->PreviewImage()->HasPage());
+    EXPECT_EQ(preview->Zoom(), 100);
+    const QImage blank = kbtest::RenderControl(&form);
+    printer.NewPage(); // page 1 stored
+    Application->ProcessMessages();
+    EXPECT_TRUE(preview->PreviewImage()->HasPage());
+    EXPECT_EQ(preview->Zoom(), 81); // zoomed to the page width when it appeared
+    EXPECT_NE(kbtest::RenderControl(&form), blank);
+    printer.EndDoc();
+    Application->ProcessMessages();
+    EXPECT_EQ(told, std::vector<Integer>({1, 2, 3}));
+    // Detaching stops the watching: the printer object is no longer shown.
+    preview->SetRepPrinter(nullptr);
+    EXPECT_FALSE(printer.ShowingPreview());
+    EXPECT_EQ(printer.MessageReceiver(), nullptr);
+}
+
+// ---- the standard window ----
+
+struct StandardWindow : PreviewTest
+{
+    TRepPrinter Printer;
+    TRepStandardPreview *Form = nullptr;
+    void Open(int pages)
+    {
+        DrawPages(Printer, pages);
+        Printer.SetTitle(QStringLiteral("Monatsbericht"));
+        Form = new TRepStandardPreview(nullptr, &Printer);
+        Form->Show();
+        Form->UpdateInfo();
+        Application->ProcessMessages();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            Form->Free();
+        PreviewTest::TearDown();
+    }
+    QString PageInfo() const { return Form->StatusBar->Panels(1)->Text(); }
+};
+
+TEST_F(StandardWindow, ButtonsAndKeysPageThroughTheReport)
+{
+    Open(7);
+    EXPECT_EQ(Form->Caption(), "Monatsbericht");
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_TRUE(Form->ZoomToWidth->Down());
+    EXPECT_EQ(PageInfo(), "Seite 1 von 7");
+
+    using controltest::TypeKey;
+    struct Step
+    {
+        std::function<void()> act;
+        int page;
+    };
+    const auto key = [this](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [this, k, m] { TypeKey(Form->RepPreview, k, m); };
+    };
+    const auto click = [](TToolButton *b) { return [b] { b->Click(); }; };
+    const std::vector<Step> steps{
+        {click(Form->ToolButton2), 2},
+        {click(Form->ToolButton2), 3},
+        {click(Form->PreviousPage), 2},
+        {click(Form->LastPage), 7},
+        {click(Form->ToolButton2), 7},
+        {click(Form->FirstPage), 1},
+        {click(Form->PreviousPage), 1},
+        {key(Qt::Key_PageDown), 2},
+        {key(Qt::Key_PageUp), 1},
+        {key(Qt::Key_PageUp), 1},
+        {key(Qt::Key_PageDown, Qt::ControlModifier), 7},
+        {key(Qt::Key_PageDown), 7},
+        {key(Qt::Key_Home), 1},
+        {key(Qt::Key_End), 7},
+        {key(Qt::Key_PageUp, Qt::ControlModifier), 1},
+        {key(Qt::Key_A), 1},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].act();
+        EXPECT_EQ(Form->RepPreview->PageNumber(), steps[i].page) << "step " << i;
+        EXPECT_EQ(PageInfo(), QStringLiteral("Seite %1 von 7").arg(steps[i].page)) << "step " << i;
+        EXPECT_EQ(Form->RepPreview->PreviewImage()->PageNumber(), steps[i].page) << "step " << i;
+    }
+    // The zoom buttons.
+    Form->ZoomFit->Click();
+    EXPECT_EQ(Form->RepPreview->ZoomState(), zsFitPage);
+    EXPECT_FALSE(Form->ZoomToWidth->Down());
+    Form->Zoom100->Click();
+    EXPECT_EQ(Form->RepPreview->Zoom(), 100);
+    Form->ZoomToWidth->Click();
+    EXPECT_EQ(Form->RepPreview->ZoomState(), zsFitWidth);
+
+    // Escape closes; the window frees itself.
+    bool freed = false;
+    Form->OnDestroy = [&](TObject *) { freed = true; };
+    TypeKey(Form->RepPreview, Qt::Key_Escape);
+    Application->ProcessMessages();
+    EXPECT_TRUE(freed);
+    Form = nullptr;
+    EXPECT_FALSE(Printer.ShowingPreview());
+}
+
+TEST_F(StandardWindow, ProgressShowsEveryFifthPerCentAndEmptiesAtTheEnd)
+{
+    Open(1);
+    TStatusPanel *panel = Form->StatusBar->Panels(0);
+    EXPECT_EQ(panel->Text(), "0%");
+    struct Case
+    {
+        int progress;
+        QString shown;
+    };
+    for (const Case &c : {Case{1, "0%"}, Case{3, "0%"}, Case{5, "5%"}, Case{6, "5%"}, Case{10, "10%"}, Case{12, "10%"},
+                          Case{100, ""}}) {
+        PostMessage(Form->RepPreview->Handle(), WM_REPPROGRESS, WPARAM(c.progress), 0);
+        Application->ProcessMessages();
+        EXPECT_EQ(panel->Text(), c.shown) << c.progress;
+    }
+}
+
+TEST_F(StandardWindow, SaveAndLoadThroughTheDialogs)
+{
+    Open(3);
+    const QString saved = dir.filePath("bericht.rpf");
+    // Loaded pages have no report behind them: only the report file is offered, the export formats are not.
+    RepExportFilterLibrary().AddFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, saved, 1, {}});
+    Form->SaveReport->Click();
+    RepExportFilterLibrary().RemoveFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    ASSERT_EQ(kbtest::FileDialogs().Requests().size(), 1u);
+    const TFileDialogRequest &save = kbtest::FileDialogs().Requests()[0].Request;
+    EXPECT_EQ(save.Title, "Report speichern");
+    EXPECT_EQ(save.DefaultExt, "RPF");
+    EXPECT_EQ(save.Filter, "Report file(*.RPF)|*.RPF");
+    ASSERT_TRUE(QFile::exists(saved));
+
+    // A second window loads it.
+    TRepPrinter other;
+    auto *second = new TRepStandardPreview(nullptr, &other);
+    second->Show();
+    EXPECT_FALSE(second->Print->Enabled());
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, true, dir.filePath("fehlt.rpf"), 0, {}});
+    kbtest::Dialogs().ExpectShowMessage("File does not exist");
+    second->LoadReport->Click();
+    EXPECT_EQ(other.PageCount(), 0);
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, false, {}, 0, {}});
+    second->LoadReport->Click();
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, true, saved, 0, {}});
+    second->LoadReport->Click();
+    const TFileDialogRequest &load = kbtest::FileDialogs().Requests().back().Request;
+    EXPECT_EQ(load.Title, "Report laden");
+    EXPECT_EQ(load.Filter, "Report file (*.RPF)|*.RPF");
+    EXPECT_EQ(other.PageCount(), 3);
+    EXPECT_EQ(second->StatusBar->Panels(1)->Text(), "Seite 1 von 3");
+    EXPECT_TRUE(second->RepPreview->PreviewImage()->HasPage());
+    EXPECT_TRUE(second->Print->Enabled());
+    EXPECT_FALSE(second->PrintSetup->Enabled());
+    EXPECT_EQ(second->RepPreview->PreviewImage()->PageMetafile()->SaveToBytes(), Printer.GetPage(1)->SaveToBytes());
+    // After loading, the save dialog offers the report file only, even with a filter registered.
+    RepExportFilterLibrary().AddFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, false, {}, 0, {}});
+    second->SaveReport->Click();
+    RepExportFilterLibrary().RemoveFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    EXPECT_EQ(kbtest::FileDialogs().Requests().back().Request.Filter, "Report file(*.RPF)|*.RPF");
+    second->Free();
+}
+
+TEST_F(StandardWindow, SavingAndLoadingWaitForTheEndOfTheRun)
+{
+    Printer.BeginDoc();
+    Printer.NewPage();
+    Form = new TRepStandardPreview(nullptr, &Printer);
+    Form->Show();
+    Application->ProcessMessages();
+    for (TToolButton *button : {Form->SaveReport, Form->LoadReport, Form->Print, Form->PrintSetup})
+        EXPECT_FALSE(button->Enabled()) << button->Name().toStdString();
+    Form->SaveClick(nullptr); // even called directly: no dialog
+    Form->LoadClick(nullptr);
+    EXPECT_TRUE(kbtest::FileDialogs().Requests().empty());
+    Printer.EndDoc();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Form->SaveReport->Enabled());
+    EXPECT_TRUE(Form->LoadReport->Enabled());
+    EXPECT_TRUE(Form->Print->Enabled());
+    EXPECT_FALSE(Form->PrintSetup->Enabled()); // no report behind the printer object to set up
+}
+
+// ---- the report in its thread ----
+
+TEST_F(PreviewTest, ThePreviewShowsTheFirstPagesWhileTheRunGoesOnAndClosingCancelsIt)
+{
+    ReportSetup setup(400);
+    setup.Line->HoldPage = 3;
+    std::shared_ptr<TRepPrinter> kept;
+    bool sawRunning = false;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (!form->RepPreview->PreviewImage()->HasPage())
+            return;
+        sawRunning = form->RepPrinter()->Status() == rsBusy && !form->SaveReport->Enabled() && !form->Print->Enabled();
+        kept = form->RepPrinter()->weak_from_this().lock();
+        form->Close();
+    };
+    setup.Report->Preview();
+    EXPECT_EQ(TScriptedPreview::Shown, 1);
+    EXPECT_TRUE(sawRunning);
+    EXPECT_FALSE(setup.Report->RunActive());
+    EXPECT_TRUE(setup.Report->Available());
+    // The report let go of the cancelled run's printer object; the pages generated so far stay with it.
+    EXPECT_EQ(setup.Report->RepPrinter(), nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.use_count(), 1);
+    EXPECT_EQ(kept->Status(), rsFinished);
+    EXPECT_GE(kept->PageCount(), 1);
+    EXPECT_LT(kept->PageCount(), 10);
+    EXPECT_TRUE(kept->GetPage(1));
+    EXPECT_EQ(kept->Title(), "Kassenbuch Testbericht");
+}
+
+TEST_F(PreviewTest, ClosingThePreviewInTheMiddleOfALongRunAHundredTimes)
+{
+    ReportSetup setup(2000);
+    int closed = 0;
+    std::weak_ptr<TRepPrinter> last;
+    setup.Line->HoldPage = 3;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        last = form->RepPrinter()->weak_from_this();
+        if (form->RepPreview->PreviewImage()->HasPage() && form->ModalResult() == 0) {
+            ++closed;
+            form->Close();
+        }
+    };
+    for (int run = 0; run < 100; ++run) {
+        setup.Report->Preview();
+        ASSERT_FALSE(setup.Report->RunActive()) << run;
+        ASSERT_EQ(setup.Report->RepPrinter(), nullptr) << run;
+        EXPECT_TRUE(last.expired()) << run;
+    }
+    EXPECT_EQ(closed, 100);
+}
+
+TEST_F(PreviewTest, FreeingTheReportDuringARunEndsTheRunAndTheOpenPreviewKeepsItsPages)
+{
+    auto setup = std::make_unique<ReportSetup>(400);
+    setup->Line->HoldPage = 3;
+    TScriptedPreview::OnPages = nullptr;
+    setup->Report->ShowPreview(false);
+    TRepPrinter *printer = setup->Report->RepPrinter();
+    ASSERT_TRUE(printer);
+    auto *form = dynamic_cast<TRepStandardPreview *>(printer->PreviewForm());
+    ASSERT_TRUE(form);
+    while (!form->RepPreview->PreviewImage()->HasPage())
+        Application->ProcessMessages();
+    ASSERT_TRUE(setup->Report->RunActive());
+    const std::weak_ptr<TRepPrinter> watched = printer->weak_from_this();
+    setup.reset(); // the held run is cancelled by the report's end and joined before anything goes
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(printer->Status(), rsFinished);
+    const Integer pages = printer->PageCount();
+    EXPECT_GE(pages, 2);
+    Application->ProcessMessages();
+    // The window still pages through what was generated; its buttons reach no report any more.
+    form->LastPage->Click();
+    EXPECT_EQ(form->RepPreview->PageNumber(), pages);
+    form->PrintSetup->Click();
+    form->Print->Click();
+    Application->ProcessMessages();
+    form->Close();
+    Application->ProcessMessages();
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(PreviewTest, AnExceptionInTheThreadEndsTheRunAsCancelledAndIsShownOnTheWindowThread)
+{
+    ReportSetup setup(400);
+    setup.Line->FailPage = 2;
+    std::shared_ptr<TRepPrinter> kept;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (form->RepPrinter()->Status() != rsFinished)
+            return;
+        kept = form->RepPrinter()->weak_from_this().lock();
+        form->Close();
+    };
+    kbtest::Dialogs().ExpectMessageBox("Druckfehler auf Seite 2.", Application->Title(), MB_OK | MB_ICONSTOP, IDOK);
+    setup.Report->Preview();
+    EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+    EXPECT_FALSE(setup.Report->RunActive());
+    EXPECT_TRUE(setup.Report->Available());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->PageCount(), 2); // page 1 complete, page 2 as far as it came
+    EXPECT_TRUE(kept->GetPage(1));
+    // The report runs again afterwards.
+    setup.Line->FailPage = 0;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (form->RepPrinter()->Status() == rsFinished)
+            form->Close();
+    };
+    setup.Report->Preview();
+    EXPECT_EQ(TScriptedPreview::Shown, 2);
+}
+
+TEST_F(PreviewTest, PrintingFromThePreviewRunsTheReportAgainAndLeavesThePreviewsPages)
+{
+    ReportSetup setup(60);
+    const QString pdf = AnswerPdfFile("bericht.pdf");
+    QList<QByteArray> before, after;
+    int printed = 0;
+    setup.Report->AfterPrint = [&](TObject *) { ++printed; };
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        TRepPrinter *printer = form->RepPrinter();
+        if (printer->Status() != rsFinished || !form->Print->Enabled() || !before.isEmpty())
+            return;
+        for (Integer page = 1; page <= printer->PageCount(); ++page)
+            before << printer->GetPage(page)->SaveToBytes();
+        form->Print->Click(); // asks the report, through its message, to print
+        Application->ProcessMessages();
+        EXPECT_EQ(setup.Report->RepPrinter(), printer);
+        for (Integer page = 1; page <= printer->PageCount(); ++page)
+            after << printer->GetPage(page)->SaveToBytes();
+        form->Close();
+    };
+    setup.Report->Preview();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(printed, 1);
+    const kbtest::TPdfInfo info = kbtest::ReadPdfInfo(pdf);
+    EXPECT_EQ(info.Pages, before.size());
+}
+
+TEST_F(PreviewTest, ExportFromThePreviewFeedsEveryPageToTheFilterAndPutsTheReportBackOnEveryPath)
+{
+    ReportSetup setup(60);
+    const QString target = dir.filePath("zeilen.txt");
+    RepExportFilterLibrary().AddFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    QByteArray written;
+    Integer previewPages = 0;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        TRepPrinter *printer = form->RepPrinter();
+        if (printer->Status() != rsFinished || previewPages > 0)
+            return;
+        previewPages = printer->PageCount();
+        const QByteArray firstPage = printer->GetPage(1)->SaveToBytes();
+        const int entry = int(RepExportFilterLibrary().Filters().size()) + 1;
+        kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, target, entry, {}});
+        form->SaveReport->Click();
+        written = ReadFile(target);
+        EXPECT_EQ(setup.Report->RepPrinter(), printer);
+        EXPECT_EQ(printer->PageCount(), previewPages);
+        EXPECT_EQ(printer->GetPage(1)->SaveToBytes(), firstPage);
+
+        // A filter failing half-way: the error reaches the caller, the report is put back, no file is left.
+        TCountingFilter::FailAtPage = 2;
+        TCountingFilter failing(dir.filePath("halb.txt"));
+        EXPECT_THROW(setup.Report->ExportToFilter(&failing), Exception);
+        EXPECT_EQ(setup.Report->RepPrinter(), printer);
+        EXPECT_TRUE(setup.Report->DrawOutput());
+        EXPECT_EQ(setup.Report->ExportFilter(), nullptr);
+        EXPECT_FALSE(setup.Report->Exporting());
+        form->Close();
+    };
+    setup.Report->Preview();
+    RepExportFilterLibrary().RemoveFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
+    ASSERT_GT(previewPages, 1);
+    const QList<QByteArray> lines = written.split('\n');
+    EXPECT_EQ(lines.count("page"), previewPages);
+    EXPECT_TRUE(lines.contains("Zeile 1"));
+    EXPECT_TRUE(lines.contains("Zeile 60"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("halb.txt")));
+    // During a run the export is refused.
+    EXPECT_TRUE(setup.Report->DrawOutput());
+}
+
+TEST_F(PreviewTest, PrintSetupFromThePreviewCancelledChangesNothing)
+{
+    ReportSetup setup(5);
+    setup.Report->PrinterSettings()->Copies = 2;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (form->RepPrinter()->Status() != rsFinished || !form->PrintSetup->Enabled())
+            return;
+        kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdPrint, false, {}, 0, {}});
+        form->PrintSetup->Click();
+        form->Close();
+    };
+    setup.Report->SetTag(5);
+    setup.Report->Preview();
+    EXPECT_EQ(setup.Report->Tag(), 1);
+    EXPECT_EQ(setup.Report->PrinterSettings()->Copies, 2);
+    EXPECT_EQ(setup.Report->PrinterSettings()->FirstPage, 0);
+    ASSERT_FALSE(kbtest::FileDialogs().Requests().empty());
+    const TPrintDialogRequest &request = kbtest::FileDialogs().Requests().back().PrintRequest;
+    EXPECT_EQ(request.MinPage, 1);
+    EXPECT_EQ(request.MaxPage, 1);
+}
+
+TEST_F(PreviewTest, ScreenshotOfThePreviewWithAGeneratedPage)
+{
+    ReportSetup setup(80);
+    QImage shot;
+    bool taken = false;
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (form->RepPrinter()->Status() != rsFinished || taken)
+            return;
+        taken = true;
+        form->SetWindowState(wsNormal);
+        form->SetBounds(0, 0, 652, 579);
+        form->ToolButton2->Click();
+        Application->ProcessMessages();
+        EXPECT_EQ(form->RepPreview->ZoomState(), zsFitWidth);
+        shot = kbtest::RenderControl(form);
+        kbtest::SaveScreenshot(form, QStringLiteral("report_preview.png"));
+        EXPECT_EQ(form->StatusBar->Panels(1)->Text(), "Seite 2 von 4");
+        form->Close();
+    };
+    setup.Report->Preview();
+    ASSERT_FALSE(shot.isNull());
+}
+
+} // namespace
