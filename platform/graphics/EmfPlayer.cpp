@@ -305,8 +305,15 @@ private:
     void PlayBitmap(const emf::RecordView &r)
     {
         const TEmfBitmapRecord b = emf::ReadBitmap(r);
-        const TRect dest = Map(b.Dest);
+        TRect dest = Map(b.Dest);
         if (b.Image.isNull()) {
+            // A fill one pixel thin (a frame line of a report page) keeps one pixel when played smaller: rounding both
+            // edges would drop every other line of a page shown below its size. The pixel is the one before the
+            // rounded edge, where the fill that follows (the next band's background) does not cover it.
+            if (b.Dest.Right > b.Dest.Left && dest.Right == dest.Left)
+                dest.Left = dest.Right - 1;
+            if (b.Dest.Bottom > b.Dest.Top && dest.Bottom == dest.Top)
+                dest.Top = dest.Bottom - 1;
             // A brush fill is how a filled rectangle is recorded; it plays back as one.
             if (b.Rop == emf::PATCOPY)
                 FCanvas.FillRect(NormalizedRect(dest));

@@ -425,3 +425,28 @@ TEST(Metafile, GoldenPage)
     EXPECT_EQ(QString::fromUtf8(ReadFile(textPath)).toStdString(), text.toStdString());
     EXPECT_TRUE(ReadFile(bytesPath) == bytes);
 }
+
+TEST(Metafile, OnePixelFillsStayVisibleWhenPlayedSmaller)
+{
+    // Lines of one pixel, 37 pixels apart, as the frames between report bands; played at 73 % some would fall
+    // between two pixel rows.
+    TMetafile metafile;
+    metafile.SetWidth(100);
+    metafile.SetHeight(400);
+    {
+        TMetafileCanvas c(&metafile, nullptr);
+        for (int line = 0; line < 10; ++line) {
+            c.Brush().SetColor(clBlack);
+            c.FillRect(Rect(10, 20 + 37 * line, 90, 21 + 37 * line));
+            // The next band's background begins right under the line.
+            c.Brush().SetColor(clWhite);
+            c.FillRect(Rect(10, 21 + 37 * line, 90, 40 + 37 * line));
+        }
+    }
+    const QImage image = Played(metafile, Rect(0, 0, 73, 292), {73, 292});
+    int lines = 0;
+    for (int y = 0; y < image.height(); ++y)
+        if ((image.pixel(36, y) & 0xFFFFFF) == 0)
+            ++lines;
+    EXPECT_EQ(lines, 10);
+}
