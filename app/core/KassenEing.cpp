@@ -103,9 +103,22 @@ void TfrmKassenEing::CreateComponents()
     FormPlacement1->MinMaxInfo()->SetMinTrackHeight(600);
     AppEvents1 = new TAppEvents(this);
     AppEvents1->SetName(QStringLiteral("AppEvents1"));
+    RepTextFilter1 = new TRepTextFilter(this);
+    RepTextFilter1->SetName(QStringLiteral("RepTextFilter1"));
+    RepCSVFilter1 = new TRepCSVFilter(this);
+    RepCSVFilter1->SetName(QStringLiteral("RepCSVFilter1"));
+    RepCSVFilter1->SetSeparator(u',');
+    RepRTFFilter1 = new TRepRTFFilter(this);
+    RepRTFFilter1->SetName(QStringLiteral("RepRTFFilter1"));
+    RepExcelFilter1 = new TRepExcelFilter(this);
+    RepExcelFilter1->SetName(QStringLiteral("RepExcelFilter1"));
+    RepWMFFilter1 = new TRepWMFFilter(this);
+    RepWMFFilter1->SetName(QStringLiteral("RepWMFFilter1"));
+    RepWMFFilter1->SetEnhanced(true);
 
     SpeedBar1 = NewWindowBar(this);
-    btnDruck = AddSpeedItem("btnDruck", "D&ruck", "Druckprogramm auswählen", nullptr);
+    btnDruck =
+        AddSpeedItem("btnDruck", "D&ruck", "Druckprogramm auswählen", [this](TObject *s) { btnDruckClick(s); });
     btnBuchText = AddSpeedItem("btnBuchText", "B&uchungstext", "Buchungstexte verwalten",
                                [this](TObject *s) { btnBuchTextClick(s); });
     btnGrafik =

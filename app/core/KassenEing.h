@@ -10,10 +10,13 @@
 #include "controls/Placemnt.h"
 #include "controls/SpeedBar.h"
 
+#include "report/RepFilters.h"
+
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/dbctrls/DBGrids.h"
@@ -87,6 +90,12 @@ public:
     TMenuItem *Info1 = nullptr;
     TFormPlacement *FormPlacement1 = nullptr;
     TAppEvents *AppEvents1 = nullptr;
+    // Their presence offers these export formats in the save dialog of every report preview.
+    TRepTextFilter *RepTextFilter1 = nullptr;
+    TRepCSVFilter *RepCSVFilter1 = nullptr;
+    TRepRTFFilter *RepRTFFilter1 = nullptr;
+    TRepExcelFilter *RepExcelFilter1 = nullptr;
+    TRepWMFFilter *RepWMFFilter1 = nullptr;
 
     // ---- Month selection, journal and month state ----
     void FormCreate(TObject *Sender);
@@ -129,6 +138,12 @@ public:
     void ReopenLastMonth();
 
     void btnOkClick0(TObject *Sender);
+
+    // ---- Printing ----
+    void btnDruckClick(TObject *Sender);
+    void PrintKassenbuch();
+    void PrintTextSummen();
+    void PrintMwst();
 
     // ---- Menus, help, external programs and table copies ----
     void btnBuchTextClick(TObject *Sender);
@@ -177,6 +192,8 @@ private:
     int ChosenMonth() const { return KSMonat->ItemIndex() + 1; }
     void SelectYear(int Year);
     void FilterMonthView();
+    // Opens Query on the month of the selectors, runs Print and closes the query again.
+    void PrintWithQuery(TQuery *Query, const std::function<void()> &Print);
 
     int FEingabeModus = 0;
     bool FSpeichert = false;
