@@ -232,7 +232,8 @@ using TSeriesClick = std::function<void(TChartSeries *Sender, Integer ValueIndex
                                         TShiftState Shift, Integer X, Integer Y)>;
 
 enum TFunctionPeriodStyle { psNumPoints, psRange };
-enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
+// Scoped: the menus of the controls have a paCenter of their own.
+enum class TFunctionPeriodAlign { paFirst, paCenter, paLast };
 
 // Computes all points of its host series from the host's sources: over the whole source, per period of
 // points or of X values, or point by point across several sources. The kinds of function (ChartFunctions.h)
@@ -272,7 +273,7 @@ private:
 
     double FPeriod = 0;
     TFunctionPeriodStyle FPeriodStyle = psNumPoints;
-    TFunctionPeriodAlign FPeriodAlign = paCenter;
+    TFunctionPeriodAlign FPeriodAlign = TFunctionPeriodAlign::paCenter;
     TChartSeries *FHostSeries = nullptr;
 };
 

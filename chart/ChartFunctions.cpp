@@ -199,7 +199,9 @@ void TChartFunction::AddPointsByPeriod(TChartSeries *Source, TChartValueList *Li
         }
         const bool holdsPoint = byPoints || List->ValueAt(i) < start;
         if (e < count) {
-            const double x = FPeriodAlign == paFirst ? first : FPeriodAlign == paLast ? last : (first + last) * 0.5;
+            const double x = FPeriodAlign == TFunctionPeriodAlign::paFirst  ? first
+                             : FPeriodAlign == TFunctionPeriodAlign::paLast ? last
+                                                                            : (first + last) * 0.5;
             if (holdsPoint)
                 AddPeriodPoint(Source, i, e, x);
             else

@@ -17,17 +17,6 @@ constexpr TColor clTextBlau = TColor(0xFF0000);
 constexpr TColor clTextRot = TColor(0x0000FF);
 constexpr TColor clTextSchwarz = TColor(0x000000);
 
-TLabel *NewLabel(TWinControl *Parent, TComponent *Owner, const char *Name, const char *Caption, int Left, int Top)
-{
-    auto *label = new TLabel(Owner);
-    label->SetName(QString::fromLatin1(Name));
-    label->SetParent(Parent);
-    label->SetLeft(Left);
-    label->SetTop(Top);
-    label->SetCaption(QString::fromUtf8(Caption));
-    return label;
-}
-
 TDBEdit *NewDBEdit(TWinControl *Parent, TComponent *Owner, const char *Name, TDataSource *Source, const char *Field,
                    TRect Bounds)
 {

@@ -65,3 +65,14 @@ void HandleDialogKeys(Word &Key, const std::function<void()> &Ok, const std::fun
         Cancel();
     }
 }
+
+TLabel *NewLabel(TWinControl *parent, TComponent *owner, const char *name, const char *caption, int left, int top)
+{
+    auto *label = new TLabel(owner);
+    label->SetName(QString::fromLatin1(name));
+    label->SetParent(parent);
+    label->SetLeft(left);
+    label->SetTop(top);
+    label->SetCaption(QString::fromUtf8(caption));
+    return label;
+}

@@ -4,6 +4,8 @@
 
 #include "controls/SpeedBar.h"
 
+#include "platform/controls/StdCtrls.h"
+
 // A bottom-aligned bar named "SpeedBar1" on Form.
 TSpeedBar *NewDialogBar(TWinControl *Form);
 // A visible button of the bar, owned by the bar's owner.
@@ -18,3 +20,6 @@ TSpeedItem *AddWindowBarItem(TSpeedBar *Bar, const char *Name, const char *Capti
 
 // The dialogs' keys: Enter runs Ok, Escape runs Cancel, and both keys are swallowed.
 void HandleDialogKeys(Word &Key, const std::function<void()> &Ok, const std::function<void()> &Cancel);
+
+// A label of the windows, owned by owner, at (left, top) on parent.
+TLabel *NewLabel(TWinControl *parent, TComponent *owner, const char *name, const char *caption, int left, int top);

@@ -36,17 +36,6 @@ namespace {
 const char *const MonatsNamen[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
-TLabel *NewLabel(TWinControl *parent, TComponent *owner, const char *name, const char *caption, int left, int top)
-{
-    auto *label = new TLabel(owner);
-    label->SetName(QString::fromLatin1(name));
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(QString::fromUtf8(caption));
-    return label;
-}
-
 TDBEdit *NewDBEdit(TWinControl *parent, TComponent *owner, const char *name, const char *field, int maxLength,
                    const char *hint, TRect bounds)
 {

@@ -1,5 +1,6 @@
 // The main window's menus and the commands that open other windows, the help, the euro calculator and the
 // product's web page, and the table copies that backup and restore use.
+#include "app/charts/GrafAusw.h"
 #include "app/core/About.h"
 #include "app/core/BuchText.h"
 #include "app/core/DataModule.h"
@@ -101,9 +102,11 @@ void TfrmKassenEing::btnBuchTextClick(TObject *)
     ShowBuchTextWindow(this);
 }
 
-// The chart-selection window comes with its own unit; the handler below opens it here once that unit is part of
-// the program.
-void TfrmKassenEing::btnGrafikClick(TObject *) {}
+void TfrmKassenEing::btnGrafikClick(TObject *)
+{
+    // Unowned, in its global variable while it shows.
+    RunModal(frmGrafikAuswahl = new TfrmGrafikAuswahl(nullptr));
+}
 
 void TfrmKassenEing::Export1Click(TObject *)
 {

@@ -4,6 +4,8 @@
 #include "tests/controls/MouseMessages.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "app/charts/GrafAusw.h"
+#include "app/charts/Grafik.h"
 #include "app/core/About.h"
 #include "app/core/BuchText.h"
 #include "app/core/KassenAB.h"
@@ -39,6 +41,15 @@ std::vector<TSpeedBar *> SpeedBarsOf(const TComponent *form)
 }
 
 // Every window of the program that carries a speed bar.
+// The chart selection takes its period from the main window.
+TfrmGrafikAuswahl *NewChartSelection()
+{
+    auto *main = new TfrmKassenEing(nullptr);
+    auto *selection = new TfrmGrafikAuswahl(nullptr);
+    main->Free();
+    return selection;
+}
+
 struct WindowCase
 {
     const char *name;
@@ -61,6 +72,14 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
         {"restore", [] { return new TfrmSicherungEinlesen(nullptr); }},
         {"export", [] { return new TfrmExport(nullptr); }},
         {"report selection", [] { return new TfrmKabuDr(nullptr); }},
+        {"chart selection", [] { return NewChartSelection(); }},
+        // Owned by the selection, which goes with it.
+        {"chart evaluation",
+         [] {
+             TfrmGrafikAuswahl *selection = NewChartSelection();
+             selection->AuswahlUebernehmen();
+             return new TfrmGrafischeAuswertung(selection);
+         }},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -94,7 +113,10 @@ TEST(ApplicationSpeedBars, StayAtTheirEdge)
             bar->RestoreLayout(&ini, QStringLiteral("Bar"));
             EXPECT_EQ(bar->Align(), align);
         }
+        auto *owner = dynamic_cast<TForm *>(form->Owner());
         form->Free();
+        if (owner)
+            owner->Free();
     }
 }
 

@@ -65,7 +65,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAverageChartFunction>(),
          0,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          true,
          {{1, 2}, {2, 4}, {3, 9}},
          {{1, 5}, {3, 5}}},
@@ -73,16 +73,23 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAverageChartFunction>(),
          0,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          {{1, 2}, {2, 4}, {3, 9}},
          {{2, 5}}},
-        {"sum of the whole source", Make<TAddChartFunction>(), 0, psNumPoints, paCenter, false, oneToFive, {{2, 15}}},
+        {"sum of the whole source",
+         Make<TAddChartFunction>(),
+         0,
+         psNumPoints,
+         TFunctionPeriodAlign::paCenter,
+         false,
+         oneToFive,
+         {{2, 15}}},
         {"highest of the whole source",
          Make<THighChartFunction>(),
          0,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          {{0, -3}, {1, -1}, {2, -8}},
          {{1, -1}}},
@@ -90,7 +97,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TLowChartFunction>(),
          0,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          {{0, -3}, {1, -1}, {2, -8}},
          {{1, -8}}},
@@ -98,7 +105,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          2,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          oneToFive,
          {{0.5, 3}, {2.5, 7}}},
@@ -106,7 +113,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          2,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          oneToFive,
          {{0, 3}, {2, 7}}},
@@ -114,7 +121,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          2,
          psNumPoints,
-         paLast,
+         TFunctionPeriodAlign::paLast,
          false,
          oneToFive,
          {{1, 3}, {3, 7}}},
@@ -122,7 +129,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          2.5,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          oneToFive,
          {{0, 3}, {2, 7}}},
@@ -130,7 +137,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          0.4,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          {{0, 1}, {1, 2}, {2, 3}},
          {{0, 1}, {1, 2}, {2, 3}}},
@@ -138,7 +145,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<THighChartFunction>(),
          3,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          {{0, 4}, {1, 9}, {2, 1}, {3, 2}, {4, 8}, {5, 5}},
          {{0, 9}, {3, 8}}},
@@ -146,7 +153,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TLowChartFunction>(),
          3,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          {{0, 4}, {1, 9}, {2, 1}, {3, 2}, {4, 8}, {5, 5}},
          {{0, 1}, {3, 2}}},
@@ -154,7 +161,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAverageChartFunction>(),
          3,
          psNumPoints,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          {{0, 4}, {1, 9}, {2, 1}, {3, 2}, {4, 8}, {5, 5}},
          {{0, 14.0 / 3}, {3, 5}}},
@@ -162,7 +169,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          10,
          psRange,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          {{0, 1}, {3, 2}, {25, 4}},
          {{4.995, 3}, {14.995, 0}, {24.995, 4}}},
@@ -170,7 +177,7 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TAddChartFunction>(),
          10,
          psRange,
-         paFirst,
+         TFunctionPeriodAlign::paFirst,
          false,
          {{0, 1}, {3, 2}, {25, 4}},
          {{0, 3}, {10, 0}, {20, 4}}},
@@ -178,11 +185,18 @@ TEST(ChartFunctions, WholeSourceAndPeriods)
          Make<TSubtractChartFunction>(),
          0,
          psNumPoints,
-         paCenter,
+         TFunctionPeriodAlign::paCenter,
          false,
          {{0, 5}, {1, 7}},
          {{0.5, 0}}},
-        {"a source without points gives none", Make<TAddChartFunction>(), 2, psNumPoints, paCenter, false, {}, {}},
+        {"a source without points gives none",
+         Make<TAddChartFunction>(),
+         2,
+         psNumPoints,
+         TFunctionPeriodAlign::paCenter,
+         false,
+         {},
+         {}},
     };
     for (const PeriodCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +286,7 @@ TEST(ChartFunctions, ResultsAreTurnedForSourcesAlongX)
     auto *host = f.AddSeries<THorizTestSeries>();
     auto *sum = new TAddChartFunction(f.owner.get());
     sum->SetPeriod(2);
-    sum->SetPeriodAlign(paFirst);
+    sum->SetPeriodAlign(TFunctionPeriodAlign::paFirst);
     host->AssignFunction(sum);
     host->SetDataSource(source);
     EXPECT_EQ(PointsOf(*host), (Points{{10, 0}, {18, 2}}));
@@ -311,7 +325,7 @@ TEST(ChartFunctions, DateRangesStepByTheCalendar)
     auto *host = f.AddSeries();
     auto *sum = new TAddChartFunction(f.owner.get());
     sum->SetPeriodStyle(psRange);
-    sum->SetPeriodAlign(paFirst);
+    sum->SetPeriodAlign(TFunctionPeriodAlign::paFirst);
     sum->SetPeriod(15);
     host->AssignFunction(sum);
     host->SetDataSource(source);
@@ -363,7 +377,7 @@ TEST(ChartFunctions, PeriodSettingsRecomputeAndANegativePeriodIsRefused)
     EXPECT_EQ(PointsOf(*host), (Points{{1.5, 10}}));
     sum->SetPeriod(2);
     EXPECT_EQ(PointsOf(*host), (Points{{0.5, 3}, {2.5, 7}}));
-    sum->SetPeriodAlign(paLast);
+    sum->SetPeriodAlign(TFunctionPeriodAlign::paLast);
     EXPECT_EQ(PointsOf(*host), (Points{{1, 3}, {3, 7}}));
     try {
         sum->SetPeriod(-1);
@@ -376,7 +390,7 @@ TEST(ChartFunctions, PeriodSettingsRecomputeAndANegativePeriodIsRefused)
     TAverageChartFunction copy(nullptr);
     copy.Assign(sum);
     EXPECT_EQ(copy.Period(), 2);
-    EXPECT_EQ(copy.PeriodAlign(), paLast);
+    EXPECT_EQ(copy.PeriodAlign(), TFunctionPeriodAlign::paLast);
     EXPECT_EQ(copy.PeriodStyle(), psNumPoints);
     EXPECT_EQ(copy.HostSeries(), nullptr);
 }
