@@ -321,6 +321,18 @@ TEST_F(CashBookReports, APageHoldingOnlyTheSummaryCarriesTheBalanceOfTheLastBook
     EXPECT_EQ(pages[1].at("repSaldo"), QStringList{"500,00"}) << "the 40th booking's balance, not the 39th's";
 }
 
+TEST_F(CashBookReports, TheMonthShownIsTheOneOfTheSelectorsWhenTheReportWindowWasMade)
+{
+    // The run never reads the main window: choosing another month while the report is generated changes nothing.
+    Prepare(Module->quKasseDr, 2002, 3, true);
+    auto *form = new TfrmKabu(Window);
+    Form = form;
+    Choose(2001, 7);
+    const std::vector<TPageTexts> pages = Run(form->Report1);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].at("RepLabel21"), QStringList{"März 2002"});
+}
+
 TEST_F(CashBookReports, TheSheetsOfAMonthPrintedTwiceAreTheSame)
 {
     Prepare(Module->quKasseDr, 2002, 3, true);
