@@ -103,7 +103,7 @@ void TRepXLSFilter::StorePage()
 {
     // Every page's rows follow the previous page's; numbered from 0 on each page they would overwrite them.
     if (FFirstRow + RowCount() > MaxRows)
-        throw ERepError(QStringLiteral("The report has more rows than a spreadsheet holds (%1)").arg(MaxRows));
+        throw ERepError(QStringLiteral("Der Bericht hat mehr Zeilen, als ein Tabellenblatt aufnehmen kann (%1).").arg(MaxRows));
     if (ColCount() > MaxColumns)
         throw ERepError(QStringLiteral("The report has more columns than a spreadsheet holds (%1)").arg(MaxColumns));
     auto *report = dynamic_cast<TCustomReport *>(Owner());

@@ -289,7 +289,7 @@ TEST_F(RepFilters, MoreRowsThanTheSpreadsheetHoldsEndTheExportAndKeepTheOldFile)
         Drive(filter, {page, page, page});
         FAIL() << "no exception";
     } catch (const ERepError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The report has more rows than a spreadsheet holds (65536)"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Der Bericht hat mehr Zeilen, als ein Tabellenblatt aufnehmen kann (65536)."));
     }
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
