@@ -105,7 +105,7 @@ void TRepXLSFilter::StorePage()
     if (FFirstRow + RowCount() > MaxRows)
         throw ERepError(QStringLiteral("Der Bericht hat mehr Zeilen, als ein Tabellenblatt aufnehmen kann (%1).").arg(MaxRows));
     if (ColCount() > MaxColumns)
-        throw ERepError(QStringLiteral("The report has more columns than a spreadsheet holds (%1)").arg(MaxColumns));
+        throw ERepError(QStringLiteral("Der Bericht hat mehr Spalten, als ein Tabellenblatt aufnehmen kann (%1).").arg(MaxColumns));
     auto *report = dynamic_cast<TCustomReport *>(Owner());
     for (Integer r = 0; r < RowCount(); ++r) {
         if (report && report->RepPrinter()) {
@@ -131,7 +131,7 @@ void TRepXLSFilter::StorePage()
 void TRepXLSFilter::WriteCell(TCellType CellType, Integer Row, const QString &Text, Integer Col)
 {
     if (Row < 0 || Row >= MaxRows || Col < 0 || Col >= MaxColumns)
-        throw ERepError(QStringLiteral("Cell %1, %2 lies outside the spreadsheet").arg(Row).arg(Col));
+        throw ERepError(QStringLiteral("Die Zelle %1, %2 liegt außerhalb des Tabellenblatts.").arg(Row).arg(Col));
     TRecord record(CellType == ctInteger ? BiffInteger : CellType == ctNumber ? BiffNumber : BiffLabel);
     record.Add16(Word(Row)).Add16(Word(Col)).Add8(0).Add8(0).Add8(0);
     switch (CellType) {

@@ -199,7 +199,7 @@ Byte TRepCompress::Expand()
     while (a < 256) {
         if (FBitPosition == 7) {
             if (FStream->Read(&FInputByte, 1) != 1)
-                throw ERepError(QStringLiteral("Compressed page data ends too early"));
+                throw ERepError(QStringLiteral("Die komprimierten Seitendaten enden zu früh"));
             FBitPosition = 0;
         } else {
             ++FBitPosition;

@@ -39,7 +39,7 @@ Integer ReadInt32(TStream &stream)
 
 [[noreturn]] void Damaged(const QString &what)
 {
-    throw ERepError(QStringLiteral("Invalid report file: %1").arg(what));
+    throw ERepError(QStringLiteral("Ungültige Berichtsdatei: %1").arg(what));
 }
 
 } // namespace
@@ -86,18 +86,18 @@ void TRepPageList::ReadFileHeader()
     std::lock_guard guard(FLock);
     const Int64 size = FStream->Size();
     if (size < RepFileHeaderSize)
-        Damaged(QStringLiteral("the header is incomplete"));
+        Damaged(QStringLiteral("der Dateikopf ist unvollständig"));
     FStream->SetPosition(0);
     const QByteArray header = FStream->ReadBytes(RepFileHeaderSize);
     const auto word = [&](int at) { return Word(Byte(header[at]) | Byte(header[at + 1]) << 8); };
     if (word(0) != FileMagic || word(2) != FileVersion)
-        Damaged(QStringLiteral("not a report file"));
+        Damaged(QStringLiteral("keine Berichtsdatei"));
     const Integer count = GetInt32(header.constData() + 8);
     // Every page needs at least its record head and back link.
     if (count < 0 || Int64(count) > (size - RepFileHeaderSize) / MinimumRecordSize)
-        Damaged(QStringLiteral("page count %1 does not fit the file").arg(count));
+        Damaged(QStringLiteral("die Seitenzahl %1 passt nicht zur Datei").arg(count));
     if (Byte(header[21]) > 1)
-        Damaged(QStringLiteral("unknown compression %1").arg(Byte(header[21])));
+        Damaged(QStringLiteral("unbekannte Komprimierung %1").arg(Byte(header[21])));
     FCompression = header[21] == 1;
     FPageCount = count;
 }
@@ -128,7 +128,7 @@ void TRepPageList::AddPage(const TMetafile &Metafile)
     const Int64 start = FStream->Seek(0, soFromEnd);
     const Int64 end = start + RecordHeadSize + payload.size() + BackLinkSize;
     if (end > 0x7FFFFFFF)
-        throw ERepError(QStringLiteral("Report is too large"));
+        throw ERepError(QStringLiteral("Der Bericht ist zu groß"));
     QByteArray record(RecordHeadSize, '\0');
     PutInt32(record, 0, pageNumber);
     PutInt32(record, 4, Integer(end));
@@ -151,19 +151,19 @@ TRepPageList::TRecord TRepPageList::ReadRecordAt(Int64 Start)
 {
     const Int64 size = FStream->Size();
     if (Start < RepFileHeaderSize || Start > size - MinimumRecordSize)
-        Damaged(QStringLiteral("a page record lies outside the file"));
+        Damaged(QStringLiteral("ein Seiteneintrag liegt außerhalb der Datei"));
     TRecord record;
     record.Start = Start;
     FStream->SetPosition(Start);
     record.PageNumber = ReadInt32(*FStream);
     record.Next = ReadInt32(*FStream);
     if (record.PageNumber < 1 || record.PageNumber > FPageCount.load())
-        Damaged(QStringLiteral("page number %1 out of range").arg(record.PageNumber));
+        Damaged(QStringLiteral("Seitennummer %1 außerhalb des gültigen Bereichs").arg(record.PageNumber));
     if (record.Next < Start + MinimumRecordSize || record.Next > size)
-        Damaged(QStringLiteral("the link of page %1 points outside the file").arg(record.PageNumber));
+        Damaged(QStringLiteral("der Verweis von Seite %1 zeigt außerhalb der Datei").arg(record.PageNumber));
     FStream->SetPosition(record.Next - BackLinkSize);
     if (ReadInt32(*FStream) != Start)
-        Damaged(QStringLiteral("the back link of page %1 is wrong").arg(record.PageNumber));
+        Damaged(QStringLiteral("der Rückverweis von Seite %1 ist falsch").arg(record.PageNumber));
     return record;
 }
 
@@ -171,7 +171,7 @@ TRepPageList::TRecord TRepPageList::SeekToFirst()
 {
     const TRecord record = ReadRecordAt(RepFileHeaderSize);
     if (record.PageNumber != 1)
-        Damaged(QStringLiteral("the first record is not page 1"));
+        Damaged(QStringLiteral("der erste Eintrag ist nicht Seite 1"));
     return record;
 }
 
@@ -179,11 +179,11 @@ TRepPageList::TRecord TRepPageList::SeekToLast()
 {
     const Int64 size = FStream->Size();
     if (size < RepFileHeaderSize + MinimumRecordSize)
-        Damaged(QStringLiteral("no page record"));
+        Damaged(QStringLiteral("kein Seiteneintrag"));
     FStream->SetPosition(size - BackLinkSize);
     const TRecord record = ReadRecordAt(ReadInt32(*FStream));
     if (record.PageNumber != FPageCount.load() || record.Next != size)
-        Damaged(QStringLiteral("the last record is not page %1").arg(FPageCount.load()));
+        Damaged(QStringLiteral("der letzte Eintrag ist nicht Seite %1").arg(FPageCount.load()));
     return record;
 }
 
@@ -201,13 +201,13 @@ TRepPageList::TRecord TRepPageList::SeekToPage(Integer PageNumber)
         FStream->SetPosition(record.Start - BackLinkSize);
         const TRecord previous = ReadRecordAt(ReadInt32(*FStream));
         if (previous.PageNumber != record.PageNumber - 1 || previous.Next != record.Start)
-            Damaged(QStringLiteral("the chain breaks before page %1").arg(record.PageNumber));
+            Damaged(QStringLiteral("die Seitenkette bricht vor Seite %1 ab").arg(record.PageNumber));
         record = previous;
     }
     while (record.PageNumber < PageNumber) {
         const TRecord next = ReadRecordAt(record.Next);
         if (next.PageNumber != record.PageNumber + 1)
-            Damaged(QStringLiteral("the chain breaks after page %1").arg(record.PageNumber));
+            Damaged(QStringLiteral("die Seitenkette bricht nach Seite %1 ab").arg(record.PageNumber));
         record = next;
     }
     return record;
@@ -220,11 +220,11 @@ std::unique_ptr<TMetafile> TRepPageList::ReadPayload(const TRecord &Record)
     QByteArray bytes = FStream->ReadBytes(Integer(length));
     if (FCompression) {
         if (length < 4)
-            Damaged(QStringLiteral("page %1 has no length").arg(Record.PageNumber));
+            Damaged(QStringLiteral("Seite %1 hat keine Länge").arg(Record.PageNumber));
         const Integer count = GetInt32(bytes.constData());
         // A symbol takes at least one bit, so the code bounds the count before anything is allocated.
         if (count < 0 || Int64(count) > (length - 4) * 8 || Cardinal(count) > emf::MaxFileSize)
-            Damaged(QStringLiteral("page %1 declares %2 bytes").arg(Record.PageNumber).arg(count));
+            Damaged(QStringLiteral("Seite %1 gibt %2 Bytes an").arg(Record.PageNumber).arg(count));
         TMemoryStream code;
         code.WriteBuffer(bytes.constData() + 4, Integer(length - 4));
         code.SetPosition(0);
@@ -234,17 +234,17 @@ std::unique_ptr<TMetafile> TRepPageList::ReadPayload(const TRecord &Record)
             for (Integer i = 0; i < count; ++i)
                 expanded[i] = char(expander.Expand());
         } catch (const ERepError &) {
-            Damaged(QStringLiteral("the code of page %1 ends too early").arg(Record.PageNumber));
+            Damaged(QStringLiteral("die Daten von Seite %1 enden zu früh").arg(Record.PageNumber));
         }
         if (code.Position() != code.Size())
-            Damaged(QStringLiteral("page %1 has bytes beyond its code").arg(Record.PageNumber));
+            Damaged(QStringLiteral("Seite %1 hat Bytes hinter ihren Daten").arg(Record.PageNumber));
         bytes = expanded;
     }
     auto metafile = std::make_unique<TMetafile>();
     try {
         metafile->LoadFromBytes(bytes);
     } catch (const EInvalidGraphic &e) {
-        Damaged(QStringLiteral("page %1: %2").arg(Record.PageNumber).arg(e.Message()));
+        Damaged(QStringLiteral("Seite %1: %2").arg(Record.PageNumber).arg(e.Message()));
     }
     FStream->SetPosition(Record.Next);
     return metafile;
@@ -284,7 +284,7 @@ void TRepPageList::LoadFromFile(const QString &FileName)
             for (Integer page = 2; page <= FPageCount.load(); ++page) {
                 const TRecord next = ReadRecordAt(record.Next);
                 if (next.PageNumber != page)
-                    Damaged(QStringLiteral("the chain breaks after page %1").arg(record.PageNumber));
+                    Damaged(QStringLiteral("die Seitenkette bricht nach Seite %1 ab").arg(record.PageNumber));
                 record = next;
             }
             if (record.Next != FStream->Size())
