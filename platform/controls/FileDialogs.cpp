@@ -86,6 +86,10 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(selected - 1, filters.first()));
+        // Choosing a filter in a save dialog gives the name that filter's extension as Qt reads it from the
+        // pattern, which for the any-case patterns is "[pP][dD][fF]": the name asked for stays as it was given.
+        if (mode == QFileDialog::AcceptSave && !request.FileName.isEmpty())
+            dialog.selectFile(startPath(request));
     }
     dialog.setDefaultSuffix(request.DefaultExt);
     if (!request.History.isEmpty())

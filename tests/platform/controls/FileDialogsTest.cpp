@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -154,6 +155,28 @@ TEST(QtFileDialogs, GermanWithHelpAndRefusingAFolderThatDoesNotExist)
     // The default extension is appended as written.
     EXPECT_EQ(request.FileName, dir.filePath(QStringLiteral("neu.CSV")));
     EXPECT_EQ(request.FilterIndex, 1);
+}
+
+TEST(QtFileDialogs, ASaveDialogShowsTheNameItWasGiven)
+{
+    QTemporaryDir dir;
+    TFileDialogRequest request;
+    request.Filter = QStringLiteral("PDF-Dateien (*.pdf)|*.pdf");
+    request.DefaultExt = QStringLiteral("pdf");
+    request.InitialDir = dir.path();
+    request.FileName = QStringLiteral("Druck.pdf");
+    QString shown;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            shown = edit->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    TQtFileDialogs dialogs;
+    ASSERT_TRUE(dialogs.SaveFileName(request));
+    EXPECT_EQ(shown, QStringLiteral("Druck.pdf")) << "not the filter's any-case pattern as its extension";
+    EXPECT_EQ(request.FileName, dir.filePath(QStringLiteral("Druck.pdf")));
 }
 
 } // namespace
