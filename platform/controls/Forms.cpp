@@ -774,6 +774,8 @@ Integer TCustomForm::ShowModal()
     if (HWND capture = GetCapture())
         SendMessage(capture, WM_CANCELMODE);
     ReleaseCapture();
+    // A hint still waiting would stand over the modal window, about a control of a window that takes no input.
+    Application->CancelHint();
     FFormState.Include(fsModal);
     TCustomForm *activeWindow = gActiveWindow;
     Integer saveFocusCount = gFocusCount;

@@ -476,6 +476,21 @@ TEST_F(FormsFixture, HintShowsAfterThePauseAndHidesAfterItsTime)
     EXPECT_EQ(hints.last(), QString());
     kbtest::Clock().Advance(Cardinal(Application->HintPause()));
     EXPECT_FALSE(hintShown());
+
+    // A modal window opened while the hint waits (a click that opens a dialog) takes the pending hint away: it
+    // would stand over the dialog, about a control of a window that takes no input.
+    SendMouse(w, QEvent::MouseMove, QPoint(30, 25), Qt::NoButton, Qt::NoButton);
+    auto *dialog = new TForm(nullptr);
+    dialog->SetBounds(100, 100, 200, 120);
+    bool shownOverDialog = true;
+    Later([&] {
+        kbtest::Clock().Advance(Cardinal(Application->HintPause() + 1));
+        shownOverDialog = hintShown();
+        dialog->SetModalResult(mrCancel);
+    });
+    dialog->ShowModal();
+    dialog->Free();
+    EXPECT_FALSE(shownOverDialog);
     Application->OnHint = nullptr;
 }
 
