@@ -153,8 +153,9 @@ int main(int argc, char **argv)
 
     const double ours = Median(firstPage);
     std::printf("500-page report, Preview to the first page shown: ours %.1f ms, floor %.2f ms, ratio %.1f "
-                "(floor: the engine's time for one page; whole run %.0f ms)\n",
-                ours, perPage, ours / perPage, Median(runs));
+                "(floor: the engine's time for one page; whole run %.0f ms; fastest of %d: %.1f ms)\n",
+                ours, perPage, ours / perPage, Median(runs), Rounds,
+                *std::min_element(firstPage.begin(), firstPage.end()));
     std::printf("preview window opened and painted with a finished page (no run): %.1f ms; Preview's own share "
                 "beyond it: %.1f ms\n",
                 Median(window), ours - Median(window));

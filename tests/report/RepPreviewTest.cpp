@@ -481,6 +481,14 @@ TEST_F(PreviewTest, ThePreviewShowsTheFirstPagesWhileTheRunGoesOnAndClosingCance
         if (!form->RepPreview->PreviewImage()->HasPage())
             return;
         sawRunning = form->RepPrinter()->Status() == rsBusy && !form->SaveReport->Enabled() && !form->Print->Enabled();
+        // While the run goes on, an export or a print is refused and changes nothing.
+        TCountingFilter refused(dir.filePath("waehrend.txt"));
+        setup.Report->ExportToFilter(&refused);
+        setup.Report->Print();
+        EXPECT_EQ(refused.Pages, 0);
+        EXPECT_FALSE(setup.Report->Exporting());
+        EXPECT_EQ(setup.Report->RepPrinter(), form->RepPrinter());
+        EXPECT_TRUE(setup.Report->RunActive());
         kept = form->RepPrinter()->weak_from_this().lock();
         form->Close();
     };
@@ -498,6 +506,7 @@ TEST_F(PreviewTest, ThePreviewShowsTheFirstPagesWhileTheRunGoesOnAndClosingCance
     EXPECT_LT(kept->PageCount(), 10);
     EXPECT_TRUE(kept->GetPage(1));
     EXPECT_EQ(kept->Title(), "Kassenbuch Testbericht");
+    EXPECT_FALSE(QFile::exists(dir.filePath("waehrend.txt")));
 }
 
 TEST_F(PreviewTest, ClosingThePreviewInTheMiddleOfALongRunAHundredTimes)
@@ -649,8 +658,6 @@ TEST_F(PreviewTest, ExportFromThePreviewFeedsEveryPageToTheFilterAndPutsTheRepor
     EXPECT_TRUE(lines.contains("Zeile 1"));
     EXPECT_TRUE(lines.contains("Zeile 60"));
     EXPECT_FALSE(QFile::exists(dir.filePath("halb.txt")));
-    // During a run the export is refused.
-    EXPECT_TRUE(setup.Report->DrawOutput());
 }
 
 TEST_F(PreviewTest, PrintSetupFromThePreviewCancelledChangesNothing)
