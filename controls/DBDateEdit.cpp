@@ -36,56 +36,34 @@ private:
 
 } // namespace
 
-TDBDateEdit::TDBDateEdit(TComponent *AOwner) : TCustomDateEdit(AOwner)
+TDBDateEdit::TDBDateEdit(TComponent *AOwner)
+    : TCustomDateEdit(AOwner),
+      FDataLink(
+          this, [this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); })
 {
     FControlStyle.Include(csReplicatable);
     // Until the data set edits, the text cannot be changed; the button still opens the calendar.
     TCustomComboEdit::SetReadOnly(true);
-    FDataLink.SetControl(this);
-    FDataLink.OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink.OnEditingChange = [this](TObject *) { EditingChange(); };
-    FDataLink.OnUpdateData = [this](TObject *) { UpdateData(); };
-    FDataLink.OnActiveChange = [this](TObject *) {
-        DataChange();
-        EditingChange();
-    };
-    FDataLink.OnFocusControl = [this](TField *) {
-        if (!CanFocus())
-            return false;
-        SetFocus();
-        return true;
-    };
     SetButtonAlwaysEnabled(true);
     OnAcceptDate = [this](TObject *, TDateTime &ADate, bool &Action) { AcceptDate(ADate, Action); };
     RefreshDateMask();
 }
 
-TDBDateEdit::~TDBDateEdit()
-{
-    FDataLink.OnDataChange = nullptr;
-    FDataLink.OnEditingChange = nullptr;
-    FDataLink.OnUpdateData = nullptr;
-    FDataLink.OnActiveChange = nullptr;
-    FDataLink.SetDataSource(nullptr);
-}
+TDBDateEdit::~TDBDateEdit() = default;
 
 void TDBDateEdit::SetDataSource(TDataSource *Value)
 {
-    FDataLink.SetDataSource(Value);
-    DataChange();
-    EditingChange();
+    FDataLink.SetSource(Value);
 }
 
 void TDBDateEdit::SetDataField(const QString &Value)
 {
-    FDataLink.SetFieldName(Value);
-    DataChange();
+    FDataLink.SetField(Value);
 }
 
 void TDBDateEdit::SetReadOnly(bool Value)
 {
-    FDataLink.SetReadOnly(Value);
-    EditingChange();
+    FDataLink.SetReadOnlyState(Value);
 }
 
 TDateTime TDBDateEdit::WithFieldTime(TDateTime Date) const

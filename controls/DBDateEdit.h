@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/DateEdit.h"
-#include "platform/db/DataSource.h"
+#include "platform/dbctrls/DBCtrls.h"
 
 class TDBDateEdit : public TCustomDateEdit, public IDataAwareControl
 {
@@ -42,7 +42,7 @@ private:
     // The date plus the time of day the field holds now.
     TDateTime WithFieldTime(TDateTime Date) const;
 
-    TFieldDataLink FDataLink;
+    TDataEditLink FDataLink;
     // Set while the edit shows the field's date, so that showing it does not count as a change.
     bool FShowing = false;
 };

@@ -1,46 +1,73 @@
 // The data edit over the edit control and a field data link.
 #include "platform/dbctrls/DBCtrls.h"
 
-TDBEdit::TDBEdit(TComponent *AOwner) : TCustomEdit(AOwner)
+TDataEditLink::TDataEditLink(TWinControl *Control, std::function<void()> DataChange,
+                             std::function<void()> EditingChange, std::function<void()> UpdateData)
+    : FDataChange(std::move(DataChange)), FEditingChange(std::move(EditingChange))
 {
-    // Until a data set edits, the text cannot be changed.
-    TCustomEdit::SetReadOnly(true);
-    FDataLink.SetControl(this);
-    FDataLink.OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink.OnEditingChange = [this](TObject *) { EditingChange(); };
-    FDataLink.OnUpdateData = [this](TObject *) { UpdateData(); };
-    FDataLink.OnActiveChange = [this](TObject *) {
-        DataChange();
-        EditingChange();
+    SetControl(Control);
+    OnDataChange = [this](TObject *) { FDataChange(); };
+    OnEditingChange = [this](TObject *) { FEditingChange(); };
+    OnUpdateData = [update = std::move(UpdateData)](TObject *) { update(); };
+    OnActiveChange = [this](TObject *) {
+        FDataChange();
+        FEditingChange();
     };
-    FDataLink.OnFocusControl = [this](TField *) {
-        if (!CanFocus())
+    OnFocusControl = [Control](TField *) {
+        if (!Control->CanFocus())
             return false;
-        SetFocus();
+        Control->SetFocus();
         return true;
     };
 }
 
-TDBEdit::~TDBEdit()
+TDataEditLink::~TDataEditLink()
 {
-    FDataLink.OnDataChange = nullptr;
-    FDataLink.OnEditingChange = nullptr;
-    FDataLink.OnUpdateData = nullptr;
-    FDataLink.OnActiveChange = nullptr;
-    FDataLink.SetDataSource(nullptr);
+    OnDataChange = nullptr;
+    OnEditingChange = nullptr;
+    OnUpdateData = nullptr;
+    OnActiveChange = nullptr;
+    OnFocusControl = nullptr;
+    SetDataSource(nullptr);
 }
+
+void TDataEditLink::SetSource(TDataSource *Value)
+{
+    SetDataSource(Value);
+    FDataChange();
+    FEditingChange();
+}
+
+void TDataEditLink::SetField(const QString &Value)
+{
+    SetFieldName(Value);
+    FDataChange();
+}
+
+void TDataEditLink::SetReadOnlyState(bool Value)
+{
+    SetReadOnly(Value);
+    FEditingChange();
+}
+
+TDBEdit::TDBEdit(TComponent *AOwner)
+    : TCustomEdit(AOwner), FDataLink(
+                               this, [this] { DataChange(); }, [this] { EditingChange(); }, [this] { UpdateData(); })
+{
+    // Until a data set edits, the text cannot be changed.
+    TCustomEdit::SetReadOnly(true);
+}
+
+TDBEdit::~TDBEdit() = default;
 
 void TDBEdit::SetDataSource(TDataSource *Value)
 {
-    FDataLink.SetDataSource(Value);
-    DataChange();
-    EditingChange();
+    FDataLink.SetSource(Value);
 }
 
 void TDBEdit::SetReadOnly(bool Value)
 {
-    FDataLink.SetReadOnly(Value);
-    EditingChange();
+    FDataLink.SetReadOnlyState(Value);
 }
 
 void TDBEdit::DataChange()

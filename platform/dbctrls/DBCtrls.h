@@ -6,6 +6,28 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/DataSource.h"
 
+// The field link of a data edit. The edit's three reactions are wired once: the record shown (data change), the
+// data set's editing state (editing change) and the write of its text (update); activation runs the first two, and
+// the field asking for the focus focuses the edit. The reactions are cut before the edit is gone.
+class TDataEditLink : public TFieldDataLink
+{
+public:
+    TDataEditLink(TWinControl *Control, std::function<void()> DataChange, std::function<void()> EditingChange,
+                  std::function<void()> UpdateData);
+    ~TDataEditLink();
+    TDataEditLink(const TDataEditLink &) = delete;
+    TDataEditLink &operator=(const TDataEditLink &) = delete;
+
+    // Another data source: the edit shows its record and its editing state at once.
+    void SetSource(TDataSource *Value);
+    void SetField(const QString &Value);
+    void SetReadOnlyState(bool Value);
+
+private:
+    std::function<void()> FDataChange;
+    std::function<void()> FEditingChange;
+};
+
 class TDBEdit : public TCustomEdit, public IDataAwareControl
 {
 public:
@@ -36,7 +58,7 @@ private:
     void UpdateData();
     void SetFocused(bool Value);
 
-    TFieldDataLink FDataLink;
+    TDataEditLink FDataLink;
     bool FFocused = false;
     // Set while the edit shows the field's text, so that showing it does not count as a change.
     bool FShowing = false;
