@@ -273,15 +273,10 @@ void TStrings::AddStrings(TStrings *Strings)
 {
     if (!Strings)
         return;
-    BeginUpdate();
-    try {
+    Updating([&] {
         for (Integer i = 0; i < Strings->Count(); ++i)
             AddObject(Strings->Strings(i), Strings->Objects(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::Assign(TPersistent *Source)
@@ -289,15 +284,10 @@ void TStrings::Assign(TPersistent *Source)
     if (auto *strings = dynamic_cast<TStrings *>(Source)) {
         if (strings == this)
             return;
-        BeginUpdate();
-        try {
+        Updating([&] {
             Clear();
             AddStrings(strings);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
         return;
     }
     TPersistent::Assign(Source);
@@ -323,19 +313,14 @@ void TStrings::SetUpdateState(bool) {}
 
 void TStrings::Exchange(Integer Index1, Integer Index2)
 {
-    BeginUpdate();
-    try {
+    Updating([&] {
         const QString s = Get(Index1);
         TObject *object = GetObject(Index1);
         Put(Index1, Get(Index2));
         PutObject(Index1, GetObject(Index2));
         Put(Index2, s);
         PutObject(Index2, object);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::InsertObject(Integer Index, const QString &S, TObject *AObject)
@@ -348,17 +333,12 @@ void TStrings::Move(Integer CurIndex, Integer NewIndex)
 {
     if (CurIndex == NewIndex)
         return;
-    BeginUpdate();
-    try {
+    Updating([&] {
         const QString s = Get(CurIndex);
         TObject *object = GetObject(CurIndex);
         Delete(CurIndex);
         InsertObject(NewIndex, s, object);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 bool TStrings::Equals(TStrings *Strings) const
@@ -438,8 +418,7 @@ QString TStrings::Text() const
 
 void TStrings::SetText(const QString &Value)
 {
-    BeginUpdate();
-    try {
+    Updating([&] {
         Clear();
         const qsizetype n = Value.size();
         qsizetype p = 0;
@@ -453,11 +432,7 @@ void TStrings::SetText(const QString &Value)
             if (p < n && Value[p] == QLatin1Char('\n'))
                 ++p;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 QString TStrings::CommaText() const
@@ -467,17 +442,16 @@ QString TStrings::CommaText() const
 
 void TStrings::SetCommaText(const QString &Value)
 {
-    const QStringList items = SplitDelimited(Value, QLatin1Char(','), QLatin1Char('"'));
-    BeginUpdate();
-    try {
+    SetItems(SplitDelimited(Value, QLatin1Char(','), QLatin1Char('"')));
+}
+
+void TStrings::SetItems(const QStringList &Items)
+{
+    Updating([&] {
         Clear();
-        for (const QString &item : items)
+        for (const QString &item : Items)
             Add(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 QString TStrings::DelimitedText() const
@@ -487,17 +461,7 @@ QString TStrings::DelimitedText() const
 
 void TStrings::SetDelimitedText(const QString &Value)
 {
-    const QStringList items = SplitDelimited(Value, FDelimiter, FQuoteChar);
-    BeginUpdate();
-    try {
-        Clear();
-        for (const QString &item : items)
-            Add(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    SetItems(SplitDelimited(Value, FDelimiter, FQuoteChar));
 }
 
 QStringList TStrings::ToStringList() const

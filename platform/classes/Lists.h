@@ -133,8 +133,24 @@ protected:
     // The comparison used by IndexOf and friends.
     virtual int CompareStrings(const QString &S1, const QString &S2) const;
     [[noreturn]] void Error(const QString &Format, Integer Data) const;
+    // Runs Change inside one BeginUpdate / EndUpdate bracket, closed also when Change throws. Not a guard
+    // object: EndUpdate runs the change handlers, which may throw themselves.
+    template <typename F> void Updating(F &&Change)
+    {
+        BeginUpdate();
+        try {
+            Change();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
 
 private:
+    // The list holds exactly Items afterwards, in one update.
+    void SetItems(const QStringList &Items);
+
     Integer FUpdateCount = 0;
     QChar FDelimiter = QLatin1Char(',');
     QChar FQuoteChar = QLatin1Char('"');
