@@ -1,5 +1,6 @@
 #include "controls/DateUtil.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
@@ -231,7 +232,7 @@ TDateTime StrToDateByMask(const QString &mask, const QString &text)
 {
     TDateTime date = NullDate;
     if (!InternalStrToDate(mask, text, date))
-        throw EConvertError(QStringLiteral("''%1'' ist kein gültiges Datum").arg(text));
+        throw EConvertError(SInvalidDate.arg(text));
     return date;
 }
 

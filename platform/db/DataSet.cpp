@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QStringList>
@@ -331,7 +332,7 @@ void TDataSet::SetFieldData(TField *Field, const QVariant &Value)
     if (FState != dsEdit && FState != dsInsert)
         DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (Field->FReadOnly || Field->FFieldKind != fkData || Field->FBufferIndex < 0)
-        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()));
+        DatabaseError(SFieldReadOnly.arg(Field->DisplayName()));
     QVariant &slot = FEditBuffer[size_t(Field->FBufferIndex)];
     QVariant old = slot;
     slot = Value;
@@ -552,7 +553,7 @@ void TDataSet::Edit()
         DatabaseError(QStringLiteral("Record/Key deleted"));
     CheckBrowseMode();
     if (!CanModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        DatabaseError(SDataSetReadOnly);
     if (BeforeEdit)
         BeforeEdit(this);
     FLinkRow = -1;
@@ -566,43 +567,31 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    CheckActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    if (BeforeInsert)
-        BeforeInsert(this);
-    if (BeforeScroll)
-        BeforeScroll(this);
-    FLinkRow = -1;
-    FInsertBeforeRow = FRow;
-    FEditBuffer.assign(FFieldDefs.size(), QVariant());
-    SetState(dsInsert);
-    if (OnNewRecord)
-        OnNewRecord(this);
-    FModified = false;
-    DataEvent(deDataSetChange);
-    if (AfterInsert)
-        AfterInsert(this);
-    if (AfterScroll)
-        AfterScroll(this);
+    StartInsert(false);
 }
 
 void TDataSet::Append()
 {
+    StartInsert(true);
+}
+
+void TDataSet::StartInsert(bool AtEnd)
+{
     CheckActive();
     CheckBrowseMode();
     if (!CanModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        DatabaseError(SDataSetReadOnly);
     if (BeforeInsert)
         BeforeInsert(this);
     if (BeforeScroll)
         BeforeScroll(this);
     FLinkRow = -1;
-    FInsertBeforeRow = InternalRecordCount();
+    // Where the new record will be posted: before the current one, or after the last.
+    FInsertBeforeRow = AtEnd ? InternalRecordCount() : FRow;
     FEditBuffer.assign(FFieldDefs.size(), QVariant());
     SetState(dsInsert);
-    FEof = true;
+    if (AtEnd)
+        FEof = true;
     if (OnNewRecord)
         OnNewRecord(this);
     FModified = false;
@@ -619,7 +608,7 @@ void TDataSet::CheckRequiredFields()
         if (field->FRequired && field->FFieldKind == fkData && field->FBufferIndex >= 0 &&
             FEditBuffer[size_t(field->FBufferIndex)].isNull()) {
             field->FocusControl();
-            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->DisplayName()));
+            DatabaseError(SFieldRequired.arg(field->DisplayName()));
         }
 }
 
@@ -708,12 +697,12 @@ void TDataSet::Delete()
 
 int TDataSet::InternalPost(TRecordBuffer &, bool, int)
 {
-    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DatabaseError(SDataSetReadOnly);
 }
 
 void TDataSet::InternalDelete(int)
 {
-    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DatabaseError(SDataSetReadOnly);
 }
 
 void TDataSet::Refresh()

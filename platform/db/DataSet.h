@@ -170,6 +170,8 @@ private:
     friend class TDataSource;
     friend class TDataLink;
 
+    // Insert and Append: a new record before the current one, or at the end.
+    void StartInsert(bool AtEnd);
     void SetState(TDataSetState Value);
     // Takes the rows again when they are outdated, staying on the current record; true when that record is
     // gone and the cursor now stands on the record that followed it.

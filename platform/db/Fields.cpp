@@ -2,6 +2,7 @@
 #include "platform/db/Fields.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -162,8 +163,7 @@ void TField::ConversionError(const QString &Name) const
 
 void TField::RangeError(double Value, double Min, double Max) const
 {
-    throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                             .arg(Number(Value), DisplayName(), Number(Min), Number(Max)));
+    throw EDatabaseError(SFieldRangeError.arg(Number(Value), DisplayName(), Number(Min), Number(Max)));
 }
 
 bool TField::IsNull() const
@@ -399,7 +399,7 @@ void TIntegerField::SetAsString(const QString &Value)
     }
     Int64 v = 0;
     if (!TryStrToInt64(Value, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Value));
+        throw EConvertError(SInvalidInteger.arg(Value));
     CheckRange(v);
     SetData(QVariant(qint64(v)));
 }
@@ -513,7 +513,7 @@ double TFloatField::AsFloat() const
 void TFloatField::SetAsFloat(double Value)
 {
     if (!std::isfinite(Value))
-        throw EDatabaseError(QStringLiteral("Invalid value for field '%1'").arg(DisplayName()));
+        throw EDatabaseError(SInvalidFieldValue.arg(DisplayName()));
     if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
         RangeError(Value, FMinValue, FMaxValue);
     SetData(QVariant(Value));
@@ -596,8 +596,7 @@ void TBooleanField::SetAsString(const QString &Value)
     else if (!f.isEmpty() && AnsiCompareText(Value, f.left(Value.size())) == 0)
         SetAsBoolean(false);
     else
-        throw EDatabaseError(
-            QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(Value, DisplayName()));
+        throw EDatabaseError(SInvalidBoolField.arg(Value, DisplayName()));
 }
 
 bool TBooleanField::AsBoolean() const

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileReplace.h"
 
@@ -79,7 +80,7 @@ void TAtomicFile::Commit()
     if (!ReplaceFile(FTemporary, FFileName, &FError)) {
         RemoveFileIfExists(FTemporary);
         FTemporary.clear();
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden:\r%2").arg(FFileName, FError));
+        throw EInOutError(SFileWriteError.arg(FFileName, FError));
     }
     FTemporary.clear();
 }
@@ -98,5 +99,5 @@ void TAtomicFile::Fail(int code)
 {
     FError = FileErrorText(code);
     Cancel();
-    throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden:\r%2").arg(FFileName, FError));
+    throw EInOutError(SFileWriteError.arg(FFileName, FError));
 }

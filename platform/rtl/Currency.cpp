@@ -1,5 +1,6 @@
 #include "platform/rtl/Currency.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 
@@ -10,7 +11,7 @@ namespace {
 Int64 rawFromScaled(Extended scaled)
 {
     if (std::isnan(scaled) || std::isinf(scaled))
-        throw EInvalidOp(QStringLiteral("Ungültige Gleitkommaoperation"));
+        throw EInvalidOp(SInvalidOp);
     return Round(scaled);
 }
 
@@ -33,13 +34,13 @@ Currency operator*(Currency a, Extended factor)
 Currency operator/(Currency a, Extended divisor)
 {
     if (divisor == 0)
-        throw EZeroDivide(QStringLiteral("Gleitkommadivision durch Null"));
+        throw EZeroDivide(SZeroDivide);
     return Currency::FromRaw(rawFromScaled(Extended(a.FRaw) / divisor));
 }
 
 Extended operator/(Currency a, Currency b)
 {
     if (b.FRaw == 0)
-        throw EZeroDivide(QStringLiteral("Gleitkommadivision durch Null"));
+        throw EZeroDivide(SZeroDivide);
     return Extended(a.FRaw) / Extended(b.FRaw);
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/DateTime.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
@@ -48,7 +49,7 @@ TDateTime EncodeDate(Word year, Word month, Word day)
 {
     TDateTime result = 0;
     if (!TryEncodeDate(year, month, day, result))
-        throw EConvertError(QStringLiteral("Ungültiges Argument zum Codieren des Datums"));
+        throw EConvertError(SDateEncodeError);
     return result;
 }
 
@@ -64,7 +65,7 @@ TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec)
 {
     TDateTime result = 0;
     if (!TryEncodeTime(hour, min, sec, msec, result))
-        throw EConvertError(QStringLiteral("Ungültiges Argument zum Codieren der Uhrzeit"));
+        throw EConvertError(STimeEncodeError);
     return result;
 }
 
@@ -76,7 +77,7 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
     const Int64 days = DateDelta + msecs / MSecsPerDay;
     // A day count beyond 32 bits would wrap into some plausible date instead of failing.
     if (days < INT32_MIN || days > INT32_MAX)
-        throw EInvalidOp(QStringLiteral("Ungültige Gleitkommaoperation"));
+        throw EInvalidOp(SInvalidOp);
     TTimeStamp stamp;
     stamp.Date = Integer(days);
     const Int64 rest = msecs % MSecsPerDay;
@@ -162,7 +163,7 @@ TDateTime IncMonth(TDateTime date, Integer months)
     Integer newMonth = total % 12 + 1;
     Integer newDay = day;
     if (newYear < 1 || newYear > 9999)
-        throw EConvertError(QStringLiteral("Ungültiges Argument zum Codieren des Datums"));
+        throw EConvertError(SDateEncodeError);
     if (newDay > monthDays(newYear, newMonth))
         newDay = monthDays(newYear, newMonth);
     return ReplaceTime(EncodeDate(Word(newYear), Word(newMonth), Word(newDay)), date);

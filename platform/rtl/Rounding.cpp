@@ -1,5 +1,6 @@
 #include "platform/rtl/Rounding.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cfenv>
@@ -13,7 +14,7 @@ constexpr Extended kInt64Limit = 9223372036854775808.0L;
 Int64 checkedToInt64(Extended integral)
 {
     if (!(integral >= -kInt64Limit && integral < kInt64Limit))
-        throw EInvalidOp(QStringLiteral("Ungültige Gleitkommaoperation"));
+        throw EInvalidOp(SInvalidOp);
     return Int64(integral);
 }
 
@@ -61,16 +62,16 @@ Integer MulDiv(Integer a, Integer b, Integer c)
 Int64 IntDiv(Int64 a, Int64 b)
 {
     if (b == 0)
-        throw EDivByZero(QStringLiteral("Division durch Null"));
+        throw EDivByZero(SDivByZero);
     if (a == INT64_MIN && b == -1)
-        throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+        throw EIntOverflow(SIntOverflow);
     return a / b;
 }
 
 Int64 IntMod(Int64 a, Int64 b)
 {
     if (b == 0)
-        throw EDivByZero(QStringLiteral("Division durch Null"));
+        throw EDivByZero(SDivByZero);
     if (b == -1)
         return 0;
     return a % b;

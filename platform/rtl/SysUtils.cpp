@@ -1,6 +1,7 @@
 // Format settings, integer conversions, text comparison and case, file-name helpers.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Services.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ bool parseInteger(const QString &text, Int64 &value, unsigned long long limitPos
 
 [[noreturn]] void invalidInteger(const QString &text)
 {
-    throw EConvertError(QStringLiteral("''%1'' ist kein gültiger Integerwert").arg(text));
+    throw EConvertError(SInvalidInteger.arg(text));
 }
 
 } // namespace

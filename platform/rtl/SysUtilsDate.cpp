@@ -1,6 +1,7 @@
 // Dates and times as text: FormatDateTime's language and the parsers of StrToDate and StrToTime.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Rounding.h"
 
 namespace {
@@ -363,7 +364,7 @@ TDateTime StrToDate(const QString &text)
 {
     TDateTime value = 0;
     if (!TryStrToDate(text, value))
-        throw EConvertError(QStringLiteral("''%1'' ist kein gültiges Datum").arg(text));
+        throw EConvertError(SInvalidDate.arg(text));
     return value;
 }
 
@@ -410,6 +411,6 @@ TDateTime StrToDateTime(const QString &text)
 {
     TDateTime value = 0;
     if (!TryStrToDateTime(text, value))
-        throw EConvertError(QStringLiteral("''%1'' ist kein gültiger Wert für Datum und Zeit").arg(text));
+        throw EConvertError(SInvalidDateTime.arg(text));
     return value;
 }

@@ -1,5 +1,6 @@
 // Floating and currency values as text: FloatToStrF's formats, FormatFloat's masks, and parsing.
 #include "platform/rtl/DecimalText.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QStringList>
 
@@ -618,7 +619,7 @@ template <class T> bool parseFloat(const QString &text, T &value)
 
 [[noreturn]] void invalidFloat(const QString &text)
 {
-    throw EConvertError(QStringLiteral("''%1'' ist kein gültiger Gleitkommawert").arg(text));
+    throw EConvertError(SInvalidFloat.arg(text));
 }
 
 } // namespace

@@ -278,24 +278,31 @@ TEST_F(TableTest, FieldRulesOnWrite)
     name->SetAsString(QString());
     EXPECT_TRUE(name->IsNull()) << "an empty text is null";
 
+    // The message starts as written here: German, and worded as the run-time library's conversions word it.
     struct Case
     {
         const char *name;
         TField *field;
         QString text;
+        const char *message;
     };
     const Case refused[] = {
-        {"rate above its range", rate, "150"},
-        {"rate below its range", rate, "-0,01"},
-        {"not a number", rate, "abc"},
-        {"thousands separators", rate, "1.000,5"},
-        {"small integer overflow", month, "40000"},
-        {"not an integer", month, "9,5"},
+        {"rate above its range", rate, "150", "150 ist kein gültiger Wert für das Feld 'Rate'. Der erlaubte Bereich"},
+        {"rate below its range", rate, "-0,01", "-0,01 ist kein gültiger Wert für das Feld 'Rate'"},
+        {"not a number", rate, "abc", "''abc'' ist kein gültiger Gleitkommawert"},
+        {"thousands separators", rate, "1.000,5", "''1.000,5'' ist kein gültiger Gleitkommawert"},
+        {"small integer overflow", month, "40000", "40000 ist kein gültiger Wert für das Feld 'Month'"},
+        {"not an integer", month, "9,5", "''9,5'' ist kein gültiger Integerwert"},
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(c.name);
         c.field->SetAsFloat(0);
-        EXPECT_THROW(c.field->SetText(c.text), Exception);
+        try {
+            c.field->SetText(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
         EXPECT_EQ(c.field->AsFloat(), 0) << "a refused value leaves the old one";
     }
     rate->SetText(QStringLiteral("19,5"));
