@@ -249,34 +249,29 @@ void TEmfDevice::FillRect(const TCanvasState &state, const TRect &r)
 void TEmfDevice::FrameRect(const TCanvasState &state, const TRect &r)
 {
     Sync(state, Brush | Background);
-    const TRect d = NormalizedRect(state.LPtoDP(r));
-    if (IsRectEmpty(d))
-        return;
-    // Four one-pixel fills: the frame lies inside the rectangle.
-    FWriter.PatBlt({d.Left, d.Top, d.Right, d.Top + 1}, emf::PATCOPY);
-    if (d.Height() > 1)
-        FWriter.PatBlt({d.Left, d.Bottom - 1, d.Right, d.Bottom}, emf::PATCOPY);
-    if (d.Height() > 2) {
-        FWriter.PatBlt({d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1}, emf::PATCOPY);
-        if (d.Width() > 1)
-            FWriter.PatBlt({d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1}, emf::PATCOPY);
-    }
+    PatFrame(state, r, emf::PATCOPY);
 }
 
 void TEmfDevice::DrawFocusRect(const TCanvasState &state, const TRect &r)
 {
     SyncClip(state);
+    // A metafile has no dotted inversion; an inverted frame keeps "twice removes it".
+    PatFrame(state, r, emf::DSTINVERT);
+}
+
+void TEmfDevice::PatFrame(const TCanvasState &state, const TRect &r, Cardinal rop)
+{
     const TRect d = NormalizedRect(state.LPtoDP(r));
     if (IsRectEmpty(d))
         return;
-    // A metafile has no dotted inversion; an inverted frame keeps "twice removes it".
-    FWriter.PatBlt({d.Left, d.Top, d.Right, d.Top + 1}, emf::DSTINVERT);
+    // Four one-pixel strips inside the rectangle, none painted twice (an inversion would undo itself).
+    FWriter.PatBlt({d.Left, d.Top, d.Right, d.Top + 1}, rop);
     if (d.Height() > 1)
-        FWriter.PatBlt({d.Left, d.Bottom - 1, d.Right, d.Bottom}, emf::DSTINVERT);
+        FWriter.PatBlt({d.Left, d.Bottom - 1, d.Right, d.Bottom}, rop);
     if (d.Height() > 2) {
-        FWriter.PatBlt({d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1}, emf::DSTINVERT);
+        FWriter.PatBlt({d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1}, rop);
         if (d.Width() > 1)
-            FWriter.PatBlt({d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1}, emf::DSTINVERT);
+            FWriter.PatBlt({d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1}, rop);
     }
 }
 

@@ -46,6 +46,8 @@ private:
     void SyncBrush(const TCanvasState &state);
     void SyncFont(const TCanvasState &state);
     void SyncClip(const TCanvasState &state);
+    // The frame FrameRect and DrawFocusRect paint: one-pixel pattern fills with the given raster operation.
+    void PatFrame(const TCanvasState &state, const TRect &r, Cardinal rop);
     void SetValue(Cardinal &emitted, Cardinal wanted, void (TEmfWriter::*write)(Cardinal));
     void Replace(Cardinal &current, Cardinal next);
     void ShapeBox(const TCanvasState &state, const TRect &r, TRect &box) const;
