@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Rounding.h"
 
-
 namespace {
 
 QString typeName(TMsgDlgType type)
@@ -258,17 +257,26 @@ void TTestRandom::Reset(Integer seed)
 
 // ---- file and print dialogs ----
 
-std::optional<TScriptedFileDialogs::TAnswer> TScriptedFileDialogs::Take(TKind kind)
+namespace {
+
+QString dialogName(TScriptedFileDialogs::TKind kind)
 {
     static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog",
                                         "printer set-up dialog"};
+    return QLatin1String(names[kind]);
+}
+
+} // namespace
+
+std::optional<TScriptedFileDialogs::TAnswer> TScriptedFileDialogs::Take(TKind kind)
+{
     if (FAnswers.empty()) {
-        FFailures << QStringLiteral("unexpected %1").arg(QLatin1String(names[kind]));
+        FFailures << QStringLiteral("unexpected %1").arg(dialogName(kind));
         return std::nullopt;
     }
     if (FAnswers.front().Kind != kind) {
-        FFailures << QStringLiteral("%1 where a %2 was expected")
-                         .arg(QLatin1String(names[kind]), QLatin1String(names[FAnswers.front().Kind]));
+        FFailures
+            << QStringLiteral("%1 where a %2 was expected").arg(dialogName(kind), dialogName(FAnswers.front().Kind));
         return std::nullopt;
     }
     TAnswer answer = std::move(FAnswers.front());
@@ -340,11 +348,9 @@ bool TScriptedFileDialogs::AnswerPrint(TKind kind, TPrintDialogRequest &request)
 
 QStringList TScriptedFileDialogs::TakeFailures()
 {
-    static const char *const names[] = {"open dialog", "save dialog", "folder dialog", "print dialog",
-                                        "printer set-up dialog"};
     QStringList failures = FFailures;
     for (const TAnswer &a : FAnswers)
-        failures << QStringLiteral("expected %1 never shown").arg(QLatin1String(names[a.Kind]));
+        failures << QStringLiteral("expected %1 never shown").arg(dialogName(a.Kind));
     FFailures.clear();
     FAnswers.clear();
     return failures;
