@@ -68,25 +68,7 @@ enum TComponentStateItem : unsigned {
     csDesignInstance,
 };
 
-// A set of TComponentStateItem.
-class TComponentState
-{
-public:
-    constexpr TComponentState() = default;
-    constexpr TComponentState(std::initializer_list<TComponentStateItem> items)
-    {
-        for (auto item : items)
-            FBits |= 1u << item;
-    }
-    constexpr bool Contains(TComponentStateItem item) const { return (FBits >> item) & 1u; }
-    constexpr void Include(TComponentStateItem item) { FBits |= 1u << item; }
-    constexpr void Exclude(TComponentStateItem item) { FBits &= ~(1u << item); }
-    constexpr bool Empty() const { return FBits == 0; }
-    friend constexpr bool operator==(TComponentState, TComponentState) = default;
-
-private:
-    unsigned FBits = 0;
-};
+using TComponentState = TEnumSet<TComponentStateItem>;
 
 enum TOperation { opInsert, opRemove };
 

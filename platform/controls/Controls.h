@@ -25,37 +25,6 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 
-// A set over a small enumeration, used like the class library's set types.
-template <typename E> class TEnumSet
-{
-public:
-    constexpr TEnumSet() = default;
-    constexpr TEnumSet(std::initializer_list<E> items)
-    {
-        for (E item : items)
-            FBits |= Bit(item);
-    }
-    constexpr bool Contains(E item) const { return (FBits & Bit(item)) != 0; }
-    constexpr void Include(E item) { FBits |= Bit(item); }
-    constexpr void Exclude(E item) { FBits &= ~Bit(item); }
-    constexpr bool Empty() const { return FBits == 0; }
-    constexpr TEnumSet operator+(TEnumSet o) const { return FromBits(FBits | o.FBits); }
-    constexpr TEnumSet operator-(TEnumSet o) const { return FromBits(FBits & ~o.FBits); }
-    constexpr TEnumSet operator*(TEnumSet o) const { return FromBits(FBits & o.FBits); }
-    constexpr unsigned Bits() const { return FBits; }
-    static constexpr TEnumSet FromBits(unsigned bits)
-    {
-        TEnumSet r;
-        r.FBits = bits;
-        return r;
-    }
-    friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
-
-private:
-    static constexpr unsigned Bit(E item) { return 1u << unsigned(item); }
-    unsigned FBits = 0;
-};
-
 // ---- Keys, mouse and shift state ----
 
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };

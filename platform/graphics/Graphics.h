@@ -105,36 +105,7 @@ protected:
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
-// A set of font styles, used like the class library's set type.
-class TFontStyles
-{
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
-    {
-        for (TFontStyle s : styles)
-            FBits |= Bit(s);
-    }
-    constexpr bool Contains(TFontStyle s) const { return (FBits & Bit(s)) != 0; }
-    constexpr bool Empty() const { return FBits == 0; }
-    constexpr void Include(TFontStyle s) { FBits |= Bit(s); }
-    constexpr void Exclude(TFontStyle s) { FBits &= ~Bit(s); }
-    constexpr TFontStyles operator+(TFontStyles o) const { return FromBits(FBits | o.FBits); }
-    constexpr TFontStyles operator-(TFontStyles o) const { return FromBits(FBits & ~o.FBits); }
-    constexpr TFontStyles operator*(TFontStyles o) const { return FromBits(FBits & o.FBits); }
-    constexpr Byte Bits() const { return FBits; }
-    static constexpr TFontStyles FromBits(Byte bits)
-    {
-        TFontStyles r;
-        r.FBits = Byte(bits & 0x0F);
-        return r;
-    }
-    friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-
-private:
-    static constexpr Byte Bit(TFontStyle s) { return Byte(1u << unsigned(s)); }
-    Byte FBits = 0;
-};
+using TFontStyles = TEnumSet<TFontStyle, 4>;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 

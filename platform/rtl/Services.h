@@ -17,33 +17,7 @@
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 
-class TMsgDlgButtons
-{
-public:
-    constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
-    {
-        for (TMsgDlgBtn b : buttons)
-            FBits |= 1u << b;
-    }
-    constexpr bool Contains(TMsgDlgBtn b) const { return (FBits & (1u << b)) != 0; }
-    constexpr TMsgDlgButtons &Include(TMsgDlgBtn b)
-    {
-        FBits |= 1u << b;
-        return *this;
-    }
-    constexpr TMsgDlgButtons &Exclude(TMsgDlgBtn b)
-    {
-        FBits &= ~(1u << b);
-        return *this;
-    }
-    constexpr bool IsEmpty() const { return FBits == 0; }
-    constexpr unsigned Bits() const { return FBits; }
-    friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) = default;
-
-private:
-    unsigned FBits = 0;
-};
+using TMsgDlgButtons = TEnumSet<TMsgDlgBtn>;
 
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};

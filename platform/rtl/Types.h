@@ -1,8 +1,9 @@
-// Basic value types of the class library: integer widths, points, rectangles and sizes.
+// Basic value types of the class library: integer widths, sets over small enumerations, points, rectangles and sizes.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 using Byte = std::uint8_t;
 using Word = std::uint16_t;
@@ -13,6 +14,46 @@ using LongInt = std::int32_t;
 using Cardinal = std::uint32_t;
 using LongWord = std::uint32_t;
 using Int64 = std::int64_t;
+
+// A set over a small enumeration, used like the class library's set types. Count is the number of items where
+// a set is read from stored bits: FromBits drops the bits beyond them.
+template <typename E, unsigned Count = 32> class TEnumSet
+{
+public:
+    constexpr TEnumSet() = default;
+    constexpr TEnumSet(std::initializer_list<E> items)
+    {
+        for (E item : items)
+            FBits |= Bit(item);
+    }
+    constexpr bool Contains(E item) const { return (FBits & Bit(item)) != 0; }
+    constexpr TEnumSet &Include(E item)
+    {
+        FBits |= Bit(item);
+        return *this;
+    }
+    constexpr TEnumSet &Exclude(E item)
+    {
+        FBits &= ~Bit(item);
+        return *this;
+    }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TEnumSet operator+(TEnumSet o) const { return FromBits(FBits | o.FBits); }
+    constexpr TEnumSet operator-(TEnumSet o) const { return FromBits(FBits & ~o.FBits); }
+    constexpr TEnumSet operator*(TEnumSet o) const { return FromBits(FBits & o.FBits); }
+    constexpr unsigned Bits() const { return FBits; }
+    static constexpr TEnumSet FromBits(unsigned bits)
+    {
+        TEnumSet r;
+        r.FBits = Count >= 32 ? bits : bits & ((1u << Count) - 1);
+        return r;
+    }
+    friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
+
+private:
+    static constexpr unsigned Bit(E item) { return 1u << unsigned(item); }
+    unsigned FBits = 0;
+};
 
 struct TPoint
 {
