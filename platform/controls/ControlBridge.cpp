@@ -793,6 +793,11 @@ bool TControlBridge::Focus(TWinControl *Control, QEvent *Event)
     if (FMirroringFocus)
         return false;
     if (Event->type() == QEvent::FocusIn) {
+        // Focus that comes with the system's activation of a window the layer does not hold active waits for
+        // the activation to be followed (TCustomForm::QtActivated), which focuses the form's active control.
+        if (static_cast<QFocusEvent *>(Event)->reason() == Qt::ActiveWindowFocusReason)
+            if (TCustomForm *form = GetParentForm(Control); form && !form->Active())
+                return false;
         if (LayerFocus::Focused() != Control) {
             FInFocusEvent = true;
             Guarded([&] {

@@ -558,7 +558,10 @@ void TCustomForm::BecomeActiveWindow()
         // The offscreen platform used by the tests has no stacking order to change.
         if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
             FWidget->raise();
-        FWidget->activateWindow();
+        // The window system answers a request with a report of its own, later: asking again for the window it
+        // already reports active would answer each report with a new request (see QtActivated).
+        if (QApplication::activeWindow() != FWidget)
+            FWidget->activateWindow();
     }
     TMessage m;
     m.Msg = WM_ACTIVATE;
@@ -577,7 +580,21 @@ void TCustomForm::QtActivated()
 {
     if (FActive || !FVisible || !IsWindowEnabled(this))
         return;
-    ActivateWindow();
+    // The system reports activations after the fact, those the program asked for too: when a second window was
+    // shown before the report of the first came, that report is stale and the report of the second follows it.
+    // Following each at once would activate the first window again and then the second (OnActivate and
+    // OnDeactivate run twice); the layer looks once the pending reports are through and follows the window the
+    // system holds active then.
+    const HWND handle = Handle();
+    QMetaObject::invokeMethod(
+        qApp,
+        [handle] {
+            auto *form = dynamic_cast<TCustomForm *>(FindControl(handle));
+            if (form && !form->FActive && form->FVisible && form->FWidget &&
+                QApplication::activeWindow() == form->FWidget && IsWindowEnabled(form))
+                GuardedCall([form] { form->ActivateWindow(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TCustomForm::SetWindowFocus()

@@ -301,6 +301,52 @@ TEST_F(ModalForms, OnActivateOfTheOwnerDoesNotRunAgainAfterAModalForm)
     dialog->Free();
 }
 
+TEST_F(FormsFixture, AWindowShownBeforeTheSystemReportedTheLastActivationTakesItOnceAndKeepsIt)
+{
+    // The window system reports activations after the fact, also the ones the program asked for: a progress
+    // window shown right after its owner must not take turns with the owner on each stale report.
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    auto *other = new TForm(nullptr);
+    other->SetBounds(120, 120, 200, 120);
+    auto *button = new TButton(other);
+    button->SetParent(other);
+    int formActivations = 0;
+    int otherActivations = 0;
+    form->OnActivate = [&](TObject *) { ++formActivations; };
+    other->OnActivate = [&](TObject *) { ++otherActivations; };
+    form->Show();
+    other->Show();
+    // Counts the system's activation reports and, past any sane number, swallows them (and the focus they
+    // bring) so that a ping-pong fails the test instead of spinning in Qt's event loop.
+    struct ActivationCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowActivate)
+                ++count;
+            const bool byActivation = e->type() == QEvent::WindowActivate ||
+                                      (e->type() == QEvent::FocusIn &&
+                                       static_cast<QFocusEvent *>(e)->reason() == Qt::ActiveWindowFocusReason);
+            return byActivation && count > 20;
+        }
+    } filter;
+    qApp->installEventFilter(&filter);
+    Application->ProcessMessages();
+    qApp->removeEventFilter(&filter);
+
+    EXPECT_LE(filter.count, 4) << "the two reports of the two requests, nothing asked again in answer";
+    EXPECT_EQ(formActivations, 1);
+    EXPECT_EQ(otherActivations, 1);
+    EXPECT_TRUE(other->Active());
+    EXPECT_FALSE(form->Active());
+    EXPECT_EQ(Screen->ActiveForm(), other);
+    EXPECT_EQ(QApplication::activeWindow(), other->Widget());
+    EXPECT_EQ(FocusedControl(), button);
+    other->Free();
+}
+
 TEST_F(ModalForms, CloseActions)
 {
     struct Case
