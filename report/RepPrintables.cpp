@@ -309,7 +309,6 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
     Extended left = OffsetX + Size()->NativeLeft();
     const Extended designTop = OffsetY + Size()->NativeTop();
     Extended top = designTop;
-    const Extended height = Size()->NativeHeight();
     Extended lineHeight = measure.LineHeight();
 
     const QString printCaption = FPrintCaption;
@@ -325,6 +324,9 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
         }
     }
     LayoutTextLines();
+    // Read only now: the layout raises a control lower than one line, and the first print must see that as later
+    // ones do.
+    const Extended height = Size()->NativeHeight();
 
     // An auto-sized text is as wide as its widest line measured on the destination: the control's pixel width is
     // the screen's, which is not the printer's.

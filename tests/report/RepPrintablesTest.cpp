@@ -521,6 +521,24 @@ TEST_F(Printables, LabelsOnAPage)
     ExpectGoldenPages(QStringLiteral("labels"));
 }
 
+TEST_F(Printables, ATextLowerThanALinePrintsItsLineFromTheFirstPrintOn)
+{
+    TMemoryDataSet *data = Data(QStringLiteral("quData"), {{"NAME", ftString, 5}}, {{"a"}, {"b"}, {"c"}});
+    Report->SetDataSet(data);
+    TRepBand *detail = Band(QStringLiteral("Detail"), rbDetail, 10);
+    TRepLabel *label = Fixed(detail, QStringLiteral("Fest"), 10, 1, 40, QStringLiteral("Fest"));
+    auto *field = Put<TRepDBText>(detail, QStringLiteral("Feld"), 60, 1, 20);
+    field->SetDataSet(data);
+    field->SetDataField(QStringLiteral("NAME"));
+    auto *expr = Put<TRepExpr>(detail, QStringLiteral("Ausdruck"), 100, 1, 20);
+    expr->SetExpression(QStringLiteral("'x'"));
+    // Sized in millimetres once their texts are laid out, as a report built in code does: 2 mm is below a line.
+    for (TRepCustomLabel *text : std::initializer_list<TRepCustomLabel *>{label, field, expr})
+        text->Size()->SetHeight(2);
+    Run();
+    EXPECT_EQ(PageTexts(1), (QStringList{"Fest", "a", "x", "Fest", "b", "x", "Fest", "c", "x"}));
+}
+
 TEST_F(Printables, AnItalicRightTextStepsBackBySpaceOnTheDestination)
 {
     TRepBand *title = Band(QStringLiteral("Title"), rbTitle, 20);
