@@ -7,8 +7,8 @@ namespace {
 constexpr Extended kNativePerMM = 10;
 constexpr Extended kBandWidthMM = 189.97;
 
-// A text control is one line of its font high on the printer (the line's height with its leading): a lower one
-// would print nothing.
+// A text control is one line of its font high on the printer (the line's height with its leading), so the band
+// heights below add up to what the printed lines take.
 Extended LineHeightMM(TReportFont Font)
 {
     switch (Font) {
