@@ -6,8 +6,12 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 QString MapFontFamily(const QString &name)
 {
@@ -58,7 +62,7 @@ double CellPerEm(const QFont &font)
 
 } // namespace
 
-QFont MakeQFont(const TFontData &data)
+static QFont BuildQFont(const TFontData &data)
 {
     QFont font(MapFontFamily(data.Name));
     font.setBold(data.Style.Contains(fsBold));
@@ -79,9 +83,55 @@ QFont MakeQFont(const TFontData &data)
     return font;
 }
 
+namespace {
+
+// What a thread learnt about one font: the font with its engine loaded, its metrics and its characters' advances.
+struct TFontRecord
+{
+    TFontData Key;
+    QFont Font;
+    std::optional<TTextMetric> Metric;
+    QHash<char16_t, Integer> Advances;
+};
+
+// Each thread keeps the fonts it measured. A QFont made afresh loads its engine again, under Qt's one font
+// database lock, for every text laid out: a report run spent a third of its time on that, and kept the lock busy
+// while the window thread paints. Known fonts and characters are answered here without asking Qt again.
+TFontRecord &FontRecord(const TFontData &data)
+{
+    // Only what the font is made of tells fonts apart.
+    TFontData key = data;
+    key.Color = clBlack;
+    key.CharSet = DEFAULT_CHARSET;
+    key.Orientation = 0;
+    thread_local std::vector<std::unique_ptr<TFontRecord>> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if ((*it)->Key == key) {
+            // The most recent first: a run draws with few fonts, mostly the same one.
+            std::rotate(cache.begin(), it, it + 1);
+            return *cache.front();
+        }
+    }
+    constexpr std::size_t Kept = 32;
+    if (cache.size() == Kept)
+        cache.pop_back();
+    cache.insert(cache.begin(), std::make_unique<TFontRecord>(TFontRecord{key, BuildQFont(data), {}, {}}));
+    return *cache.front();
+}
+
+} // namespace
+
+QFont MakeQFont(const TFontData &data)
+{
+    return FontRecord(data).Font;
+}
+
 TTextMetric FontTextMetrics(const TFontData &data)
 {
-    const QFont font = MakeQFont(data);
+    TFontRecord &record = FontRecord(data);
+    if (record.Metric)
+        return *record.Metric;
+    const QFont &font = record.Font;
     const QFontMetrics fm(font);
     TTextMetric tm;
     tm.Ascent = fm.ascent();
@@ -93,23 +143,34 @@ TTextMetric FontTextMetrics(const TFontData &data)
     tm.ExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
     tm.AveCharWidth = fm.averageCharWidth();
     tm.MaxCharWidth = fm.maxWidth();
+    record.Metric = tm;
     return tm;
 }
 
 std::vector<Integer> FontCharAdvances(const TFontData &data, const QString &text)
 {
-    const QFontMetrics fm(MakeQFont(data));
+    TFontRecord &record = FontRecord(data);
+    std::optional<QFontMetrics> fm;
+    const auto metrics = [&]() -> const QFontMetrics & {
+        if (!fm)
+            fm.emplace(record.Font);
+        return *fm;
+    };
     std::vector<Integer> advances;
     advances.reserve(std::size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         // A surrogate pair is one character on the screen: its advance goes to the first unit.
         if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-            advances.push_back(fm.horizontalAdvance(text.mid(i, 2)));
+            advances.push_back(metrics().horizontalAdvance(text.mid(i, 2)));
             advances.push_back(0);
             ++i;
             continue;
         }
-        advances.push_back(fm.horizontalAdvance(text.at(i)));
+        const char16_t c = text.at(i).unicode();
+        auto known = record.Advances.constFind(c);
+        if (known == record.Advances.constEnd())
+            known = record.Advances.insert(c, metrics().horizontalAdvance(text.at(i)));
+        advances.push_back(known.value());
     }
     return advances;
 }

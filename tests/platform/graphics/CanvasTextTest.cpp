@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
+#include <vector>
+
 namespace {
 
 struct Recorder
@@ -266,4 +270,53 @@ TEST(CanvasText, RotatedFontTravelsWithTheOutput)
     r.canvas.Font().SetOrientation(900);
     r.canvas.TextOut(30, 40, QStringLiteral("Umsatz"));
     EXPECT_EQ(r.device->Calls.back().State.Font.Orientation, 900);
+}
+
+TEST(CanvasText, MeasuresOfManyFontsStayWithTheirOwnFont)
+{
+    // Measures are kept per font and thread: a font differing in any part it is made of must not get another's,
+    // also after more fonts than are kept have been asked for in between.
+    std::vector<TFontData> fonts;
+    for (const char *name : {"Arial", "Times New Roman", "Courier New"})
+        for (Integer height : {-9, -13, -20, 16})
+            for (bool bold : {false, true})
+                for (bool italic : {false, true}) {
+                    TFontData font;
+                    font.Name = QString::fromLatin1(name);
+                    font.Height = height;
+                    if (bold)
+                        font.Style.Include(fsBold);
+                    if (italic)
+                        font.Style.Include(fsItalic);
+                    fonts.push_back(font);
+                }
+    const QString text = QStringLiteral("Wiederholung 1.234,56 €");
+    struct Measure
+    {
+        std::vector<Integer> Advances;
+        TTextMetric Metric;
+    };
+    const auto measure = [&](const TFontData &font) {
+        return Measure{FontCharAdvances(font, text), FontTextMetrics(font)};
+    };
+    std::vector<Measure> first;
+    for (const TFontData &font : fonts)
+        first.push_back(measure(font));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const QFontMetrics fm(MakeQFont(fonts[i]));
+        EXPECT_EQ(first[i].Advances[0], fm.horizontalAdvance(QLatin1Char('W'))) << i;
+        EXPECT_EQ(first[i].Metric.Ascent, fm.ascent()) << i;
+        EXPECT_EQ(first[i].Metric.Descent, fm.descent()) << i;
+    }
+    for (std::size_t i = fonts.size(); i-- > 0;) {
+        const Measure again = measure(fonts[i]);
+        EXPECT_EQ(again.Advances, first[i].Advances) << i;
+        EXPECT_EQ(again.Metric.Height, first[i].Metric.Height) << i;
+        EXPECT_EQ(again.Metric.AveCharWidth, first[i].Metric.AveCharWidth) << i;
+    }
+    // Bold is part of the font; the colour is not.
+    EXPECT_NE(first[0].Advances, first[2].Advances);
+    TFontData red = fonts[0];
+    red.Color = clRed;
+    EXPECT_EQ(measure(red).Advances, first[0].Advances);
 }
