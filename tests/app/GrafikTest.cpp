@@ -809,3 +809,37 @@ TEST(ChartTables, IndexesOutsideTheTenSeriesAreRangeErrors)
 }
 
 } // namespace
+
+namespace {
+
+// Kept as the chart library draws them: two texts of one equal amount in one month stand as two wide bars (the
+// bar width follows the number of points); as daily lines, whose values are all equal and not zero, the left
+// axis has no labels.
+TEST_F(ChartEvaluation, EqualAmountsGiveWideBarsAndNoLeftAxisLabelsOnLines)
+{
+    OpenSelection();
+    ChoosePeriod(1, 2002, 4, 2002);
+    Auswahl->radAlleMonat->SetChecked(true);
+    Include({QStringLiteral("Text 1"), QStringLiteral("Text 2")});
+    OpenChart();
+    kbtest::SaveScreenshot(Chart, QStringLiteral("grafik_monatlich_breite_balken.png"));
+
+    Auswahl->radAlleTag->SetChecked(true);
+    OpenChart();
+    TChart *chart = Chart->chtGrafik;
+    TCanvas page(std::make_unique<TRecordingDevice>(TSize{chart->Width(), chart->Height()}));
+    chart->SetBufferedDisplay(false);
+    chart->DrawPanel(&page, Rect(0, 0, chart->Width(), chart->Height()));
+    chart->SetBufferedDisplay(true);
+    // "x,y:text" each.
+    QStringList texts;
+    for (const QString &drawn : static_cast<TRecordingDevice *>(page.Device())->Texts())
+        texts << drawn.section(u':', 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Umsatz in EUR")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("09.04")));
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.startsWith(QStringLiteral("12,"))) << text.toStdString();
+    kbtest::SaveScreenshot(Chart, QStringLiteral("grafik_taeglich_gleiche_betraege.png"));
+}
+
+} // namespace
