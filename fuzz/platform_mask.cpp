@@ -3,6 +3,7 @@
 // edit handle every mask and every text without crashing, hanging or reading outside a string.
 #include "platform/controls/Mask.h"
 #include "platform/controls/WindowSystem.h"
+#include "platform/rtl/MaskUtils.h"
 
 #include <cstddef>
 #include <cstdint>

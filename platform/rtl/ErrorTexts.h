@@ -29,3 +29,6 @@ inline const QString SInvalidFieldValue = QStringLiteral("Ungültiger Wert für 
 inline const QString SFieldRequired = QStringLiteral("Das Feld '%1' muss einen Wert haben");
 inline const QString SFieldReadOnly = QStringLiteral("Das Feld '%1' kann nicht geändert werden");
 inline const QString SDataSetReadOnly = QStringLiteral("Eine schreibgeschützte Datenmenge kann nicht geändert werden");
+
+// Edit masks: a required position left empty.
+inline const QString SMaskEditErr = QStringLiteral("Ungültiger Eingabewert. Mit Esc verwerfen Sie die Änderungen");

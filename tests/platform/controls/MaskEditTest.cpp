@@ -159,9 +159,8 @@ TEST_F(MaskEdit, LeavingWithAnEmptyRequiredPositionKeepsTheFocusAndEscapeRestore
     TypeKey(edit, Qt::Key_Delete);
     ASSERT_EQ(edit->EditText(), QStringLiteral("08:__"));
 
-    kbtest::Dialogs().ExpectMessageBox(
-        QStringLiteral("Ungültiger Eingabewert. Benutzen Sie die Esc-Taste, um die Änderungen rückgängig zu machen."),
-        QStringLiteral("Kassenbuch"), MB_OK | MB_ICONSTOP, IDOK);
+    kbtest::Dialogs().ExpectMessageBox(QStringLiteral("Ungültiger Eingabewert. Mit Esc verwerfen Sie die Änderungen."),
+                                       QStringLiteral("Kassenbuch"), MB_OK | MB_ICONSTOP, IDOK);
     // The user clicks into the other edit.
     other->Widget()->setFocus(Qt::MouseFocusReason);
     Application->ProcessMessages();
