@@ -49,6 +49,10 @@ void LanguageOf(const QString &mask, const QString &text)
     for (Integer i = 0; i <= mask.size() + 1; ++i) {
         MaskGetCharType(mask, i);
         MaskGetCurrentDirectives(mask, i);
+        for (QChar c : text.left(4)) {
+            MaskDoInputChar(mask, c, i);
+            MaskFindLiteralChar(mask, i, c);
+        }
     }
     MaskGetMaskSave(mask);
     const QChar blank = MaskGetMaskBlank(mask);
@@ -58,7 +62,14 @@ void LanguageOf(const QString &mask, const QString &text)
         IsLiteralChar(mask, offset);
     }
     MaskDoFormatText(mask, text, blank);
-    PadInputLiterals(mask, text, blank);
+    const QString editText = PadInputLiterals(mask, text, blank);
+    MaskRemoveEditFormat(mask, editText, blank);
+    Integer pos = 0;
+    MaskValidateText(mask, editText, blank, pos);
+    for (Integer offset = -1; offset <= maxChars + 1; ++offset) {
+        QString blanked = editText;
+        MaskBlankSelection(mask, blanked, offset, 2, blank);
+    }
 }
 
 } // namespace

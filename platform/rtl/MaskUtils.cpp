@@ -66,16 +66,19 @@ TMaskCharType MaskGetCharType(const QString &EditMask, Integer MaskOffset)
 TMaskDirectives MaskGetCurrentDirectives(const QString &EditMask, Integer MaskOffset)
 {
     TMaskDirectives result;
+    // Only directive characters count: an escaped "!" or a ">" standing as the blank is text, not a switch.
+    auto isDirective = [&](Integer i, QChar directive) {
+        return At(EditMask, i) == directive && MaskGetCharType(EditMask, i) == mcDirective;
+    };
     for (Integer i = 1; i <= EditMask.size(); ++i) {
-        const QChar maskChar = At(EditMask, i);
-        if (maskChar == mDirReverse) {
+        if (isDirective(i, mDirReverse)) {
             result.Include(mdReverseDir);
-        } else if (maskChar == mDirUpperCase && i < MaskOffset) {
+        } else if (i < MaskOffset && isDirective(i, mDirUpperCase)) {
             result.Exclude(mdLowerCase);
             // "<>" switches the case conversion off.
-            if (!(i > 1 && At(EditMask, i - 1) == mDirLowerCase))
+            if (!isDirective(i - 1, mDirLowerCase))
                 result.Include(mdUpperCase);
-        } else if (maskChar == mDirLowerCase && i < MaskOffset) {
+        } else if (i < MaskOffset && isDirective(i, mDirLowerCase)) {
             result.Exclude(mdUpperCase);
             result.Include(mdLowerCase);
         }
@@ -349,7 +352,7 @@ bool MaskValidateText(const QString &EditMask, const QString &Value, QChar Blank
 
 void MaskBlankSelection(const QString &EditMask, QString &Value, Integer Offset, Integer Len, QChar Blank)
 {
-    if (Len == 0)
+    if (Len <= 0 || Offset < 0)
         return;
     Integer strOffset = Offset + 1;
     const Integer endDel = strOffset + Len;

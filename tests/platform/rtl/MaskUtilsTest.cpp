@@ -79,6 +79,31 @@ TEST(MaskLanguage, CharacterTypesAndDirectives)
     EXPECT_EQ(MaskIntlLiteralToChar(u'-'), QChar(u'-'));
 }
 
+TEST(MaskLanguage, EscapedDirectivesAndFieldsAreNoDirectives)
+{
+    // A directive character made a literal by "\", or standing as the blank, switches nothing: "\!" is an
+    // exclamation mark in the text, not the reverse direction.
+    struct Case
+    {
+        const char *name;
+        const char *mask;
+        int offset;
+        TMaskDirectives directives;
+    } cases[] = {
+        {"escaped '!'", "99\\!;1;_", 1, {}},
+        {"escaped '>'", "\\>LL", 3, {}},
+        {"escaped '<'", "\\<ll", 3, {}},
+        {"'!' as the blank", "00;1;!", 1, {}},
+        {"'>' as the blank", "LL;1;>", 2, {}},
+        {"an escaped '<' before '>' is no \"<>\"", "\\<>L", 4, {mdUpperCase}},
+        {"an escaped backslash before '>' leaves '>' a directive", "\\\\>L", 4, {mdUpperCase}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MaskGetCurrentDirectives(S(c.mask), c.offset), c.directives);
+    }
+}
+
 TEST(MaskLanguage, TextOffsetsSkipDirectivesAndCountLiterals)
 {
     struct Case
@@ -129,6 +154,7 @@ TEST(MaskLanguage, FormattingPutsLiteralsAndBlanksInPlace)
         {"reverse: missing positions at the front", "!99/99/99;0;_", "1126", "__.11.26", "1126"},
         {"reverse with a blank inside", "!99/99/99;0;_", "5 1126", "5 .11.26", "5 1126"},
         {"escaped mask character as literal", "\\A-000;0;_", "12", "A-12_", "12"},
+        {"escaped '!' is a literal, not the reverse direction", "99\\!;0;_", "7", "7_!", "7"},
         {"case switches take no position", ">LL<>ll;0;_", "ab", "ab__", "ab"},
         {"empty value", "(999)", "", "(___)", ""},
         {"a value longer than the mask keeps its tail", "00-0;0;_", "12345", "12-345", "12345"},
@@ -261,6 +287,7 @@ TEST(MaskLanguage, BlankingASelectionKeepsItsLiterals)
         {"everything", "!99/99/99;1; ", "05.11.26", 0, 8, "  .  .  "},
         {"nothing", "00:00;1;_", "12:34", 1, 0, "12:34"},
         {"beyond the mask", "00;1;_", "12", 3, 1, "12"},
+        {"before the text", "00;1;_", "12", -1, 2, "12"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
