@@ -3,7 +3,6 @@
 #include "platform/controls/Grids.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/rtl/Rounding.h"
 
 #include <QWidget>
 
@@ -21,13 +20,6 @@ TGridRect GridRect(TGridCoord a, TGridCoord b)
 bool PointInGridRect(Integer col, Integer row, const TGridRect &r)
 {
     return col >= r.Left && col <= r.Right && row >= r.Top && row <= r.Bottom;
-}
-
-Integer SafeMulDiv(Integer value, Integer numerator, Integer denominator)
-{
-    if (denominator <= 0)
-        return 0;
-    return MulDiv(value, numerator, denominator);
 }
 
 void Restrict(TGridCoord &coord, Integer minX, Integer minY, Integer maxX, Integer maxY)
@@ -272,60 +264,24 @@ void TCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount)
 
 void TCustomGrid::CalcDrawInfo(TGridDrawInfo &DrawInfo) const
 {
-    auto fixedAxis = [this](TGridAxisDrawInfo &axis, TGridOptions lineOptions, Integer fixedCount, Integer firstCell,
-                            Integer cellCount, std::function<Integer(Integer)> extent) {
-        axis.EffectiveLineWidth = (lineOptions * FOptions).Empty() ? 0 : FGridLineWidth;
-        axis.FixedBoundary = 0;
-        for (Integer i = 0; i < fixedCount; ++i)
-            axis.FixedBoundary += extent(i) + axis.EffectiveLineWidth;
-        axis.FixedCellCount = fixedCount;
-        axis.FirstGridCell = firstCell;
-        axis.GridCellCount = cellCount;
-        axis.GetExtent = std::move(extent);
-    };
-    fixedAxis(DrawInfo.Horz, {goFixedVertLine, goVertLine}, FFixedCols, FTopLeft.X, FColCount,
-              [this](Integer i) { return ColWidths(i); });
-    fixedAxis(DrawInfo.Vert, {goFixedHorzLine, goHorzLine}, FFixedRows, FTopLeft.Y, FRowCount,
-              [this](Integer i) { return RowHeights(i); });
-    // Cells after the fixed ones, as far as the client area reaches; a cell cut at the edge is not full.
-    auto axis = [](TGridAxisDrawInfo &info, Integer extent) {
-        info.GridExtent = extent;
-        info.GridBoundary = info.FixedBoundary;
-        info.FullVisBoundary = info.FixedBoundary;
-        info.LastFullVisibleCell = info.FirstGridCell;
-        for (Integer i = info.FirstGridCell; i < info.GridCellCount; ++i) {
-            info.GridBoundary += info.GetExtent(i) + info.EffectiveLineWidth;
-            if (info.GridBoundary > info.GridExtent + info.EffectiveLineWidth) {
-                info.GridBoundary = info.GridExtent;
-                break;
-            }
-            info.LastFullVisibleCell = i;
-            info.FullVisBoundary = info.GridBoundary;
-        }
-    };
-    axis(DrawInfo.Horz, ClientWidth());
-    axis(DrawInfo.Vert, ClientHeight());
+    auto lineWidth = [this](TGridOptions lineOptions) { return (lineOptions * FOptions).Empty() ? 0 : FGridLineWidth; };
+    DrawInfo.Horz = CalcGridAxis({.CellCount = FColCount,
+                                  .FixedCount = FFixedCols,
+                                  .FirstCell = FTopLeft.X,
+                                  .LineWidth = lineWidth({goFixedVertLine, goVertLine}),
+                                  .ClientExtent = ClientWidth(),
+                                  .Extent = [this](Integer i) { return ColWidths(i); }});
+    DrawInfo.Vert = CalcGridAxis({.CellCount = FRowCount,
+                                  .FixedCount = FFixedRows,
+                                  .FirstCell = FTopLeft.Y,
+                                  .LineWidth = lineWidth({goFixedHorzLine, goHorzLine}),
+                                  .ClientExtent = ClientHeight(),
+                                  .Extent = [this](Integer i) { return RowHeights(i); }});
 }
 
 TGridCoord TCustomGrid::CalcCoordFromPoint(Integer X, Integer Y, const TGridDrawInfo &DrawInfo) const
 {
-    auto calc = [](const TGridAxisDrawInfo &axis, Integer n) {
-        Integer start = axis.FirstGridCell;
-        Integer stop = axis.GridCellCount - 1;
-        Integer line = axis.FixedBoundary;
-        if (n < axis.FixedBoundary) {
-            start = 0;
-            stop = axis.FixedCellCount - 1;
-            line = 0;
-        }
-        for (Integer i = start; i <= stop; ++i) {
-            line += axis.GetExtent(i) + axis.EffectiveLineWidth;
-            if (n < line)
-                return i;
-        }
-        return Integer(-1);
-    };
-    return {calc(DrawInfo.Horz, X), calc(DrawInfo.Vert, Y)};
+    return {DrawInfo.Horz.CellAt(X), DrawInfo.Vert.CellAt(Y)};
 }
 
 TGridCoord TCustomGrid::MouseCoord(Integer X, Integer Y) const
@@ -349,56 +305,12 @@ void TCustomGrid::MouseToCell(Integer X, Integer Y, Integer &ACol, Integer &ARow
 
 TRect TCustomGrid::BoxRect(const TGridRect &GridRect) const
 {
-    TRect screen;
-    if (GridRect.Left > GridRect.Right || GridRect.Top > GridRect.Bottom)
-        return screen;
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    if (GridRect.Left > info.Horz.LastFullVisibleCell + 1 || GridRect.Top > info.Vert.LastFullVisibleCell + 1)
-        return screen;
-    auto linePos = [](const TGridAxisDrawInfo &axis, Integer line) {
-        Integer result = 0;
-        Integer start = 0;
-        if (line >= axis.FixedCellCount) {
-            if (line >= axis.FirstGridCell)
-                result = axis.FixedBoundary;
-            start = axis.FirstGridCell;
-        }
-        for (Integer i = start; i < line; ++i) {
-            result += axis.GetExtent(i) + axis.EffectiveLineWidth;
-            if (result > axis.GridExtent)
-                return Integer(0);
-        }
-        return result;
-    };
-    auto calcAxis = [&](const TGridAxisDrawInfo &axis, Integer gridMin, Integer gridMax, Integer &screenMin,
-                        Integer &screenMax) {
-        if (gridMin >= axis.FixedCellCount && gridMin < axis.FirstGridCell) {
-            if (gridMax < axis.FirstGridCell)
-                return false;
-            gridMin = axis.FirstGridCell;
-        }
-        if (gridMax > axis.LastFullVisibleCell) {
-            gridMax = axis.LastFullVisibleCell;
-            if (gridMax < axis.GridCellCount - 1)
-                ++gridMax;
-            if (linePos(axis, gridMax) == 0)
-                --gridMax;
-        }
-        screenMin = linePos(axis, gridMin);
-        screenMax = linePos(axis, gridMax);
-        if (screenMax == 0)
-            screenMax = screenMin + axis.GetExtent(gridMin);
-        else
-            screenMax += axis.GetExtent(gridMax);
-        screenMax = std::min(screenMax, axis.GridExtent);
-        return true;
-    };
     TRect r;
-    if (!calcAxis(info.Horz, GridRect.Left, GridRect.Right, r.Left, r.Right))
-        return screen;
-    if (!calcAxis(info.Vert, GridRect.Top, GridRect.Bottom, r.Top, r.Bottom))
-        return screen;
+    if (!info.Horz.CellSpan(GridRect.Left, GridRect.Right, r.Left, r.Right) ||
+        !info.Vert.CellSpan(GridRect.Top, GridRect.Bottom, r.Top, r.Bottom))
+        return TRect();
     return r;
 }
 
@@ -411,37 +323,14 @@ Integer TCustomGrid::VisibleColCount() const
 {
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    return info.Horz.LastFullVisibleCell - FTopLeft.X + 1;
+    return info.Horz.VisibleCount();
 }
 
 Integer TCustomGrid::VisibleRowCount() const
 {
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    return info.Vert.LastFullVisibleCell - FTopLeft.Y + 1;
-}
-
-TGridCoord TCustomGrid::CalcMaxTopLeft(const TGridCoord &Coord, const TGridDrawInfo &DrawInfo) const
-{
-    // The first cell from which Coord is still the last fully shown one.
-    auto maxCell = [](const TGridAxisDrawInfo &axis, Integer start) {
-        Integer result = start;
-        Integer line = axis.GridExtent + axis.EffectiveLineWidth;
-        for (Integer i = start; i >= axis.FixedCellCount; --i) {
-            Integer extent = axis.GetExtent(i);
-            if (extent <= 0)
-                continue;
-            line -= extent + axis.EffectiveLineWidth;
-            if (line < axis.FixedBoundary) {
-                if (result == start && axis.GetExtent(start) <= 0)
-                    result = i;
-                break;
-            }
-            result = i;
-        }
-        return result;
-    };
-    return {maxCell(DrawInfo.Horz, Coord.X), maxCell(DrawInfo.Vert, Coord.Y)};
+    return info.Vert.VisibleCount();
 }
 
 // ---- Current cell, selection and scrolling ----
@@ -568,16 +457,15 @@ void TCustomGrid::ClampInView(const TGridCoord &Coord)
     if (Coord.X <= info.Horz.LastFullVisibleCell && Coord.Y <= info.Vert.LastFullVisibleCell && Coord.X >= FTopLeft.X &&
         Coord.Y >= FTopLeft.Y)
         return;
-    TGridCoord maxTopLeft = CalcMaxTopLeft(Coord, info);
     TGridCoord topLeft = FTopLeft;
     if (Coord.X < FTopLeft.X)
         topLeft.X = Coord.X;
     else if (Coord.X > info.Horz.LastFullVisibleCell)
-        topLeft.X = maxTopLeft.X;
+        topLeft.X = info.Horz.MaxFirstCell(Coord.X);
     if (Coord.Y < FTopLeft.Y)
         topLeft.Y = Coord.Y;
     else if (Coord.Y > info.Vert.LastFullVisibleCell)
-        topLeft.Y = maxTopLeft.Y;
+        topLeft.Y = info.Vert.MaxFirstCell(Coord.Y);
     MoveTopLeft(topLeft.X, topLeft.Y);
 }
 
@@ -630,9 +518,8 @@ void TCustomGrid::UpdateScrollRange()
     auto setAxis = [&](Integer bar) {
         TGridDrawInfo info;
         CalcDrawInfo(info);
-        TGridCoord maxTopLeft = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, info);
         const bool horizontal = bar == SB_HORZ;
-        const Integer max = horizontal ? maxTopLeft.X : maxTopLeft.Y;
+        const Integer max = (horizontal ? info.Horz : info.Vert).MaxFirstCell();
         const Integer fixed = horizontal ? FFixedCols : FFixedRows;
         SetScrollRange(this, bar, 0, fixed < max ? kScrollMax : 0);
         Integer &current = horizontal ? FTopLeft.X : FTopLeft.Y;
@@ -660,11 +547,10 @@ void TCustomGrid::UpdateScrollPos()
         return;
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    TGridCoord maxTopLeft = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, info);
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
-        SetScrollPos(this, SB_HORZ, SafeMulDiv(FTopLeft.X - FFixedCols, kScrollMax, maxTopLeft.X - FFixedCols));
+        SetScrollPos(this, SB_HORZ, info.Horz.ScrollPos(kScrollMax));
     if (FScrollBars == ssVertical || FScrollBars == ssBoth)
-        SetScrollPos(this, SB_VERT, SafeMulDiv(FTopLeft.Y - FFixedRows, kScrollMax, maxTopLeft.Y - FFixedRows));
+        SetScrollPos(this, SB_VERT, info.Vert.ScrollPos(kScrollMax));
 }
 
 void TCustomGrid::ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Pos)
@@ -673,20 +559,9 @@ void TCustomGrid::ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Po
         return;
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    TGridCoord maxTopLeft = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, info);
-    const bool horizontal = ScrollBar == SB_HORZ;
-    const Integer min = horizontal ? FFixedCols : FFixedRows;
-    const Integer max = horizontal ? maxTopLeft.X : maxTopLeft.Y;
-    auto pageUp = [&] {
-        TGridCoord first = CalcMaxTopLeft(FTopLeft, info);
-        return std::max<Integer>(1, horizontal ? FTopLeft.X - first.X : FTopLeft.Y - first.Y);
-    };
-    auto pageDown = [&] {
-        return std::max<Integer>(1, horizontal ? info.Horz.LastFullVisibleCell - FTopLeft.X
-                                               : info.Vert.LastFullVisibleCell - FTopLeft.Y);
-    };
+    const TGridAxisDrawInfo &axis = ScrollBar == SB_HORZ ? info.Horz : info.Vert;
     TGridCoord topLeft = FTopLeft;
-    Integer &value = horizontal ? topLeft.X : topLeft.Y;
+    Integer &value = ScrollBar == SB_HORZ ? topLeft.X : topLeft.Y;
     switch (ScrollCode) {
     case SB_LINEUP:
         --value;
@@ -695,26 +570,26 @@ void TCustomGrid::ModifyScrollBar(Integer ScrollBar, Word ScrollCode, Integer Po
         ++value;
         break;
     case SB_PAGEUP:
-        value -= pageUp();
+        value -= axis.PageBack();
         break;
     case SB_PAGEDOWN:
-        value += pageDown();
+        value += axis.PageForward();
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
         if (FOptions.Contains(goThumbTracking) || ScrollCode == SB_THUMBPOSITION)
-            value = min + MulDiv(Pos, max - min, kScrollMax);
+            value = axis.FirstCellAtScrollPos(Pos, kScrollMax);
         break;
     case SB_BOTTOM:
-        value = max;
+        value = axis.MaxFirstCell();
         break;
     case SB_TOP:
-        value = min;
+        value = axis.FixedCellCount;
         break;
     default:
         return;
     }
-    Restrict(topLeft, FFixedCols, FFixedRows, maxTopLeft.X, maxTopLeft.Y);
+    Restrict(topLeft, FFixedCols, FFixedRows, info.Horz.MaxFirstCell(), info.Vert.MaxFirstCell());
     MoveTopLeft(topLeft.X, topLeft.Y);
 }
 
@@ -869,8 +744,8 @@ void TCustomGrid::KeyDown(Word &Key, TShiftState Shift)
     }
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    const Integer pageWidth = std::max<Integer>(1, info.Horz.LastFullVisibleCell - FTopLeft.X + 1);
-    const Integer pageHeight = std::max<Integer>(1, info.Vert.LastFullVisibleCell - FTopLeft.Y + 1);
+    const Integer pageWidth = std::max<Integer>(1, info.Horz.VisibleCount());
+    const Integer pageHeight = std::max<Integer>(1, info.Vert.VisibleCount());
     const bool rowSelect = FOptions.Contains(goRowSelect);
     TGridCoord current = FCurrent;
     TGridCoord topLeft = FTopLeft;
@@ -966,8 +841,7 @@ void TCustomGrid::KeyDown(Word &Key, TShiftState Shift)
             break;
         }
     }
-    TGridCoord maxTopLeft = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, info);
-    Restrict(topLeft, FFixedCols, FFixedRows, maxTopLeft.X, maxTopLeft.Y);
+    Restrict(topLeft, FFixedCols, FFixedRows, info.Horz.MaxFirstCell(), info.Vert.MaxFirstCell());
     if (!(topLeft == FTopLeft))
         MoveTopLeft(topLeft.X, topLeft.Y);
     Restrict(current, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
@@ -1024,15 +898,7 @@ Integer TCustomGrid::SizingColumnAt(Integer X, Integer Y) const
     CalcDrawInfo(info);
     if (Y >= info.Vert.FixedBoundary)
         return -1;
-    // The grab zone reaches a few pixels to both sides of the line after each shown column.
-    Integer line = info.Horz.FixedBoundary;
-    for (Integer col = FTopLeft.X; col < FColCount && line < info.Horz.GridExtent; ++col) {
-        line += ColWidths(col);
-        if (X >= line - 3 && X <= line + info.Horz.EffectiveLineWidth + 2)
-            return col;
-        line += info.Horz.EffectiveLineWidth;
-    }
-    return -1;
+    return info.Horz.SizingCellAt(X);
 }
 
 void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/GridAxis.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -52,28 +53,6 @@ struct TGridRect
     Integer Right = 0;
     Integer Bottom = 0;
     friend bool operator==(const TGridRect &, const TGridRect &) = default;
-};
-
-// One axis of the grid as it is laid out in the client area now (in pixels along that axis).
-struct TGridAxisDrawInfo
-{
-    Integer EffectiveLineWidth = 0;
-    // End of the fixed cells (their lines included), end of the last cell shown, and the client extent.
-    Integer FixedBoundary = 0;
-    Integer GridBoundary = 0;
-    Integer GridExtent = 0;
-    Integer LastFullVisibleCell = 0;
-    Integer FullVisBoundary = 0;
-    Integer FixedCellCount = 0;
-    Integer FirstGridCell = 0;
-    Integer GridCellCount = 0;
-    std::function<Integer(Integer)> GetExtent;
-};
-
-struct TGridDrawInfo
-{
-    TGridAxisDrawInfo Horz;
-    TGridAxisDrawInfo Vert;
 };
 
 class TCustomGrid;
@@ -210,7 +189,6 @@ private:
     void MoveAnchor(const TGridCoord &NewAnchor);
     void MoveTopLeft(Integer ALeft, Integer ATop);
     void ClampInView(const TGridCoord &Coord);
-    TGridCoord CalcMaxTopLeft(const TGridCoord &Coord, const TGridDrawInfo &DrawInfo) const;
     void SelectionMoved(const TGridRect &OldSel);
     void InvalidateRect(const TGridRect &ARect);
     TRect BoxRect(const TGridRect &GridRect) const;
