@@ -3,6 +3,7 @@
 #include "platform/controls/Grids.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QWidget>
 
@@ -86,7 +87,7 @@ Integer TCustomGrid::RowHeights(Integer Index) const
 void TCustomGrid::SetColWidths(Integer Index, Integer Value)
 {
     if (Index < 0 || Index >= FColCount)
-        throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
     if (FColWidths.empty())
         FColWidths.assign(size_t(FColCount), FDefaultColWidth);
     if (FColWidths[size_t(Index)] == Value)
@@ -98,7 +99,7 @@ void TCustomGrid::SetColWidths(Integer Index, Integer Value)
 void TCustomGrid::SetRowHeights(Integer Index, Integer Value)
 {
     if (Index < 0 || Index >= FRowCount)
-        throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
     if (FRowHeights.empty())
         FRowHeights.assign(size_t(FRowCount), FDefaultRowHeight);
     if (FRowHeights[size_t(Index)] == Value)
@@ -208,9 +209,9 @@ void TCustomGrid::SetFixedCols(Integer Value)
     if (FFixedCols == Value)
         return;
     if (Value < 0)
-        throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
     if (Value >= FColCount)
-        throw EInvalidGridOperation(QStringLiteral("Fixed column count must be less than column count"));
+        throw EInvalidGridOperation(SFixedColTooBig);
     FFixedCols = Value;
     Initialize();
     InvalidateGrid();
@@ -221,9 +222,9 @@ void TCustomGrid::SetFixedRows(Integer Value)
     if (FFixedRows == Value)
         return;
     if (Value < 0)
-        throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
     if (Value >= FRowCount)
-        throw EInvalidGridOperation(QStringLiteral("Fixed row count must be less than row count"));
+        throw EInvalidGridOperation(SFixedRowTooBig);
     FFixedRows = Value;
     Initialize();
     InvalidateGrid();
@@ -363,7 +364,7 @@ bool TCustomGrid::SelectCell(Integer, Integer)
 void TCustomGrid::MoveCurrent(Integer ACol, Integer ARow, bool MoveAnchor, bool Show)
 {
     if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount)
-        throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
     if (!SelectCell(ACol, ARow))
         return;
     // The edited text belongs to the cell being left.

@@ -32,3 +32,10 @@ inline const QString SDataSetReadOnly = QStringLiteral("Eine schreibgeschützte 
 
 // Edit masks: a required position left empty.
 inline const QString SMaskEditErr = QStringLiteral("Ungültiger Eingabewert. Mit Esc verwerfen Sie die Änderungen");
+
+// Grids: a cell, column or row number outside the grid, and fixed counts that leave no cell to scroll.
+inline const QString SGridIndexOutOfRange = QStringLiteral("Gitterindex außerhalb des gültigen Bereichs");
+inline const QString SFixedColTooBig =
+    QStringLiteral("Die Anzahl der festen Spalten muss kleiner sein als die Anzahl der Spalten");
+inline const QString SFixedRowTooBig =
+    QStringLiteral("Die Anzahl der festen Zeilen muss kleiner sein als die Anzahl der Zeilen");

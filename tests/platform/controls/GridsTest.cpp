@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace controltest;
@@ -229,6 +231,42 @@ TEST_F(Grids, PaintsFixedCellsLinesAndTheSelection)
         SCOPED_TRACE(p.name);
         EXPECT_EQ(at(p.x, p.y), ColorToQColor(p.expected));
     }
+}
+
+TEST_F(Grids, NumbersOutsideTheGridAreRefusedWithAGermanMessage)
+{
+    auto *grid = Plain<TStringGrid>(3, 4, 20, 10, 100, 100);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        const char *message;
+    };
+    const char *index = "Gitterindex außerhalb des gültigen Bereichs";
+    const Case cases[] = {
+        {"width of a column past the last", [&] { grid->SetColWidths(3, 5); }, index},
+        {"height of a negative row", [&] { grid->SetRowHeights(-1, 5); }, index},
+        {"negative fixed columns", [&] { grid->SetFixedCols(-1); }, index},
+        {"a current cell past the last row", [&] { grid->SetRow(4); }, index},
+        {"as many fixed columns as columns", [&] { grid->SetFixedCols(3); },
+         "Die Anzahl der festen Spalten muss kleiner sein als die Anzahl der Spalten"},
+        {"more fixed rows than rows", [&] { grid->SetFixedRows(5); },
+         "Die Anzahl der festen Zeilen muss kleiner sein als die Anzahl der Zeilen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.change();
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+    }
+    // Nothing of the refused changes stays.
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->ColWidths(2), 20);
 }
 
 // ---- editing cells in place ----
