@@ -7,6 +7,7 @@
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/graphics/RasterDevice.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -686,6 +687,33 @@ void TControlBridge::ShowSurface(TWinControl *Control, const TRect &Rect)
     FShow = outer;
 }
 
+bool TControlBridge::HasNonClientPixels(const TWinControl *Control, const QRect &Area)
+{
+    // A form's frame lies outside its widget: the window system draws it.
+    if (dynamic_cast<const TCustomForm *>(Control))
+        return false;
+    return !Control->ClientToWidget(Control->GetClientRect()).contains(Area);
+}
+
+void TControlBridge::PaintNonClient(TWinControl *Control, QWidget *Widget, QPainter &Painter)
+{
+    // The window's device context, as the window system hands it with WM_NCPAINT: its origin at the window's
+    // top-left corner and the client area clipped out, so the frame never paints over what the window drew.
+    const TRect frame = Control->FrameWidths();
+    const TRect client = Control->GetClientRect();
+    const QPoint origin = Control->ClientToWidget(TPoint{});
+    TCanvas dc(std::make_unique<TRasterDevice>(&Painter, TSize{Widget->width(), Widget->height()}));
+    dc.SetViewportOrg(origin.x() - frame.Left, origin.y() - frame.Top);
+    dc.ExcludeClipRect(Bounds(frame.Left, frame.Top, client.Width(), client.Height()));
+    Guarded([&] {
+        TMessage m;
+        m.Msg = WM_NCPAINT;
+        m.WParam = WPARAM(&dc);
+        Control->WindowProcMessage(m);
+        return true;
+    });
+}
+
 bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event)
 {
     if (Widget != Control->Widget())
@@ -725,8 +753,15 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
     });
     FPending = outer;
     FPaint = outerPaint;
-    if (pending.Passed && !paint.Canvas)
-        return false;
+    if (pending.Passed && !paint.Canvas) {
+        // A standard Qt widget paints itself inside the room its frame keeps; the frame is the layer's.
+        if (!HasNonClientPixels(Control, Event->rect()))
+            return false;
+        Forward(Widget, Event);
+        QPainter painter(Widget);
+        PaintNonClient(Control, Widget, painter);
+        return true;
+    }
     QPainter painter(Widget);
     if (paint.Canvas) {
         paint.Canvas->RemoveClip();
@@ -734,33 +769,8 @@ bool TControlBridge::Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *E
         const QRect source(paint.Update.Left, paint.Update.Top, paint.Update.Width(), paint.Update.Height());
         painter.drawImage(Control->ClientToWidget(paint.Update), image, source);
     }
-    // The square between two scroll bars belongs to neither.
-    if (Control->FScrollBars[SB_HORZ].Visible && Control->FScrollBars[SB_VERT].Visible &&
-        (Control->FStyle & WS_HSCROLL) && (Control->FStyle & WS_VSCROLL))
-        painter.fillRect(Control->ClientToWidget(Bounds(client.Right, client.Bottom, GetSystemMetrics(SM_CXVSCROLL),
-                                                        GetSystemMetrics(SM_CYHSCROLL))),
-                         ColorToQColor(clBtnFace));
-    // The frame of a bordered window lies outside its client area; the window system draws it.
-    if (Control->ClientToWidget(TPoint{}).x() > 0) {
-        QRect outer(0, 0, Control->Width(), Control->Height());
-        if (Control->FExStyle & WS_EX_CLIENTEDGE) {
-            painter.setPen(QColor(128, 128, 128));
-            painter.drawLine(0, 0, outer.width() - 2, 0);
-            painter.drawLine(0, 0, 0, outer.height() - 2);
-            painter.setPen(QColor(255, 255, 255));
-            painter.drawLine(outer.width() - 1, 0, outer.width() - 1, outer.height() - 1);
-            painter.drawLine(0, outer.height() - 1, outer.width() - 1, outer.height() - 1);
-            painter.setPen(QColor(64, 64, 64));
-            painter.drawLine(1, 1, outer.width() - 3, 1);
-            painter.drawLine(1, 1, 1, outer.height() - 3);
-            painter.setPen(QColor(212, 208, 200));
-            painter.drawLine(outer.width() - 2, 1, outer.width() - 2, outer.height() - 2);
-            painter.drawLine(1, outer.height() - 2, outer.width() - 2, outer.height() - 2);
-        } else if (Control->FStyle & WS_BORDER) {
-            painter.setPen(Qt::black);
-            painter.drawRect(0, 0, outer.width() - 1, outer.height() - 1);
-        }
-    }
+    if (HasNonClientPixels(Control, Event->rect()))
+        PaintNonClient(Control, Widget, painter);
     return true;
 }
 

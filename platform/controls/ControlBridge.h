@@ -16,6 +16,7 @@ class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QDropEvent;
 class TCanvas;
 
@@ -76,6 +77,10 @@ private:
     bool Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *Event);
     void ShowCursor(TWinControl *Control, QWidget *Widget, TPoint Client);
     bool Paint(TWinControl *Control, QWidget *Widget, QPaintEvent *Event);
+    // Whether Area (widget co-ordinates) reaches past the client area into the frame the layer draws.
+    static bool HasNonClientPixels(const TWinControl *Control, const QRect &Area);
+    // The window's frame and scroll-bar corner: WM_NCPAINT with a device context over the whole window.
+    void PaintNonClient(TWinControl *Control, QWidget *Widget, QPainter &Painter);
     bool Focus(TWinControl *Control, QEvent *Event);
     bool Geometry(TWinControl *Control, QWidget *Widget, QEvent *Event);
     // Local files dropped on a control that accepts them: the drop message.

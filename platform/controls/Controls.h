@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QFrame;
 class QWidget;
 class TBitmap;
 class TWinControl;
@@ -652,6 +653,9 @@ protected:
     // area of edits and lists) takes the control's colour.
     enum TWidgetColorRole { wcNone, wcBase };
     void ApplyWidgetStyle(TWidgetColorRole ColorRole);
+    // A standard Qt widget with a frame of its own (a scroll area) keeps the room of the window's frame around its
+    // contents, so that its contents are the client area; the frame itself is the layer's (WM_NCPAINT).
+    void KeepFrameRoom(QFrame *Frame) const;
     virtual void AlignControls(TControl *AControl, TRect &Rect);
     virtual void AdjustClientRect(TRect &Rect) { Rect = GetClientRect(); }
     virtual void AdjustSize() {}
@@ -666,6 +670,9 @@ protected:
     virtual void DoExit();
     virtual void PaintWindow(TCanvas *DC);
     void PaintHandler(TMessage &Message);
+    // The default WM_NCPAINT: frame and scroll-bar corner on DC, a context over the whole window whose origin is
+    // the window's top-left corner.
+    void PaintNonClient(TCanvas *DC);
     void PaintControls(TCanvas *DC, TControl *First);
     // The rectangle of the window in its parent's client co-ordinates (the whole screen for top-level ones).
     virtual void ApplyWidgetGeometry();

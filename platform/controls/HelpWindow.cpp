@@ -32,6 +32,12 @@ THtmlView::THtmlView(TComponent *AOwner) : TWinControl(AOwner)
     FBrush.SetColor(FColor);
 }
 
+void THtmlView::CreateParams(TCreateParams &Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
 QWidget *THtmlView::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 {
     auto *browser = new QTextBrowser(ParentWidget);
@@ -56,6 +62,8 @@ QWidget *THtmlView::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 
 void THtmlView::UpdateWidget()
 {
+    if (auto *browser = qobject_cast<QTextBrowser *>(FWidget))
+        KeepFrameRoom(browser);
     ApplyWidgetStyle(wcBase);
 }
 

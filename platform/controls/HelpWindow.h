@@ -24,6 +24,8 @@ public:
     void Back();
 
 protected:
+    // Framed by the sunken client edge, as the other text windows.
+    void CreateParams(TCreateParams &Params) override;
     QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params) override;
     void UpdateWidget() override;
 

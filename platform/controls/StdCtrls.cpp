@@ -283,7 +283,7 @@ void TCustomEdit::UpdateWidget()
 {
     if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
         plain->setReadOnly(FReadOnly || (FStyle & ES_READONLY));
-        plain->setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+        KeepFrameRoom(plain);
         ApplyWidgetStyle(wcBase);
         return;
     }
@@ -718,6 +718,7 @@ void TCustomMemo::UpdateWidget()
     if (auto *edit = qobject_cast<QPlainTextEdit *>(FWidget)) {
         edit->setReadOnly(FReadOnly);
         edit->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        KeepFrameRoom(edit);
         ApplyWidgetStyle(wcBase);
     }
 }

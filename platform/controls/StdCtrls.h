@@ -367,6 +367,8 @@ public:
 
 protected:
     void Dispatch(TMessage &Message) override;
+    // The list's single border: the sunken client edge.
+    void CreateParams(TCreateParams &Params) override;
     QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params) override;
     void UpdateWidget() override;
 

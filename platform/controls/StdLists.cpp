@@ -256,6 +256,12 @@ TCustomListBox::~TCustomListBox()
     FItems->OnChange = nullptr;
 }
 
+void TCustomListBox::CreateParams(TCreateParams &Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
 QWidget *TCustomListBox::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 {
     auto *list = new QListWidget(ParentWidget);
@@ -277,6 +283,7 @@ void TCustomListBox::UpdateWidget()
     FUpdating = true;
     list->clear();
     list->addItems(FItems->ToStringList());
+    KeepFrameRoom(list);
     list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     list->setCurrentRow(FItemIndex);
     if (FMultiSelect)

@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
 
+#include <QFrame>
 #include <QPalette>
 #include <QScrollBar>
 
@@ -278,6 +279,14 @@ void TWinControl::ApplyWidgetStyle(TWidgetColorRole ColorRole)
             palette.setColor(group, QPalette::Base, background);
     }
     FWidget->setPalette(palette);
+}
+
+void TWinControl::KeepFrameRoom(QFrame *Frame) const
+{
+    // A plain panel of the frame's width: the room is Qt's, the pixels are painted over by the layer.
+    const Integer width = FrameWidths().Left;
+    Frame->setFrameStyle(width > 0 ? QFrame::Panel | QFrame::Plain : QFrame::NoFrame);
+    Frame->setLineWidth(width);
 }
 
 bool TWinControl::IsTopLevelWindow() const
@@ -852,6 +861,30 @@ void TWinControl::WMEraseBkgnd(TMessage &Message)
     Message.Result = 1;
 }
 
+void TWinControl::PaintNonClient(TCanvas *DC)
+{
+    // In window co-ordinates, as the window system frames a window: a single border outermost, the sunken
+    // client edge inside it, and the square between two scroll bars, which belongs to neither.
+    TRect r = Rect(0, 0, FWidth, FHeight);
+    DC->Brush().SetStyle(bsSolid);
+    if (FStyle & WS_BORDER) {
+        DC->Brush().SetColor(clWindowFrame);
+        DC->FrameRect(r);
+        r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    }
+    if (FExStyle & WS_EX_CLIENTEDGE) {
+        DC->Frame3D(r, clBtnShadow, clBtnHighlight, 1);
+        DC->Frame3D(r, cl3DDkShadow, cl3DLight, 1);
+    }
+    if ((FStyle & WS_HSCROLL) && (FStyle & WS_VSCROLL) && FScrollBars[SB_HORZ].Visible &&
+        FScrollBars[SB_VERT].Visible) {
+        const TRect client = GetClientRect();
+        DC->Brush().SetColor(clBtnFace);
+        DC->FillRect(Bounds(r.Left + client.Right, r.Top + client.Bottom, GetSystemMetrics(SM_CXVSCROLL),
+                            GetSystemMetrics(SM_CYHSCROLL)));
+    }
+}
+
 // ---- Messages ----
 
 void TWinControl::WndProc(TMessage &Message)
@@ -1009,6 +1042,10 @@ void TWinControl::DefaultHandler(TMessage &Message)
         // Alt with a character that no control took goes to the window's menu.
         if (TCustomForm *form = GetParentForm(this))
             Message.Result = form->Perform(WM_SYSCOMMAND, SC_KEYMENU, LPARAM(Message.WParam));
+        break;
+    case WM_NCPAINT:
+        if (auto *dc = reinterpret_cast<TCanvas *>(Message.WParam))
+            PaintNonClient(dc);
         break;
     default:
         bridge.PassToQt(this, Message);

@@ -4,8 +4,10 @@
 #include "platform/controls/Forms.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,15 @@ protected:
     TForm *form = nullptr;
     QStringList log;
 };
+
+// What the screen shows of the control's window now (not what a new paint would draw): stale pixels stay.
+inline QImage OnScreen(TWinControl *control)
+{
+    QWidget *widget = control->Widget();
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage window = widget->screen()->grabWindow(widget->window()->winId()).toImage();
+    return window.copy(QRect(origin, widget->size())).convertToFormat(QImage::Format_RGB32);
+}
 
 inline void SendKey(TWinControl *control, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text,
                     bool autoRepeat = false)

@@ -3,10 +3,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 using controltest::FormTest;
+using controltest::OnScreen;
 
 namespace {
 
@@ -24,15 +22,6 @@ protected:
         Canvas()->FillRect(GetClientRect());
     }
 };
-
-// What the screen shows of the control now (not what a new paint would draw).
-QImage OnScreen(TWinControl *control)
-{
-    QWidget *widget = control->Widget();
-    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
-    const QImage window = widget->screen()->grabWindow(widget->window()->winId()).toImage();
-    return window.copy(QRect(origin, widget->size())).convertToFormat(QImage::Format_RGB32);
-}
 
 class WindowSurface : public FormTest
 {
