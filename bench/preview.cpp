@@ -1,13 +1,19 @@
-// How soon the preview shows the first page of a 500-page report: the time from Preview to the first page painted
-// in the preview window, while the thread goes on generating, beside the time the engine needs for one page (a
-// whole run into stored pages divided by its pages) and the time the preview window alone takes to open and close
-// with a finished page. Prints figures only.
+// How soon the preview shows the first page of a 500-page report: the time from Preview until a paint of the
+// preview window has put the first page's pixels on the window's surface (read back from the surface to be sure),
+// while the thread goes on generating. Beside it the engine's own times without any window: from CreateReport to
+// its first page stored (the like-for-like floor: both include the start of a run) and one page of a whole run on
+// average. Also the preview window alone, opened on a finished page. Prints figures only.
 #include "platform/controls/Forms.h"
 #include "platform/printers/Printers.h"
 #include "report/RepPreview.h"
 #include "report/Report.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -29,22 +35,32 @@ double Milliseconds(Clock::time_point since, Clock::time_point until = Clock::no
     return std::chrono::duration<double, std::milli>(until - since).count();
 }
 
-double Median(std::vector<double> values)
+struct TFigures
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+    std::vector<double> Values;
+    double Median() const
+    {
+        std::vector<double> sorted = Values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double Min() const { return *std::min_element(Values.begin(), Values.end()); }
+    double Max() const { return *std::max_element(Values.begin(), Values.end()); }
+};
 
-// Prints "Zeile <n>" and a line under it.
+// Prints "Zeile <n>" and a line under it; notes when the run's first page has been stored.
 class TBenchText : public TRepPrintable
 {
 public:
     using TRepPrintable::TRepPrintable;
     std::atomic<int> Record = 0;
+    Clock::time_point FirstPageStored;
 
     void Print(Integer OffsetX, Integer OffsetY) override
     {
         TRepPrinter *printer = RunPrinter();
+        if (FirstPageStored == Clock::time_point() && printer->PageList()->PageCount() >= 1)
+            FirstPageStored = Clock::now();
         TCanvas *canvas = printer->Canvas();
         const Integer x = OffsetX + Integer(Size()->NativeLeft());
         const Integer y = OffsetY + Integer(Size()->NativeTop());
@@ -72,33 +88,84 @@ struct TBenchReport
         Text->SetParent(detail);
         Text->Size()->WriteValues({50, 10, 10, 1800});
     }
-    void Reset()
+    void Reset(int records = Records)
     {
-        Remaining = Records;
+        Remaining = records;
         Text->Record = 0;
+        Text->FirstPageStored = {};
     }
 };
 
-// The standard window, closed as soon as it has painted its first page.
-struct TFirstPagePreview : TRepPreviewInterface
+// The page's ink (text and lines) inside the image's place on the window's surface as the window system holds it.
+int InkOnSurface(TRepStandardPreview *Form)
 {
+    TRepPreviewImage *image = Form->RepPreview->PreviewImage();
+    QWidget *control = Form->RepPreview->Widget();
+    QWidget *window = control->window();
+    const QRect inControl = Form->RepPreview->ClientToWidget(image->BoundsRect());
+    const QImage surface = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect place = inControl.translated(control->mapTo(window, QPoint(0, 0))).intersected(surface.rect());
+    int ink = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            ink += qGray(surface.pixel(x, y)) < 100;
+    return ink;
+}
+
+// The standard window of a Preview, watched: the first page counts as shown when a paint of the preview control
+// that covered the page's whole image (as far as it is in view) has ended while the image holds the page, and the
+// window system's event that painted it has put the pixels on the window's surface. The window then closes.
+struct TWatchedPreview : TRepPreviewInterface
+{
+    static inline TRepStandardPreview *Form = nullptr;
+    static inline bool Painted = false;
     static inline Clock::time_point Shown;
+    static inline int Ink = 0;
+
     TForm *Show(TRepPrinter *) override { return nullptr; }
     void ShowModal(TRepPrinter *Printer) override
     {
-        auto *form = new TRepStandardPreview(Application, Printer);
-        TRepPageAvailableEvent standard = form->RepPreview->OnPageAvailable;
-        form->RepPreview->OnPageAvailable = [form, standard](TObject *Sender, Integer Count) {
-            standard(Sender, Count);
-            if (form->RepPreview->PreviewImage()->HasPage() && form->ModalResult() == 0) {
-                form->Repaint();
-                Shown = Clock::now();
-                form->Close();
-            }
-        };
-        form->ShowModal();
-        form->Free();
+        Form = new TRepStandardPreview(Application, Printer);
+        Painted = false;
+        Form->UpdateInfo();
+        Form->ShowModal();
+        Form->Free();
+        Form = nullptr;
     }
+    // After each event Qt has delivered; Outermost when no other event is being delivered around it.
+    static void Delivered(QObject *Receiver, const QEvent *Event, bool Outermost)
+    {
+        if (!Form || Form->ModalResult() != 0)
+            return;
+        if (!Painted && Event->type() == QEvent::Paint && Receiver == Form->RepPreview->Widget()) {
+            TRepPreviewImage *image = Form->RepPreview->PreviewImage();
+            QWidget *control = Form->RepPreview->Widget();
+            const QRect place = Form->RepPreview->ClientToWidget(image->BoundsRect()).intersected(control->rect());
+            Painted = image->HasPage() && static_cast<const QPaintEvent *>(Event)->region().contains(place);
+        }
+        if (Painted && Outermost) {
+            Shown = Clock::now();
+            Ink = InkOnSurface(Form);
+            Form->Close();
+        }
+    }
+};
+
+class TBenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *Receiver, QEvent *Event) override
+    {
+        ++FDepth;
+        const bool result = QApplication::notify(Receiver, Event);
+        --FDepth;
+        TWatchedPreview::Delivered(Receiver, Event, FDepth == 0);
+        return result;
+    }
+
+private:
+    int FDepth = 0;
 };
 
 } // namespace
@@ -106,39 +173,51 @@ struct TFirstPagePreview : TRepPreviewInterface
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
+    TBenchApplication qt(argc, argv);
     TPrinter::SetSystemPrintersIgnored(true);
     TBenchReport bench;
 
-    // The engine alone: one run into stored pages.
-    std::vector<double> runs;
+    // The engine alone: runs into stored pages, no window.
+    TFigures run, firstStored;
     for (int round = 0; round < Rounds; ++round) {
         TRepPrinter printer;
         bench.Report->SetRepPrinter(&printer);
         bench.Reset();
         const auto start = Clock::now();
         bench.Report->CreateReport(false);
-        runs.push_back(Milliseconds(start));
+        run.Values.push_back(Milliseconds(start));
+        firstStored.Values.push_back(Milliseconds(start, bench.Text->FirstPageStored));
     }
     bench.Report->SetRepPrinter(nullptr);
-    const double perPage = Median(runs) / Pages;
 
-    SetRepPreviewInterfaceClass([] { return std::make_unique<TFirstPagePreview>(); });
-    std::vector<double> firstPage;
-    for (int round = 0; round < Rounds; ++round) {
+    SetRepPreviewInterfaceClass([] { return std::make_unique<TWatchedPreview>(); });
+    TFigures shown;
+    double firstWindow = 0;
+    for (int round = 0; round <= Rounds; ++round) {
         bench.Reset();
+        TWatchedPreview::Shown = {};
         const auto start = Clock::now();
         bench.Report->Preview();
-        firstPage.push_back(Milliseconds(start, TFirstPagePreview::Shown));
+        if (TWatchedPreview::Shown == Clock::time_point() || TWatchedPreview::Ink < 50) {
+            std::fprintf(stderr, "the first page never reached the window's surface (ink %d, shown %d)\n",
+                         TWatchedPreview::Ink, TWatchedPreview::Shown != Clock::time_point());
+            return 1;
+        }
+        // The first round opens the process's first preview window: counted apart.
+        const double ms = Milliseconds(start, TWatchedPreview::Shown);
+        if (round == 0)
+            firstWindow = ms;
+        else
+            shown.Values.push_back(ms);
         Application->ProcessMessages();
     }
 
     // The window alone, opened on one finished page and painted.
-    std::vector<double> window;
+    TFigures window;
     for (int round = 0; round < Rounds; ++round) {
         TRepPrinter printer;
         bench.Report->SetRepPrinter(&printer);
-        bench.Remaining = PerPage;
+        bench.Reset(PerPage);
         bench.Report->CreateReport(false);
         bench.Report->SetRepPrinter(nullptr);
         const auto start = Clock::now();
@@ -146,18 +225,26 @@ int main(int argc, char **argv)
         form->Show();
         Application->ProcessMessages();
         form->Repaint();
-        window.push_back(Milliseconds(start));
+        window.Values.push_back(Milliseconds(start));
         form->Free();
         Application->ProcessMessages();
     }
 
-    const double ours = Median(firstPage);
-    std::printf("500-page report, Preview to the first page shown: ours %.1f ms, floor %.2f ms, ratio %.1f "
-                "(floor: the engine's time for one page; whole run %.0f ms; fastest of %d: %.1f ms)\n",
-                ours, perPage, ours / perPage, Median(runs), Rounds,
-                *std::min_element(firstPage.begin(), firstPage.end()));
-    std::printf("preview window opened and painted with a finished page (no run): %.1f ms; Preview's own share "
-                "beyond it: %.1f ms\n",
-                Median(window), ours - Median(window));
+    const double ours = shown.Median();
+    const double perPage = run.Median() / Pages;
+    std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
+                firstStored.Median(), ours / firstStored.Median());
+    std::printf("  floor: the engine from CreateReport to its first page stored, no window (spread %.2f..%.2f ms); "
+                "ratio against it, since both include the start of a run\n",
+                firstStored.Min(), firstStored.Max());
+    std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
+                perPage, ours / perPage);
+    std::printf("  floor: one page on average of a whole run of %.0f ms, no window (for orientation only)\n",
+                run.Median());
+    std::printf("  ours: median of %d rounds, spread %.2f..%.2f ms; the process's first preview window (not in "
+                "the median): %.2f ms\n",
+                Rounds, shown.Min(), shown.Max(), firstWindow);
+    std::printf("preview window opened and painted with a finished page (no run): %.2f ms (spread %.2f..%.2f)\n",
+                window.Median(), window.Min(), window.Max());
     return 0;
 }
