@@ -9,9 +9,30 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A window's paint surfaces and the window system's backing store take megabytes and live as long as the window.
+// Handed back to the system when a window closes, they have to be faulted in again page by page for the next
+// window, and the faults cost more than the painting: a preview window's first paint took 20 ms instead of 2.
+// Freed memory stays with the program for its next windows instead.
+void KeepFreedMemoryForNextWindows()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
+} // namespace
+
 // The real file dialogs come with the application object, as the message dialogs come with its forms.
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 {
+    KeepFreedMemoryForNextWindows();
     InstallQtFileDialogs();
     SetApplicationTitleSource([] { return Application ? Application->Title() : QString(); });
 }
