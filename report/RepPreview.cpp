@@ -334,9 +334,10 @@ TRepStandardPreview::TRepStandardPreview(TComponent *AOwner, TRepPrinter *RepPri
     if (RepPrinter && !RepPrinter->Title().isEmpty())
         SetCaption(RepPrinter->Title());
     ZoomToWidth->SetDown(true);
-    // The first page may be stored before the window attaches (its message then went nowhere): it is shown at the
-    // page width as it would have been on arrival.
-    if (RepPreview->PreviewImage()->HasPage())
+    // The sheet takes the page width at once, as the first page will on arrival: the window is laid out and
+    // painted once, and the page's arrival paints only the page (a new width would change the scroll bars and
+    // with them the whole window). The first page may also be stored already (its message then went nowhere).
+    if (RepPrinter)
         RepPreview->ZoomToWidth();
     UpdateRunButtons();
     AfterConstruction();
