@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -26,7 +27,8 @@ namespace {
 constexpr int Pages = 500;
 constexpr int PerPage = 25;
 constexpr int Records = Pages * PerPage;
-constexpr int Rounds = 7;
+// Rounds of each figure; the first argument may ask for more.
+int Rounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -174,6 +176,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TBenchApplication qt(argc, argv);
+    if (argc > 1)
+        Rounds = std::max(1, std::atoi(argv[1]));
     TPrinter::SetSystemPrintersIgnored(true);
     TBenchReport bench;
 
