@@ -237,11 +237,19 @@ QString TDBGrid::CellText(Integer DataRow, Integer Column)
 
 Integer TDBGrid::FittingRows() const
 {
-    const Integer line = FDBOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
-    Integer room = ClientHeight();
-    if (TitleOffset() > 0)
-        room -= RowHeights(0) + GridLineWidth();
-    return std::max<Integer>(1, room / std::max<Integer>(1, DefaultRowHeight() + line));
+    // The grid's own layout of its rows, and of rows of the default height after them, as many as the client could
+    // hold: the rows keep the room of their lines also where these are not drawn.
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const Integer titles = TitleOffset();
+    const TGridAxisDrawInfo rows =
+        CalcGridAxis({.CellCount = titles + std::max<Integer>(0, ClientHeight()) + 1,
+                      .FixedCount = titles,
+                      .FirstCell = titles,
+                      .LineWidth = info.Vert.EffectiveLineWidth,
+                      .ClientExtent = ClientHeight(),
+                      .Extent = [this](Integer i) { return i < RowCount() ? RowHeights(i) : DefaultRowHeight(); }});
+    return std::max<Integer>(1, rows.VisibleCount());
 }
 
 void TDBGrid::UpdateRowHeights()

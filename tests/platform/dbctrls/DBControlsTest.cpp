@@ -112,6 +112,38 @@ TEST_F(DBControls, GridRowsAreTheLinksWindowAndFollowTheDataSet)
     }
 }
 
+TEST_F(DBControls, GridWindowHoldsTheRowsThatShowWhole)
+{
+    // The link reads as many records as rows show whole below the titles: none cut off or out of sight, and no
+    // room left for one more. A row whose line alone is cut shows whole, as the grid counts it; without row lines
+    // the rows keep the room of their line.
+    struct Case
+    {
+        const char *name;
+        TDBGridOptions options;
+    };
+    const Case cases[] = {
+        {"row lines", {dgTitles, dgColLines, dgRowLines}},
+        {"no row lines", {dgTitles, dgColLines}},
+        {"no titles", {dgColLines, dgRowLines}},
+    };
+    for (const Case &c : cases) {
+        TDBGrid *grid = Grid(c.options);
+        Show();
+        const Integer pitch = grid->DefaultRowHeight() + grid->GridLineWidth();
+        for (Integer height = 100; height < 100 + 2 * pitch; ++height) {
+            SCOPED_TRACE(QStringLiteral("%1, height %2").arg(QString::fromUtf8(c.name)).arg(height).toStdString());
+            grid->SetHeight(height);
+            const Integer window = grid->DataLink()->BufferCount();
+            EXPECT_EQ(grid->RowCount() - grid->FixedRows(), window);
+            EXPECT_EQ(grid->VisibleRowCount(), window) << "every row of the window shows whole";
+            const TRect last = grid->CellRect(0, grid->RowCount() - 1);
+            EXPECT_GT(last.Bottom + pitch, grid->ClientHeight()) << "one more row would not show whole";
+        }
+        delete grid;
+    }
+}
+
 TEST_F(DBControls, GridScrollBarStandsForThePositionInTheDataSet)
 {
     TDBGrid *grid = Grid(kMainOptions);
