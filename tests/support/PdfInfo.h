@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -19,7 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace kbtest {
 
@@ -30,15 +40,65 @@ struct TPdfInfo
     QList<QSizeF> PageSizes;
 };
 
+// Runs one of poppler's tools and returns what it wrote to its standard output; empty when it cannot start or
+// has not ended within the time. Spawned, not through QProcess: QProcess starts its child with a vfork-like
+// clone that ThreadSanitizer's runtime (clang 14) takes for a fork and aborts on, and the print tests must run
+// under it too.
+inline QByteArray RunTool(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    std::vector<QByteArray> texts{program.toLocal8Bit()};
+    for (const QString &argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    QByteArray output;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (started) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{out[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t read = ::read(out[0], buffer, sizeof buffer);
+        if (read <= 0) {
+            ended = read == 0;
+            break;
+        }
+        output.append(buffer, read);
+    }
+    close(out[0]);
+    if (!started)
+        return {};
+    if (!ended)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ended ? output : QByteArray();
+}
+
 inline TPdfInfo ReadPdfInfo(const QString &path)
 {
     TPdfInfo info;
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"),
-                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), path});
-    if (!process.waitForFinished(30000))
-        return info;
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = QString::fromUtf8(RunTool(
+        QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), path}, 30000));
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     if (auto m = pages.match(text); m.hasMatch())
         info.Pages = m.captured(1).toInt();
@@ -56,10 +116,8 @@ inline QStringList RenderPdf(const QString &path, const QString &name, int dpi =
 {
     QString prefix = ScreenshotPath(name);
     prefix.chop(4); // ".png": pdftoppm adds the page number and the extension
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), path, prefix});
-    process.waitForFinished(60000);
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), path, prefix}, 60000);
     QStringList files;
     for (const QFileInfo &file :
          QFileInfo(prefix).dir().entryInfoList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}))
@@ -83,9 +141,7 @@ inline QImage RenderPdfArea(const QString &path, int page, int dpi, const QRect 
                                         {"-H", area.height()}})
         arguments << QLatin1String(option) << QString::number(value);
     arguments << path << prefix;
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"), arguments);
-    process.waitForFinished(60000);
+    RunTool(QStringLiteral("pdftoppm"), arguments, 60000);
     return QImage(prefix + QStringLiteral(".png"));
 }
 
