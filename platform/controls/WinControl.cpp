@@ -349,6 +349,14 @@ void TWinControl::VisibleChanged()
 
 void TWinControl::EnabledChanged()
 {
+    // The focus and the widget belong to the window thread. A control switched on or off in another thread (a
+    // report's handler during a run in its own thread) hands its window side over by message; without a window
+    // it has none.
+    if (!IsGuiThread()) {
+        if (FHandle)
+            PostMessage(FHandle, CM_ENABLEDCHANGED);
+        return;
+    }
     if (!FEnabled && FParent)
         if (TCustomForm *form = GetParentForm(this))
             form->DefocusControl(this, false);
@@ -770,6 +778,12 @@ void TWinControl::SelectNext(TWinControl *CurControl, bool GoForward, bool Check
 
 void TWinControl::Invalidate()
 {
+    // Another thread (a report run changing its printables' texts) leaves the repainting to the window thread.
+    if (!IsGuiThread()) {
+        if (FHandle)
+            PostMessage(FHandle, CM_INVALIDATE);
+        return;
+    }
     if (FWidget) {
         FPaintPending = true;
         FWidget->update();
@@ -997,6 +1011,9 @@ void TWinControl::Dispatch(TMessage &Message)
         TControl::Dispatch(Message);
         EnabledChanged();
         break;
+    case CM_INVALIDATE:
+        Invalidate();
+        break;
     case CM_COLORCHANGED:
         FBrush.SetColor(FColor);
         TControl::Dispatch(Message);
@@ -1028,6 +1045,12 @@ void TWinControl::Dispatch(TMessage &Message)
 
 void TWinControl::DefaultHandler(TMessage &Message)
 {
+    // A message performed in another thread never came from Qt: the bridge, which translates Qt's events on the
+    // window thread, has nothing to take back.
+    if (!IsGuiThread()) {
+        TControl::DefaultHandler(Message);
+        return;
+    }
     auto &bridge = TControlBridge::Instance();
     switch (Message.Msg) {
     case WM_KEYDOWN:

@@ -588,6 +588,41 @@ TEST(ApplicationLoop, ProcessMessagesOffTheGuiThreadLeavesTheQueueAndTheApplicat
     DeallocateHWnd(target);
 }
 
+TEST_F(FormTest, AControlSwitchedOffInAnotherThreadHandsItsFocusAndWidgetToTheWindowThread)
+{
+    // A report's handler switches its printables on and off while the run goes on in its own thread; the focus,
+    // the widget and the bridge, which the window thread keeps using meanwhile, must stay out of that thread.
+    auto *focused = new TEdit(form);
+    focused->SetParent(form);
+    auto *other = new TEdit(form);
+    other->SetParent(form);
+    other->SetTop(40);
+    auto *windowless = new TEdit(form);
+    Show();
+    focused->SetFocus();
+    ASSERT_TRUE(focused->Focused());
+
+    std::atomic<bool> finished = false;
+    std::thread worker([&] {
+        focused->SetEnabled(false);
+        windowless->SetEnabled(false);
+        finished = true;
+    });
+    while (!finished) {
+        form->Repaint();
+        ProcessSentMessages();
+    }
+    worker.join();
+
+    EXPECT_FALSE(focused->Enabled());
+    EXPECT_FALSE(windowless->Enabled());
+    EXPECT_TRUE(focused->Focused()) << "the window side waits for the window thread";
+    Application->ProcessMessages();
+    EXPECT_FALSE(focused->Focused());
+    EXPECT_FALSE(focused->Widget()->isEnabled());
+    EXPECT_FALSE(windowless->HandleAllocated());
+}
+
 TEST_F(FormTest, ControlMovedBetweenHorizontalAndVerticalEdgesKeepsItsThickness)
 {
     struct Case
