@@ -55,7 +55,7 @@ bool TGridAxisDrawInfo::CellSpan(Integer First, Integer Last, Integer &Start, In
 {
     if (First > Last || First > LastFullVisibleCell + 1)
         return false;
-    // Where a cell starts; 0 also for a cell that starts past the client edge.
+    // Where a cell starts, or -1 when it starts past the client edge.
     auto linePos = [this](Integer cell) {
         Integer result = 0;
         Integer start = 0;
@@ -67,9 +67,9 @@ bool TGridAxisDrawInfo::CellSpan(Integer First, Integer Last, Integer &Start, In
         for (Integer i = start; i < cell; ++i) {
             result += GetExtent(i) + EffectiveLineWidth;
             if (result > GridExtent)
-                return Integer(0);
+                return Integer(-1);
         }
-        return result;
+        return result > GridExtent ? Integer(-1) : result;
     };
     // Cells scrolled out before the first one shown are left out.
     if (First >= FixedCellCount && First < FirstGridCell) {
@@ -81,16 +81,16 @@ bool TGridAxisDrawInfo::CellSpan(Integer First, Integer Last, Integer &Start, In
         Last = LastFullVisibleCell;
         if (Last < GridCellCount - 1)
             ++Last;
-        if (linePos(Last) == 0)
+        if (linePos(Last) < 0)
             --Last;
     }
+    // A cell after one whose line alone is cut, or one beyond a client narrower than the fixed cells, does not show.
     Start = linePos(First);
+    if (Start < 0)
+        return false;
+    // A range whose last cell starts past the edge runs to the edge.
     Stop = linePos(Last);
-    if (Stop == 0)
-        Stop = Start + GetExtent(First);
-    else
-        Stop += GetExtent(Last);
-    Stop = std::min(Stop, GridExtent);
+    Stop = Stop < 0 ? GridExtent : std::min(Stop + GetExtent(Last), GridExtent);
     return true;
 }
 

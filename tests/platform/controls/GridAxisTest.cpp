@@ -111,6 +111,14 @@ TEST(GridAxis, SpansOfCellsAsFarAsTheyShow)
         {"a range past the last whole cell ends at the client edge", Axis({20, 20, 20, 20}, 0, 0, 1, 50), 0, 3, true, 0,
          50},
         {"the first cell of an axis without fixed cells", Axis({20, 20}, 0, 0, 0, 50), 0, 0, true, 0, 20},
+        {"a range across a hidden first cell without lines", Axis({0, 20}, 0, 0, 0, 50), 0, 1, true, 0, 20},
+        // Cell 2 ends at 62 with its line cut: cell 3 starts past the edge and does not show at all.
+        {"a cell after one whose line alone is cut", Axis({20, 20, 20, 20, 20}, 1, 1, 1, 62), 3, 3, false, 0, 0},
+        {"a range up to it ends at the edge", Axis({20, 20, 20, 20, 20}, 1, 1, 1, 62), 1, 3, true, 21, 62},
+        {"a fixed cell beyond a narrow client", Axis({30, 30, 30, 30}, 3, 3, 1, 40), 2, 2, false, 0, 0},
+        {"a scrolled cell behind fixed cells wider than the client", Axis({30, 30, 30}, 2, 2, 1, 40), 2, 2, false, 0,
+         0},
+        {"fixed cells into a narrow client end at its edge", Axis({30, 30, 30, 30}, 3, 3, 1, 40), 0, 2, true, 0, 40},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

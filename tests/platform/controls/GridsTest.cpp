@@ -233,6 +233,17 @@ TEST_F(Grids, PaintsFixedCellsLinesAndTheSelection)
     }
 }
 
+TEST_F(Grids, ACellPastTheClientEdgeHasNoRectangle)
+{
+    // Five columns of 20 after a fixed one in 62 pixels: column 2 ends at 62, only its line is cut, and column 3
+    // would start at 63. Its rectangle once reached over the whole row.
+    auto *grid = Plain<TDrawGrid>(5, 3, 20, 10, 62, 40);
+    form->Show();
+    EXPECT_EQ(grid->VisibleColCount(), 2);
+    EXPECT_EQ(grid->CellRect(2, 1), Rect(42, 11, 62, 21));
+    EXPECT_TRUE(IsRectEmpty(grid->CellRect(3, 1)));
+}
+
 TEST_F(Grids, NumbersOutsideTheGridAreRefusedWithAGermanMessage)
 {
     auto *grid = Plain<TStringGrid>(3, 4, 20, 10, 100, 100);
