@@ -85,18 +85,48 @@ static QFont BuildQFont(const TFontData &data)
 
 namespace {
 
-// What a thread learnt about one font: the font with its engine loaded, its metrics and its characters' advances.
-struct TFontRecord
+// What the program learnt about one font, for every thread: its metrics and its characters' advances. A report
+// run has a thread of its own, new for every run; asking Qt, it would load the font's engine again in every run
+// (a millisecond before the first page's first text) and wait for Qt's font database lock while the window thread
+// paints. A font measured once, by any thread, is answered here without Qt.
+struct TFontMeasures
 {
-    TFontData Key;
-    QFont Font;
     std::optional<TTextMetric> Metric;
     QHash<char16_t, Integer> Advances;
 };
 
-// Each thread keeps the fonts it measured. A QFont made afresh loads its engine again, under Qt's one font
-// database lock, for every text laid out: a report run spent a third of its time on that, and kept the lock busy
-// while the window thread paints. Known fonts and characters are answered here without asking Qt again.
+std::mutex &MeasuresLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<TFontMeasures> SharedMeasures(const TFontData &key)
+{
+    static std::vector<std::pair<TFontData, std::shared_ptr<TFontMeasures>>> known;
+    const std::lock_guard<std::mutex> guard(MeasuresLock());
+    for (const auto &[font, measures] : known)
+        if (font == key)
+            return measures;
+    // A program measures a handful of fonts; one that keeps making new ones forgets the oldest half.
+    constexpr std::size_t Kept = 256;
+    if (known.size() == Kept)
+        known.erase(known.begin(), known.begin() + Kept / 2);
+    known.emplace_back(key, std::make_shared<TFontMeasures>());
+    return known.back().second;
+}
+
+// What a thread holds of one font: the Qt font (its engine loaded by the thread's first measure, if one is needed)
+// and the shared measures.
+struct TFontRecord
+{
+    TFontData Key;
+    QFont Font;
+    std::shared_ptr<TFontMeasures> Measures;
+};
+
+// Each thread keeps the fonts it uses: a QFont made afresh loads its engine again, under Qt's one font database
+// lock, for every text laid out.
 TFontRecord &FontRecord(const TFontData &data)
 {
     // Only what the font is made of tells fonts apart.
@@ -115,7 +145,7 @@ TFontRecord &FontRecord(const TFontData &data)
     constexpr std::size_t Kept = 32;
     if (cache.size() == Kept)
         cache.pop_back();
-    cache.insert(cache.begin(), std::make_unique<TFontRecord>(TFontRecord{key, BuildQFont(data), {}, {}}));
+    cache.insert(cache.begin(), std::make_unique<TFontRecord>(TFontRecord{key, BuildQFont(data), SharedMeasures(key)}));
     return *cache.front();
 }
 
@@ -129,8 +159,11 @@ QFont MakeQFont(const TFontData &data)
 TTextMetric FontTextMetrics(const TFontData &data)
 {
     TFontRecord &record = FontRecord(data);
-    if (record.Metric)
-        return *record.Metric;
+    {
+        const std::lock_guard<std::mutex> guard(MeasuresLock());
+        if (record.Measures->Metric)
+            return *record.Measures->Metric;
+    }
     const QFont &font = record.Font;
     const QFontMetrics fm(font);
     TTextMetric tm;
@@ -143,35 +176,43 @@ TTextMetric FontTextMetrics(const TFontData &data)
     tm.ExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
     tm.AveCharWidth = fm.averageCharWidth();
     tm.MaxCharWidth = fm.maxWidth();
-    record.Metric = tm;
+    const std::lock_guard<std::mutex> guard(MeasuresLock());
+    record.Measures->Metric = tm;
     return tm;
 }
 
 std::vector<Integer> FontCharAdvances(const TFontData &data, const QString &text)
 {
     TFontRecord &record = FontRecord(data);
-    std::optional<QFontMetrics> fm;
-    const auto metrics = [&]() -> const QFontMetrics & {
-        if (!fm)
-            fm.emplace(record.Font);
-        return *fm;
-    };
-    std::vector<Integer> advances;
-    advances.reserve(std::size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // A surrogate pair is one character on the screen: its advance goes to the first unit.
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-            advances.push_back(metrics().horizontalAdvance(text.mid(i, 2)));
-            advances.push_back(0);
-            ++i;
-            continue;
+    std::vector<Integer> advances(std::size_t(text.size()), 0);
+    // Known characters are read under the lock; the others are measured by Qt outside it, then made known. A
+    // surrogate pair is one character on the screen: its advance goes to the first unit, and it is always measured.
+    std::vector<qsizetype> unknown;
+    {
+        const std::lock_guard<std::mutex> guard(MeasuresLock());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+                unknown.push_back(i++);
+                continue;
+            }
+            const auto known = record.Measures->Advances.constFind(text.at(i).unicode());
+            if (known == record.Measures->Advances.constEnd())
+                unknown.push_back(i);
+            else
+                advances[std::size_t(i)] = known.value();
         }
-        const char16_t c = text.at(i).unicode();
-        auto known = record.Advances.constFind(c);
-        if (known == record.Advances.constEnd())
-            known = record.Advances.insert(c, metrics().horizontalAdvance(text.at(i)));
-        advances.push_back(known.value());
     }
+    if (unknown.empty())
+        return advances;
+    const QFontMetrics fm(record.Font);
+    for (qsizetype i : unknown)
+        advances[std::size_t(i)] = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                       ? fm.horizontalAdvance(text.mid(i, 2))
+                                       : fm.horizontalAdvance(text.at(i));
+    const std::lock_guard<std::mutex> guard(MeasuresLock());
+    for (qsizetype i : unknown)
+        if (!text.at(i).isHighSurrogate() || i + 1 == text.size())
+            record.Measures->Advances.insert(text.at(i).unicode(), advances[std::size_t(i)]);
     return advances;
 }
 

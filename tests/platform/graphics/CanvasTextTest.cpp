@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -274,8 +275,8 @@ TEST(CanvasText, RotatedFontTravelsWithTheOutput)
 
 TEST(CanvasText, MeasuresOfManyFontsStayWithTheirOwnFont)
 {
-    // Measures are kept per font and thread: a font differing in any part it is made of must not get another's,
-    // also after more fonts than are kept have been asked for in between.
+    // Measures are kept per font for every thread: a font differing in any part it is made of must not get
+    // another's, also after more fonts than a thread keeps have been asked for in between, nor in other threads.
     std::vector<TFontData> fonts;
     for (const char *name : {"Arial", "Times New Roman", "Courier New"})
         for (Integer height : {-9, -13, -20, 16})
@@ -314,6 +315,23 @@ TEST(CanvasText, MeasuresOfManyFontsStayWithTheirOwnFont)
         EXPECT_EQ(again.Metric.Height, first[i].Metric.Height) << i;
         EXPECT_EQ(again.Metric.AveCharWidth, first[i].Metric.AveCharWidth) << i;
     }
+    // Two threads of their own (a report run's, the window thread's) measuring at the same time get the same.
+    std::vector<Measure> inThreads[2];
+    {
+        std::vector<std::thread> threads;
+        for (auto &measures : inThreads)
+            threads.emplace_back([&] {
+                for (std::size_t i = fonts.size(); i-- > 0;)
+                    measures.push_back(measure(fonts[i]));
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    for (const auto &measures : inThreads)
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            EXPECT_EQ(measures[fonts.size() - 1 - i].Advances, first[i].Advances) << i;
+            EXPECT_EQ(measures[fonts.size() - 1 - i].Metric.Ascent, first[i].Metric.Ascent) << i;
+        }
     // Bold is part of the font; the colour is not.
     EXPECT_NE(first[0].Advances, first[2].Advances);
     TFontData red = fonts[0];
