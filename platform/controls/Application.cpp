@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,12 +28,22 @@ void KeepFreedMemoryForNextWindows()
 #endif
 }
 
+// Qt's raster painting splits every tall fill (a scroll bar's groove, a window's background) into pieces for
+// its global thread pool and waits for all of them. On a busy machine the window thread then waits for a dozen
+// threads to be scheduled, each for a few microseconds of work: a scroll bar took 4 ms to paint instead of 0.5.
+// Windows of a screen's size need no more than one helper, which is mostly awake already.
+void PaintWithOneHelperThread()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 } // namespace
 
 // The real file dialogs come with the application object, as the message dialogs come with its forms.
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 {
     KeepFreedMemoryForNextWindows();
+    PaintWithOneHelperThread();
     InstallQtFileDialogs();
     SetApplicationTitleSource([] { return Application ? Application->Title() : QString(); });
 }
