@@ -261,6 +261,9 @@ void TDBGrid::UpdateRowHeights()
         const Integer titleHeight = FontTextExtent(FTitleFont.Data(), QStringLiteral("Wg")).cy + 4;
         if (RowHeights(0) != titleHeight)
             SetRowHeights(0, titleHeight);
+    } else if (RowHeights(0) != DefaultRowHeight()) {
+        // Titles switched off: their row is a record's row again.
+        SetRowHeights(0, DefaultRowHeight());
     }
 }
 

@@ -116,7 +116,8 @@ TEST_F(DBControls, GridWindowHoldsTheRowsThatShowWhole)
 {
     // The link reads as many records as rows show whole below the titles: none cut off or out of sight, and no
     // room left for one more. A row whose line alone is cut shows whole, as the grid counts it; without row lines
-    // the rows keep the room of their line.
+    // the rows keep the room of their line. Every record's row has the same height, also where the titles were
+    // switched off.
     struct Case
     {
         const char *name;
@@ -136,6 +137,8 @@ TEST_F(DBControls, GridWindowHoldsTheRowsThatShowWhole)
             grid->SetHeight(height);
             const Integer window = grid->DataLink()->BufferCount();
             EXPECT_EQ(grid->RowCount() - grid->FixedRows(), window);
+            for (Integer row = grid->FixedRows(); row < grid->RowCount(); ++row)
+                EXPECT_EQ(grid->RowHeights(row), grid->DefaultRowHeight()) << "row " << row;
             EXPECT_EQ(grid->VisibleRowCount(), window) << "every row of the window shows whole";
             const TRect last = grid->CellRect(0, grid->RowCount() - 1);
             EXPECT_GT(last.Bottom + pitch, grid->ClientHeight()) << "one more row would not show whole";
