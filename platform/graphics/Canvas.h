@@ -106,9 +106,6 @@ constexpr Integer MM_TEXT = 1;
 constexpr Integer MM_ISOTROPIC = 7;
 constexpr Integer MM_ANISOTROPIC = 8;
 
-// Frame3D / DrawEdge-like helpers use these.
-constexpr Integer BF_RECT = 15;
-
 struct TTextMetric
 {
     Integer Height = 0;
