@@ -365,15 +365,7 @@ void TLocCalendar::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawSt
     DecodeDate(::Date(), year, month, day);
     if (year != Year() || month != Month() || GetCellText(ACol, ARow) != QString::number(day))
         return;
-    TCanvas *c = Canvas();
-    c->Pen().SetWidth(1);
-    c->Pen().SetColor(clBtnShadow);
-    c->MoveTo(ARect.Left, ARect.Bottom - 1);
-    c->LineTo(ARect.Left, ARect.Top);
-    c->LineTo(ARect.Right - 1, ARect.Top);
-    c->Pen().SetColor(clBtnHighlight);
-    c->LineTo(ARect.Right - 1, ARect.Bottom - 1);
-    c->LineTo(ARect.Left, ARect.Bottom - 1);
+    Canvas()->Frame3D(ARect, clBtnShadow, clBtnHighlight, 1);
 }
 
 // ---- TPopupCalendar ----

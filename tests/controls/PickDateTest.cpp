@@ -315,6 +315,28 @@ TEST_F(PopupCalendarTest, LooksLikeAMonthSheet)
     popup->SetValue(Variant(double(EncodeDate(1999, 3, 20))));
     const QImage image = kbtest::RenderControl(popup);
     EXPECT_EQ(image.width(), 187);
+    // Today's cell (the clock's 15.03.1999) sits in a sunken frame: shadow above and left, highlight below and
+    // right, the bottom-left and top-right corners being the highlight's.
+    TLocCalendar *grid = popup->Calendar();
+    TRect today;
+    for (Integer row = 1; row < 7; ++row)
+        for (Integer col = 0; col < 7; ++col)
+            if (grid->GetCellText(col, row) == QStringLiteral("15"))
+                today = grid->CellRect(col, row);
+    ASSERT_FALSE(IsRectEmpty(today));
+    const QImage cells = kbtest::RenderControl(grid);
+    const auto at = [&](Integer x, Integer y) {
+        const QRgb p = cells.pixel(x, y);
+        return RGB(Byte(qRed(p)), Byte(qGreen(p)), Byte(qBlue(p)));
+    };
+    const Integer shadow = ColorToRGB(clBtnShadow), highlight = ColorToRGB(clBtnHighlight);
+    EXPECT_EQ(at(today.Left, today.Top), shadow);
+    EXPECT_EQ(at(today.Left, today.Bottom - 2), shadow);
+    EXPECT_EQ(at(today.Right - 2, today.Top), shadow);
+    EXPECT_EQ(at(today.Left, today.Bottom - 1), highlight);
+    EXPECT_EQ(at(today.Right - 1, today.Top), highlight);
+    EXPECT_EQ(at(today.Right - 1, today.Bottom - 1), highlight);
+    EXPECT_EQ(at(today.Left + 1, today.Bottom - 1), highlight);
     EXPECT_FALSE(kbtest::SaveScreenshot(popup, QStringLiteral("popup_calendar.png")).isEmpty());
 }
 
