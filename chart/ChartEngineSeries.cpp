@@ -2,6 +2,7 @@
 // this one, chart membership and copying.
 #include "chart/ChartEngine.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 TChartSeries::TChartSeries(TComponent *AOwner) : TComponent(AOwner)
@@ -236,7 +237,7 @@ QString TChartSeries::ValueLabelAt(Integer Index) const
 void TChartSeries::SetPointLabel(Integer Index, const QString &Label)
 {
     if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     if (PointLabelCount() <= Index)
         FPointLabels.resize(size_t(Index) + 1);
     FPointLabels[size_t(Index)] = Label;
@@ -246,7 +247,7 @@ void TChartSeries::SetPointLabel(Integer Index, const QString &Label)
 void TChartSeries::SetPointColor(Integer Index, TColor Color)
 {
     if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     if (PointColorCount() <= Index)
         FPointColors.resize(size_t(Index) + 1, clAutomaticColor);
     FPointColors[size_t(Index)] = Color;

@@ -2,13 +2,15 @@
 // stored positions.
 #include "chart/ChartEngine.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 #include <cmath>
 
 namespace {
 
 [[noreturn]] void ListIndexError(Integer Index)
 {
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    throw EListError(SListIndexError.arg(Index));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "controls/Placemnt.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ using namespace speedbar;
 
 namespace {
 
-const QString DuplicateCaption = QStringLiteral("In der Stringliste sind Duplikate nicht erlaubt");
 const QString AlignWhileAuto = QStringLiteral("Cannot set this property value while Position is bpAuto");
 
 bool OwnerLoading(const TComponent *component)
@@ -116,7 +116,7 @@ void TSpeedbarSection::SetCaption(const QString &Value)
     if (FToolbar != nullptr && !OwnerLoading(this)) {
         const Integer found = FToolbar->SearchSection(Value);
         if (found >= 0 && FToolbar->Sections(found) != this)
-            throw ESpeedbarError(DuplicateCaption);
+            throw ESpeedbarError(SDuplicateString);
     }
     FCaption = Value;
 }

@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "platform/classes/Messages.h"
+#include "platform/rtl/ErrorTexts.h"
 
 QString TObject::ClassName() const
 {
@@ -62,7 +63,7 @@ void TPersistent::AssignTo(TPersistent *Dest)
 void TPersistent::AssignError(TPersistent *Source)
 {
     const QString sourceName = Source ? Source->ClassName() : QStringLiteral("nil");
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, ClassName()));
+    throw EConvertError(SAssignError.arg(sourceName, ClassName()));
 }
 
 bool IsValidIdent(const QString &Ident)
@@ -144,7 +145,7 @@ void TComponent::Free()
 TComponent *TComponent::Components(Integer Index) const
 {
     if (Index < 0 || Index >= ComponentCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     return FComponents[static_cast<size_t>(Index)];
 }
 
@@ -188,7 +189,7 @@ void TComponent::SetName(const QString &NewName)
     if (FName == NewName)
         return;
     if (!NewName.isEmpty() && !IsValidIdent(NewName))
-        throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
+        throw EComponentError(SInvalidName.arg(NewName));
     if (FOwner)
         FOwner->ValidateRename(this, FName, NewName);
     else
@@ -203,7 +204,7 @@ void TComponent::ValidateRename(TComponent *AComponent, const QString &CurName, 
         return;
     TComponent *existing = FindComponent(NewName);
     if (existing && existing != AComponent)
-        throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
+        throw EComponentError(SDuplicateName.arg(NewName));
 }
 
 void TComponent::ValidateContainer(TComponent *) {}
@@ -379,6 +380,6 @@ TComponentClass FindClass(const QString &ClassName)
 {
     TComponentClass result = GetClass(ClassName);
     if (!result)
-        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(ClassName));
+        throw EClassNotFound(SClassNotFound.arg(ClassName));
     return result;
 }

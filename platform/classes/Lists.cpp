@@ -3,15 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-const char *const kListIndexError = "List index out of bounds (%1)";
-const char *const kListCapacityError = "List capacity out of bounds (%1)";
-const char *const kListCountError = "List count out of bounds (%1)";
-const char *const kDuplicateString = "String list does not allow duplicates";
-const char *const kSortedListError = "Operation not allowed on sorted string list";
-
 // The growth steps of the class library's lists, so that Capacity reads as callers of it expect.
 Integer GrowDelta(Integer capacity)
 {
@@ -38,7 +33,7 @@ void TList::Error(const QString &Format, Integer Data)
 void TList::CheckIndex(Integer Index) const
 {
     if (Index < 0 || Index >= Count())
-        Error(QString::fromLatin1(kListIndexError), Index);
+        Error(SListIndexError, Index);
 }
 
 Integer TList::Add(void *Item)
@@ -55,7 +50,7 @@ Integer TList::Add(void *Item)
 void TList::Insert(Integer Index, void *Item)
 {
     if (Index < 0 || Index > Count())
-        Error(QString::fromLatin1(kListIndexError), Index);
+        Error(SListIndexError, Index);
     if (Count() == FCapacity)
         FCapacity += GrowDelta(FCapacity);
     FList.insert(FList.begin() + Index, Item);
@@ -135,7 +130,7 @@ void TList::Clear()
 void TList::SetCount(Integer NewCount)
 {
     if (NewCount < 0)
-        Error(QString::fromLatin1(kListCountError), NewCount);
+        Error(SListCountError, NewCount);
     if (NewCount > FCapacity)
         FCapacity = NewCount;
     if (NewCount > Count()) {
@@ -149,7 +144,7 @@ void TList::SetCount(Integer NewCount)
 void TList::SetCapacity(Integer NewCapacity)
 {
     if (NewCapacity < Count())
-        Error(QString::fromLatin1(kListCapacityError), NewCapacity);
+        Error(SListCapacityError, NewCapacity);
     FCapacity = NewCapacity;
 }
 
@@ -508,7 +503,7 @@ TStringList::~TStringList()
 void TStringList::CheckIndex(Integer Index) const
 {
     if (Index < 0 || Index >= Count())
-        Error(QString::fromLatin1(kListIndexError), Index);
+        Error(SListIndexError, Index);
 }
 
 void TStringList::Changed()
@@ -551,7 +546,7 @@ Integer TStringList::AddObject(const QString &S, TObject *AObject)
         case dupIgnore:
             return index;
         case dupError:
-            throw EStringListError(QString::fromLatin1(kDuplicateString));
+            throw EStringListError(SDuplicateString);
         case dupAccept:
             // After the equal ones, so that equal strings keep the order they were added in.
             while (index < Count() && CompareStrings(FList[static_cast<size_t>(index)].String, S) == 0)
@@ -599,9 +594,9 @@ void TStringList::Exchange(Integer Index1, Integer Index2)
 void TStringList::Insert(Integer Index, const QString &S)
 {
     if (FSorted)
-        throw EStringListError(QString::fromLatin1(kSortedListError));
+        throw EStringListError(SSortedListError);
     if (Index < 0 || Index > Count())
-        Error(QString::fromLatin1(kListIndexError), Index);
+        Error(SListIndexError, Index);
     InsertItem(Index, S, nullptr);
 }
 
@@ -682,7 +677,7 @@ QString TStringList::Get(Integer Index) const
 void TStringList::Put(Integer Index, const QString &S)
 {
     if (FSorted)
-        throw EStringListError(QString::fromLatin1(kSortedListError));
+        throw EStringListError(SSortedListError);
     CheckIndex(Index);
     Changing();
     FList[static_cast<size_t>(Index)].String = S;

@@ -12,11 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-const char *const kReadError = "Stream read error";
-const char *const kWriteError = "Stream write error";
-const char *const kMemoryStreamError = "Out of memory while expanding memory stream";
+#include "platform/rtl/ErrorTexts.h"
 
+namespace {
 // The largest block moved at once by CopyFrom.
 constexpr Integer kCopyBlock = 0xF000;
 } // namespace
@@ -26,13 +24,13 @@ constexpr Integer kCopyBlock = 0xF000;
 void TStream::ReadBuffer(void *Buffer, Integer Count)
 {
     if (Count != 0 && Read(Buffer, Count) != Count)
-        throw EReadError(QString::fromLatin1(kReadError));
+        throw EReadError(SReadError);
 }
 
 void TStream::WriteBuffer(const void *Buffer, Integer Count)
 {
     if (Count != 0 && Write(Buffer, Count) != Count)
-        throw EWriteError(QString::fromLatin1(kWriteError));
+        throw EWriteError(SWriteError);
 }
 
 Int64 TStream::CopyFrom(TStream *Source, Int64 Count)
@@ -115,12 +113,12 @@ Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin)
 void TMemoryStream::SetSize(Int64 NewSize)
 {
     if (NewSize < 0 || NewSize > std::numeric_limits<qsizetype>::max() / 2)
-        throw EStreamError(QString::fromLatin1(kMemoryStreamError));
+        throw EStreamError(SMemoryStreamError);
     try {
         // Grown bytes are zeros: a gap left by seeking past the end never shows old memory.
         FData.resize(static_cast<qsizetype>(NewSize), '\0');
     } catch (const std::bad_alloc &) {
-        throw EStreamError(QString::fromLatin1(kMemoryStreamError));
+        throw EStreamError(SMemoryStreamError);
     }
     if (FPosition > NewSize)
         FPosition = NewSize;
@@ -168,7 +166,7 @@ TFileStream::TFileStream(const QString &FileName, Word Mode) : FFileName(FileNam
     if (Mode == fmCreate) {
         FHandle = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(FileName));
+            throw EFCreateError(SFCreateError.arg(FileName));
         return;
     }
     int flags = O_CLOEXEC;
@@ -191,7 +189,7 @@ TFileStream::TFileStream(const QString &FileName, Word Mode) : FFileName(FileNam
         FHandle = -1;
     }
     if (FHandle < 0)
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(FileName));
+        throw EFOpenError(SFOpenError.arg(FileName));
 }
 
 TFileStream::~TFileStream()
@@ -248,7 +246,7 @@ void TFileStream::SetSize(Int64 NewSize)
 {
     const Int64 position = Position();
     if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
-        throw EStreamError(QStringLiteral("Cannot set the size of %1").arg(FFileName));
+        throw EStreamError(SFSetSizeError.arg(FFileName));
     if (position > NewSize)
         Seek(NewSize, soFromBeginning);
 }

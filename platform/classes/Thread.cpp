@@ -2,6 +2,7 @@
 #include "platform/classes/Thread.h"
 
 #include "platform/classes/Messages.h"
+#include "platform/rtl/ErrorTexts.h"
 
 TThread::~TThread()
 {
@@ -23,7 +24,7 @@ void TThread::Free()
 void TThread::Start()
 {
     if (FThread.joinable() || FFinished)
-        throw EThread(QStringLiteral("Thread already started"));
+        throw EThread(SThreadStarted);
     std::lock_guard lock(FStartLock);
     FThread = std::thread([this] { Run(); });
 }
@@ -50,11 +51,11 @@ void TThread::Run()
 Integer TThread::WaitFor()
 {
     if (FFreeOnTerminate)
-        throw EThread(QStringLiteral("Cannot wait for a thread that frees itself"));
+        throw EThread(SThreadFreesItself);
     if (!FThread.joinable())
         return FReturnValue;
     if (FThread.get_id() == std::this_thread::get_id())
-        throw EThread(QStringLiteral("A thread cannot wait for itself"));
+        throw EThread(SThreadWaitsForItself);
     Join();
     return FReturnValue;
 }

@@ -4,6 +4,7 @@
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/AppTitle.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -276,7 +277,7 @@ void TApplication::HandleException(TObject *Sender)
         else
             ShowException(e);
     } catch (...) {
-        Exception e(QStringLiteral("Unbekannter Fehler"));
+        Exception e(SUnknownError);
         if (OnException)
             OnException(Sender, e);
         else

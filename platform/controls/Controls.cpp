@@ -6,6 +6,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Screen.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -384,7 +385,7 @@ void TControl::SetParent(TWinControl *AParent)
     if (FParent == AParent)
         return;
     if (AParent == this)
-        throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+        throw EInvalidOperation(SControlParentSetToSelf);
     if (FParent)
         FParent->RemoveControl(this);
     if (AParent) {

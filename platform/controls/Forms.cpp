@@ -4,6 +4,7 @@
 #include "platform/controls/ControlBridge.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Screen.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -619,7 +620,7 @@ void TCustomForm::SetActiveControl(TWinControl *Control)
         return;
     if (Control && (Control == this || GetParentForm(Control) != this ||
                     (!ComponentState().Contains(csLoading) && !Control->CanFocus())))
-        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+        throw EInvalidOperation(SCannotFocus);
     FActiveControl = Control;
     if (!ComponentState().Contains(csLoading) && FActive)
         SetWindowFocus();
@@ -631,7 +632,7 @@ void TCustomForm::FocusControl(TWinControl *Control)
     SetActiveControl(Control);
     if (!wasActive) {
         if (!FVisible || !FEnabled)
-            throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+            throw EInvalidOperation(SCannotFocus);
         ActivateWindow();
     }
 }
@@ -787,7 +788,7 @@ void TCustomForm::CloseModal()
 Integer TCustomForm::ShowModal()
 {
     if (FVisible || !FEnabled || FFormState.Contains(fsModal))
-        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+        throw EInvalidOperation(SCannotShowModal);
     if (HWND capture = GetCapture())
         SendMessage(capture, WM_CANCELMODE);
     ReleaseCapture();

@@ -2,6 +2,8 @@
 // Qt shortcut is ever registered; a popup menu shows as a QMenu.
 #include "platform/controls/Menus.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
@@ -205,7 +207,7 @@ void TMenuItem::SetVisible(bool Value)
 TMenuItem *TMenuItem::Items(Integer Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw EMenuError(QStringLiteral("Menu index out of range"));
+        throw EMenuError(SMenuIndexError);
     return FItems[size_t(Index)];
 }
 
@@ -222,7 +224,7 @@ void TMenuItem::Add(TMenuItem *Item)
 void TMenuItem::Insert(Integer Index, TMenuItem *Item)
 {
     if (Item->FParent)
-        throw EMenuError(QStringLiteral("Menu inserted twice"));
+        throw EMenuError(SMenuReinserted);
     Index = std::clamp<Integer>(Index, 0, Count());
     FItems.insert(FItems.begin() + Index, Item);
     Item->FParent = this;
@@ -233,7 +235,7 @@ void TMenuItem::Remove(TMenuItem *Item)
 {
     auto it = std::find(FItems.begin(), FItems.end(), Item);
     if (it == FItems.end())
-        throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
+        throw EMenuError(SMenuNotFound);
     FItems.erase(it);
     Item->FParent = nullptr;
     Changed();

@@ -1,6 +1,8 @@
 // The status bar: sunken text panels along the bottom of a window, painted by the layer.
 #include "platform/controls/ComCtrls.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 #include <algorithm>
 
 void TStatusPanel::SetText(const QString &Value)
@@ -36,7 +38,7 @@ TStatusBar::~TStatusBar() = default;
 TStatusPanel *TStatusBar::Panels(Integer Index) const
 {
     if (Index < 0 || Index >= PanelCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     return FPanels[std::size_t(Index)].get();
 }
 

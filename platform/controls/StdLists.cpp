@@ -3,6 +3,7 @@
 #include "platform/controls/StdCtrls.h"
 
 #include "platform/controls/ControlBridge.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -329,7 +330,7 @@ void TCustomListBox::SetMultiSelect(bool Value)
 bool TCustomListBox::Selected(Integer Index) const
 {
     if (Index < 0 || Index >= FItems->Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     if (auto *list = qobject_cast<QListWidget *>(FWidget))
         return list->item(Index)->isSelected();
     return FMultiSelect ? FSelected[size_t(Index)] : Index == FItemIndex;
@@ -338,7 +339,7 @@ bool TCustomListBox::Selected(Integer Index) const
 void TCustomListBox::SetSelected(Integer Index, bool Value)
 {
     if (Index < 0 || Index >= FItems->Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     if (FMultiSelect)
         FSelected[size_t(Index)] = Value;
     else if (Value)
@@ -490,7 +491,7 @@ void TScrollBar::SetKind(TScrollBarKind Value)
 void TScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax)
 {
     if (AMax < AMin)
-        throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
+        throw EInvalidOperation(SScrollBarRange);
     APosition = std::clamp(APosition, AMin, AMax);
     bool changed = APosition != FPosition;
     FMin = AMin;

@@ -7,6 +7,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QFrame>
 #include <QPalette>
@@ -49,7 +50,7 @@ TControl *TWinControl::Controls(Integer Index) const
 {
     size_t n = FControls.size();
     if (Index < 0 || size_t(Index) >= n + FWinControls.size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw EListError(SListIndexError.arg(Index));
     return size_t(Index) < n ? FControls[size_t(Index)] : FWinControls[size_t(Index) - n];
 }
 

@@ -1,6 +1,8 @@
 // Resolving the database of a data set.
 #include "platform/db/DBDataSet.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 TDBDataSet::TDBDataSet(TComponent *AOwner) : TDataSet(AOwner) {}
 
 TDBDataSet::~TDBDataSet()
@@ -21,7 +23,7 @@ TDatabase *TDBDataSet::Database()
 {
     TDatabase *database = TDatabase::FindDatabase(FDatabaseName);
     if (!database)
-        DatabaseError(QStringLiteral("Unknown database: %1").arg(FDatabaseName));
+        DatabaseError(SUnknownDatabase.arg(FDatabaseName));
     return database;
 }
 

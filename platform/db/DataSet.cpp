@@ -53,13 +53,13 @@ void TDataSet::DatabaseError(const QString &Message) const
 void TDataSet::CheckActive() const
 {
     if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        DatabaseError(SDataSetClosed);
 }
 
 void TDataSet::CheckInactive() const
 {
     if (Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        DatabaseError(SDataSetOpen);
 }
 
 // ---- Opening and closing ----
@@ -135,7 +135,7 @@ void TDataSet::BindFields()
                     break;
                 }
             if (field->FBufferIndex < 0)
-                DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FFieldName));
+                DatabaseError(SFieldNotFound.arg(field->FFieldName));
         }
         return;
     }
@@ -174,7 +174,7 @@ TField *TDataSet::FieldByName(const QString &FieldName) const
 {
     TField *field = FFields.FindField(FieldName);
     if (!field)
-        DatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+        DatabaseError(SFieldNotFound.arg(FieldName));
     return field;
 }
 
@@ -320,7 +320,7 @@ QVariant TDataSet::FieldData(const TField *Field) const
                               Field->FLookupResultField);
     }
     if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        DatabaseError(SDataSetClosed);
     const TRecordBuffer &buffer = ActiveBuffer();
     if (Field->FBufferIndex < 0 || size_t(Field->FBufferIndex) >= buffer.size())
         return {};
@@ -330,7 +330,7 @@ QVariant TDataSet::FieldData(const TField *Field) const
 void TDataSet::SetFieldData(TField *Field, const QVariant &Value)
 {
     if (FState != dsEdit && FState != dsInsert)
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(SNotEditing);
     if (Field->FReadOnly || Field->FFieldKind != fkData || Field->FBufferIndex < 0)
         DatabaseError(SFieldReadOnly.arg(Field->DisplayName()));
     QVariant &slot = FEditBuffer[size_t(Field->FBufferIndex)];
@@ -529,7 +529,7 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::UpdateRecord()
 {
     if (FState != dsEdit && FState != dsInsert)
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(SNotEditing);
     DataEvent(deUpdateRecord);
 }
 
@@ -550,7 +550,7 @@ void TDataSet::Edit()
         return;
     }
     if (gone)
-        DatabaseError(QStringLiteral("Record/Key deleted"));
+        DatabaseError(SRecordChanged);
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(SDataSetReadOnly);
@@ -673,7 +673,7 @@ void TDataSet::Delete()
         return;
     }
     if (InternalRecordCount() == 0)
-        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        DatabaseError(SDataSetEmpty);
     DataEvent(deCheckBrowseMode);
     if (BeforeDelete)
         BeforeDelete(this);
@@ -796,7 +796,7 @@ bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLoca
     else
         values << KeyValues;
     if (size_t(values.size()) != keys.size())
-        DatabaseError(QStringLiteral("Locate: wrong number of key values"));
+        DatabaseError(SKeyValueCount.arg(QStringLiteral("Locate")));
     if (SyncRows())
         DataEvent(deDataSetChange);
     const int count = InternalRecordCount();
@@ -830,7 +830,7 @@ QVariant TDataSet::Lookup(const QString &KeyFields, const QVariant &KeyValues, c
     else
         values << KeyValues;
     if (size_t(values.size()) != keys.size())
-        DatabaseError(QStringLiteral("Lookup: wrong number of key values"));
+        DatabaseError(SKeyValueCount.arg(QStringLiteral("Lookup")));
     if (SyncRows())
         DataEvent(deDataSetChange);
     const int count = InternalRecordCount();
@@ -869,7 +869,7 @@ void TDataSet::GotoBookmark(const TBookmark &Bookmark)
     Int64 key = 0;
     const int row = ReadBookmark(Bookmark, key) ? InternalFindKey(key) : -1;
     if (row < 0)
-        DatabaseError(QStringLiteral("Record not found"));
+        DatabaseError(SRecordNotFound);
     if (BeforeScroll)
         BeforeScroll(this);
     FRow = row;

@@ -3,6 +3,7 @@
 
 #include "platform/db/DBDataSet.h"
 #include "platform/db/TableCopy.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QDir>
 
@@ -91,7 +92,7 @@ void TDatabase::SetDatabaseName(const QString &Value)
     if (Value == FDatabaseName)
         return;
     if (Connected())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open database"));
+        throw EDatabaseError(SDatabaseOpen);
     FDatabaseName = Value;
 }
 
@@ -128,7 +129,7 @@ void TDatabase::Open()
     if (Connected())
         return;
     if (TDatabase *other = FindDatabase(FDatabaseName); other && other != this && other->Connected())
-        throw EDatabaseError(QStringLiteral("Duplicate database name '%1'").arg(FDatabaseName));
+        throw EDatabaseError(SDuplicateDatabaseName.arg(FDatabaseName));
     // A replacement of table files that a crash interrupted is finished before any of them is read.
     if (!Directory().trimmed().isEmpty())
         CompleteTableReplacement(Directory());
@@ -137,8 +138,7 @@ void TDatabase::Open()
 
 QString MissingColumnMessage(const QString &FileName, const QString &Column)
 {
-    return QStringLiteral("Der Tabelle „%1“ fehlt das Feld „%2“. Die Tabelle wird nicht geöffnet.")
-        .arg(FileName, Column);
+    return SMissingColumn.arg(FileName, Column);
 }
 
 void TDatabase::Close()
@@ -184,7 +184,7 @@ void TDatabase::CheckTableColumns(const QString &TableName, const QStringList &C
     const QString table = TableNameOfFile(TableName);
     const QString file = schema.isEmpty() ? TableFileName(TableName) : connection.FileOfSchema(schema);
     if (schema.isEmpty() || !connection.HasTable(schema, table))
-        throw EDatabaseError(QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.").arg(file, table));
+        throw EDatabaseError(STableNotInFile.arg(file, table));
     QStringList present;
     try {
         auto info = connection.Prepare(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, table));
@@ -201,7 +201,7 @@ void TDatabase::CheckTableColumns(const QString &TableName, const QStringList &C
 void TDatabase::StartTransaction()
 {
     if (InTransaction())
-        throw EDatabaseError(QStringLiteral("Transaction already active"));
+        throw EDatabaseError(SInTransaction);
     TSqlConnection &connection = Connection();
     // The journal of a file cannot change inside a transaction: settle it before.
     try {
@@ -215,7 +215,7 @@ void TDatabase::StartTransaction()
 void TDatabase::Commit()
 {
     if (!InTransaction())
-        throw EDatabaseError(QStringLiteral("No transaction active"));
+        throw EDatabaseError(SNotInTransaction);
     try {
         FConnection->Commit();
     } catch (const ESqlError &error) {

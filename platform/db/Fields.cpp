@@ -75,7 +75,7 @@ void TField::SetDataSet(TDataSet *Value)
     if (Value) {
         Value->CheckInactive();
         if (Value->FindField(FFieldName))
-            throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(FFieldName));
+            throw EDatabaseError(SDuplicateFieldName.arg(FFieldName));
         Value->FFields.FList.push_back(this);
     }
     FDataSet = Value;
@@ -145,20 +145,20 @@ bool TField::IsIndexField() const
 QVariant TField::GetData() const
 {
     if (!FDataSet)
-        throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+        throw EDatabaseError(SFieldNoDataSet.arg(DisplayName()));
     return FDataSet->FieldData(this);
 }
 
 void TField::SetData(const QVariant &Value)
 {
     if (!FDataSet)
-        throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+        throw EDatabaseError(SFieldNoDataSet.arg(DisplayName()));
     FDataSet->SetFieldData(this, Value);
 }
 
 void TField::ConversionError(const QString &Name) const
 {
-    throw EDatabaseError(QStringLiteral("Field '%1' cannot be used as %2 value").arg(DisplayName(), Name));
+    throw EDatabaseError(SFieldAccessError.arg(DisplayName(), Name));
 }
 
 void TField::RangeError(double Value, double Min, double Max) const
@@ -719,7 +719,7 @@ TField *TFields::FieldByName(const QString &FieldName) const
 {
     TField *field = FindField(FieldName);
     if (!field)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+        throw EDatabaseError(SFieldNotFound.arg(FieldName));
     return field;
 }
 
@@ -757,6 +757,6 @@ TField *CreateFieldOfType(TFieldType Type, TComponent *AOwner)
     case ftDateTime:
         return new TDateTimeField(AOwner);
     default:
-        throw EDatabaseError(QStringLiteral("Unsupported field type %1").arg(QLatin1String(TypeName(Type))));
+        throw EDatabaseError(SUnknownFieldType.arg(QLatin1String(TypeName(Type))));
     }
 }

@@ -1,6 +1,7 @@
 // Parser and evaluator of filter texts.
 #include "platform/db/FilterExpr.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QLocale>
@@ -46,10 +47,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Error() const
-    {
-        throw EDatabaseError(QStringLiteral("Filter expression incorrectly terminated or invalid: %1").arg(FText));
-    }
+    [[noreturn]] void Error() const { throw EDatabaseError(SExprTermination.arg(FText)); }
 
     bool IsKeyword(const char *word) const
     {

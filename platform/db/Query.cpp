@@ -5,6 +5,7 @@
 #include "platform/db/DbValues.h"
 #include "platform/db/FilterExpr.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ TParam *TParams::ParamByName(const QString &Name) const
 {
     TParam *param = FindParam(Name);
     if (!param)
-        throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(Name));
+        throw EDatabaseError(SParameterNotFound.arg(Name));
     return param;
 }
 
@@ -248,8 +249,7 @@ std::unique_ptr<TSqlStatement> TQuery::PrepareNamingTables(const QString &Text)
                                        : connection.SchemaOfFile(table + QStringLiteral(".db"));
             tried << table;
             if (schema.isEmpty() || !connection.HasTable(schema, table))
-                throw EDatabaseError(QStringLiteral("Die Tabelle „%1“ gibt es im Tabellenverzeichnis nicht.\n%2")
-                                         .arg(table, error.Message()));
+                throw EDatabaseError(STableMissing.arg(table) + u'\n' + error.Message());
         }
     }
 }
@@ -259,7 +259,7 @@ std::unique_ptr<TSqlStatement> TQuery::PrepareBound()
     SyncParams();
     const QString text = FSQL.join(u'\n');
     if (text.trimmed().isEmpty())
-        DatabaseError(QStringLiteral("No SQL statement available"));
+        DatabaseError(SNoSQLStatement);
     auto statement = PrepareNamingTables(text);
     TDataSet *master = FDataSource ? FDataSource->DataSet() : nullptr;
     // A name used several times is one slot of the statement: each slot is bound once.
@@ -275,7 +275,7 @@ std::unique_ptr<TSqlStatement> TQuery::PrepareBound()
             statement->Bind(i, BufferToStorage(field->AsVariant(), field->DataType()));
             continue;
         }
-        DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+        DatabaseError(SNoParameterValue.arg(name));
     }
     return statement;
 }
@@ -298,7 +298,7 @@ void TQuery::InternalOpen()
     auto statement = PrepareBound();
     const int columns = statement->ColumnCount();
     if (columns == 0)
-        DatabaseError(QStringLiteral("Query returns no result set"));
+        DatabaseError(SNoResultSet);
     std::vector<TRecordBuffer> rows;
     try {
         while (statement->Step()) {
@@ -365,7 +365,7 @@ void TQuery::ApplyFilter()
         for (const TFieldDef &def : FDefs)
             found = found || def.Name.compare(field, Qt::CaseInsensitive) == 0;
         if (!found)
-            DatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+            DatabaseError(SFieldNotFound.arg(field));
     }
     for (size_t r = 0; r < FAllRows.size(); ++r) {
         const TRecordBuffer &row = FAllRows[r];

@@ -1,6 +1,7 @@
 // SQLite underneath the data sets: statements, binding, the attach of the table files and the text collation.
 #include "platform/db/SqlConnection.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ TSqlStatement::TSqlStatement(sqlite3 *Db, const QString &Sql) : FDb(Db)
         throw ESqlError(ErrorText(FDb, rc), rc);
     }
     if (!FStmt)
-        throw ESqlError(QStringLiteral("Empty SQL statement"));
+        throw ESqlError(SNoSQLStatement);
 }
 
 TSqlStatement::~TSqlStatement()

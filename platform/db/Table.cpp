@@ -5,6 +5,7 @@
 #include "platform/db/DbValues.h"
 #include "platform/db/MasterLink.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ void TTable::ReadStructure()
     // Only the file named for the table: a table of the same name in another file is not this table.
     const QString schema = name.isEmpty() ? QString() : connection.SchemaOfFile(TableFileName(FTableName));
     if (schema.isEmpty() || !connection.HasTable(schema, name))
-        DatabaseError(QStringLiteral("Table does not exist: %1").arg(FTableName));
+        DatabaseError(STableMissing.arg(FTableName));
     FSchema = schema;
     FFileName = connection.FileOfSchema(schema);
     FSqlName = Quote(schema) + u'.' + Quote(name);
@@ -116,7 +117,7 @@ void TTable::ReadStructure()
         for (size_t i = 0; i < FColumns.size(); ++i)
             if (FColumns[i].Name.compare(field, Qt::CaseInsensitive) == 0)
                 return int(i);
-        DatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+        DatabaseError(SFieldNotFound.arg(field));
     };
     FOrder.clear();
     QStringList orderFields;
@@ -126,7 +127,7 @@ void TTable::ReadStructure()
         while (index->Step())
             orderFields << index->ColumnText(2);
         if (orderFields.isEmpty())
-            DatabaseError(QStringLiteral("Index does not exist. Index: %1").arg(FIndexName));
+            DatabaseError(SIndexDoesNotExist.arg(FIndexName));
     } else {
         for (const QString &field : FIndexFieldNames.split(u';', Qt::SkipEmptyParts))
             orderFields << field.trimmed();
@@ -167,7 +168,7 @@ void TTable::LoadRowIds()
             for (const TFieldDef &def : FColumns)
                 found = found || def.Name.compare(field, Qt::CaseInsensitive) == 0;
             if (!found)
-                DatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+                DatabaseError(SFieldNotFound.arg(field));
         }
         where = QStringLiteral(" WHERE ") + FFilterExpr.ToSql(binds, Quote);
     }
@@ -203,7 +204,7 @@ bool TTable::InternalRowsOutdated() const
 void TTable::InternalOpen()
 {
     if (FTableName.isEmpty())
-        DatabaseError(QStringLiteral("Missing TableName property"));
+        DatabaseError(SNoTableName);
     try {
         ReadStructure();
     } catch (const ESqlError &error) {
@@ -462,12 +463,12 @@ void TTable::ReadFieldValues(int Row, int Count, const std::vector<TField *> &Fi
     CheckActive();
     const int rows = int(FRowIds.size());
     if (Row < 0 || Count < 0 || Count > rows - Row)
-        DatabaseError(QStringLiteral("Record not found"));
+        DatabaseError(SRecordNotFound);
     std::vector<int> columns;
     for (TField *field : Fields) {
         if (!field || field->DataSet() != this || field->FieldKind() != fkData || field->FieldNo() < 1 ||
             field->FieldNo() > int(FColumns.size()))
-            DatabaseError(QStringLiteral("Field '%1' not found").arg(field ? field->FieldName() : QString()));
+            DatabaseError(SFieldNotFound.arg(field ? field->FieldName() : QString()));
         columns.push_back(field->FieldNo() - 1);
     }
     const size_t width = columns.size();
@@ -745,7 +746,7 @@ int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
             update.Reset();
             // Deleted by another component while it was edited here: the edit must not vanish silently.
             if (connection.Changes() == 0)
-                DatabaseError(QStringLiteral("Record/Key deleted"));
+                DatabaseError(SRecordChanged);
         }
     }
     if (upToDate)

@@ -2,6 +2,7 @@
 #include "platform/db/TableCopy.h"
 
 #include "platform/db/Database.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
 
 #include <QCoreApplication>
@@ -273,7 +274,7 @@ void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const 
         try {
             const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
             if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
-                throw ESqlError(QStringLiteral("journal mode stays %1").arg(mode), SQLITE_ERROR);
+                throw ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR);
         } catch (const ESqlError &error) {
             RaiseTableError(DisplayName, TTableAction::Copy, error);
         }
@@ -338,8 +339,8 @@ void CopyTableOut(TDatabase &Database, const QString &TableName, const QString &
     const QString file = TableFileName(TableName);
     const QString schema = connection.SchemaOfFile(file);
     if (schema.isEmpty())
-        throw EDBEngineError(TableErrorMessage(file, TTableAction::Copy, SQLITE_CANTOPEN,
-                                               QStringLiteral("no such file in %1").arg(Database.Directory())));
+        throw EDBEngineError(
+            TableErrorMessage(file, TTableAction::Copy, SQLITE_CANTOPEN, SNoFileInDirectory.arg(Database.Directory())));
     Backup(connection.Handle(), schema.toUtf8().constData(), DestFile, connection.FileOfSchema(schema));
 }
 
@@ -380,8 +381,7 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const QStri
         RaiseTableError(DisplayName, TTableAction::Open, error);
     }
     if (present.isEmpty())
-        throw EDBEngineError(
-            QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.").arg(DisplayName, Table));
+        throw EDBEngineError(STableNotInFile.arg(DisplayName, Table));
     for (const QString &column : Columns)
         if (!present.contains(column, Qt::CaseInsensitive))
             throw EDBEngineError(MissingColumnMessage(DisplayName, column));
@@ -414,8 +414,7 @@ void SettleTableJournal(const QString &File)
         return;
     }
     if (QFileInfo::exists(File + QStringLiteral("-wal")))
-        RaiseTableError(name, TTableAction::Open,
-                        ESqlError(QStringLiteral("write-ahead log still in use"), SQLITE_BUSY));
+        RaiseTableError(name, TTableAction::Open, ESqlError(SLogStillInUse, SQLITE_BUSY));
     RemoveFileIfExists(File + QStringLiteral("-shm"));
 }
 

@@ -1,6 +1,7 @@
 // The table as the detail of a master: the range on its order columns that the master's record sets.
 #include "platform/db/MasterLink.h"
 #include "platform/db/Table.h"
+#include "platform/rtl/ErrorTexts.h"
 
 TDataSource *TTable::MasterSource() const
 {
@@ -10,7 +11,7 @@ TDataSource *TTable::MasterSource() const
 void TTable::SetMasterSource(TDataSource *Value)
 {
     if (Value && Value->DataSet() == this)
-        DatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+        DatabaseError(SCircularDataLink);
     if (!FMasterLink)
         FMasterLink = std::make_unique<TMasterDataLink>([this] { MasterChanged(); });
     FMasterLink->SetDataSource(Value);
@@ -34,7 +35,7 @@ void TTable::AppendMasterRange(QString &Where, QVariantList &Binds) const
         return;
     const QVariantList &values = FMasterLink->Values();
     if (values.size() > qsizetype(FOrder.size()))
-        DatabaseError(QStringLiteral("Field index out of range"));
+        DatabaseError(SFieldIndexError);
     QStringList conditions;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const OrderColumn &column = FOrder[size_t(i)];

@@ -4,6 +4,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/RasterDevice.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,7 +40,7 @@ QByteArray ReadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFOpenError(SFOpenError.arg(fileName));
     return file.readAll();
 }
 
@@ -47,9 +48,9 @@ void WriteFile(const QString &fileName, const QByteArray &data)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFCreateError(SFCreateError.arg(fileName));
     if (file.write(data) != data.size())
-        throw EWriteError(QStringLiteral("Stream write error"));
+        throw EWriteError(SWriteError);
 }
 
 QStringList ResourceCandidates(const QString &name)
@@ -73,7 +74,7 @@ QByteArray LoadResource(const QString &name)
         if (file.exists() && file.open(QIODevice::ReadOnly))
             return file.readAll();
     }
-    throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
+    throw EResNotFound(SResNotFound.arg(name));
 }
 
 } // namespace
@@ -343,7 +344,7 @@ void TBitmap::LoadFromBytes(const QByteArray &data)
 {
     QImage image;
     if (data.isEmpty() || !image.loadFromData(data) || image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+        throw EInvalidGraphic(SInvalidBitmap);
     LoadFromImage(image);
 }
 
@@ -436,11 +437,11 @@ Integer TIcon::Height() const
 
 void TIcon::SetWidth(Integer)
 {
-    throw EInvalidGraphicOperation(QStringLiteral("Cannot change the size of an icon"));
+    throw EInvalidGraphicOperation(SChangeIconSize);
 }
 void TIcon::SetHeight(Integer)
 {
-    throw EInvalidGraphicOperation(QStringLiteral("Cannot change the size of an icon"));
+    throw EInvalidGraphicOperation(SChangeIconSize);
 }
 bool TIcon::Empty() const
 {
@@ -458,7 +459,7 @@ void TIcon::LoadFromBytes(const QByteArray &data)
 {
     QImage image;
     if (data.isEmpty() || !image.loadFromData(data) || image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Icon image is not valid"));
+        throw EInvalidGraphic(SInvalidIcon);
     SetImage(image);
 }
 
@@ -618,7 +619,7 @@ void TPicture::LoadFromFile(const QString &fileName)
         factory = Formats().value(extension);
     }
     if (!factory)
-        throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+        throw EInvalidGraphic(SUnknownExtension.arg(extension));
     std::unique_ptr<TGraphic> graphic = factory();
     graphic->LoadFromFile(fileName);
     FGraphic = std::move(graphic);

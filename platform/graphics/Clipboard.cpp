@@ -2,6 +2,7 @@
 #include "platform/graphics/Clipboard.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
@@ -212,7 +213,7 @@ void TClipboard::SetBuffer(Cardinal format, const QByteArray &data)
 {
     const QString type = ClipboardMimeType(format);
     if (type.isEmpty())
-        throw Exception(QStringLiteral("Unbekanntes Zwischenablageformat %1").arg(format));
+        throw Exception(SUnknownClipboardFormat.arg(format));
     Put(type, data);
 }
 

@@ -1,6 +1,7 @@
 // The checked decoder of device-independent bitmaps.
 #include "platform/graphics/Dib.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QtEndian>
@@ -43,7 +44,7 @@ Cardinal IndexAt(const uchar *line, Integer x, Word bitCount)
 TDib::TDib(QByteArrayView Info, TKind Kind)
 {
     if (Info.size() < HeaderBaseSize)
-        Fail(QStringLiteral("Bitmap header lies outside its record"));
+        Fail(SBitmapHeaderOutside);
     FHeaderSize = U32(Info, 0);
     FWidth = Integer(U32(Info, 4));
     const Integer height = Integer(U32(Info, 8));
@@ -52,28 +53,28 @@ TDib::TDib(QByteArrayView Info, TKind Kind)
     const Cardinal compression = U32(Info, 16);
     const Cardinal colorsUsed = U32(Info, 32);
     if (FHeaderSize < HeaderBaseSize || FHeaderSize > quint64(Info.size()) || planes != 1 || compression != BI_RGB)
-        Fail(QStringLiteral("Bitmap has an unsupported header"));
+        Fail(SBitmapHeaderUnsupported);
     if (FBitCount != 1 && FBitCount != 4 && FBitCount != 8 && FBitCount != 24 && FBitCount != 32)
-        Fail(QStringLiteral("Bitmap has an unsupported colour depth %1").arg(FBitCount));
+        Fail(SBitmapDepthUnsupported.arg(FBitCount));
     FTopDown = height < 0;
     const quint64 rows = FTopDown ? quint64(-Int64(height)) : quint64(height);
     // An icon stores its rows bottom-up, its picture above its mask.
     FHeight =
         Kind == dkIconImage ? (FTopDown ? 0 : Integer(rows / 2)) : Integer(std::min<quint64>(rows, MaxPixels + 1));
     if (FWidth <= 0 || FHeight <= 0 || quint64(FWidth) * quint64(FHeight) > MaxPixels)
-        Fail(QStringLiteral("Bitmap size %1 x %2 is not accepted").arg(FWidth).arg(height));
+        Fail(SBitmapSizeRefused.arg(FWidth).arg(height));
     // The table has as many entries as the header says are used; above 8 bits it only helps a palette display.
     const quint64 maxColors = FBitCount <= 8 ? (quint64(1) << FBitCount) : 0;
     FColors = colorsUsed != 0 || FBitCount > 8 ? colorsUsed : Cardinal(maxColors);
     if ((FBitCount <= 8 && FColors > maxColors) || quint64(FHeaderSize) + 4 * quint64(FColors) > quint64(Info.size()))
-        Fail(QStringLiteral("Bitmap colour table lies outside its record"));
+        Fail(SBitmapColorTableOutside);
     FTable = Info.sliced(FHeaderSize, 4 * qsizetype(FColors));
 }
 
 void TDib::CheckBits(QByteArrayView Bits) const
 {
     if (quint64(Bits.size()) < BitsSize())
-        Fail(QStringLiteral("Bitmap bits are truncated"));
+        Fail(SBitmapBitsTruncated);
     if (FBitCount > 8 || FColors >= (Cardinal(1) << FBitCount))
         return;
     // A short colour table: every pixel must name one of its entries.
@@ -82,9 +83,7 @@ void TDib::CheckBits(QByteArrayView Bits) const
         const auto *line = reinterpret_cast<const uchar *>(Bits.data()) + stride * quint64(row);
         for (Integer x = 0; x < FWidth; ++x)
             if (const Cardinal index = IndexAt(line, x, FBitCount); index >= FColors)
-                Fail(QStringLiteral("Bitmap colour index %1 lies outside its colour table of %2 entries")
-                         .arg(index)
-                         .arg(FColors));
+                Fail(SBitmapColorIndexOutside.arg(index).arg(FColors));
     }
 }
 
@@ -98,7 +97,7 @@ QImage TDib::Decode(QByteArrayView Bits) const
     }
     QImage image(FWidth, FHeight, QImage::Format_RGB32);
     if (image.isNull())
-        throw EOutOfMemory(QStringLiteral("No memory for a bitmap of %1 x %2 pixels").arg(FWidth).arg(FHeight));
+        throw EOutOfMemory(SBitmapTooLargeForMemory.arg(FWidth).arg(FHeight));
     const quint64 stride = Stride(FWidth, FBitCount);
     for (Integer row = 0; row < FHeight; ++row) {
         const auto *line = reinterpret_cast<const uchar *>(Bits.data()) + stride * quint64(row);
@@ -123,10 +122,10 @@ QImage TDib::Decode(QByteArrayView Bits) const
 QImage TDib::DecodeMask(QByteArrayView Mask) const
 {
     if (quint64(Mask.size()) < MaskSize())
-        Fail(QStringLiteral("Bitmap mask is truncated"));
+        Fail(SBitmapMaskTruncated);
     QImage image(FWidth, FHeight, QImage::Format_RGB32);
     if (image.isNull())
-        throw EOutOfMemory(QStringLiteral("No memory for a bitmap of %1 x %2 pixels").arg(FWidth).arg(FHeight));
+        throw EOutOfMemory(SBitmapTooLargeForMemory.arg(FWidth).arg(FHeight));
     const quint64 stride = Stride(FWidth, 1);
     for (Integer row = 0; row < FHeight; ++row) {
         const auto *line = reinterpret_cast<const uchar *>(Mask.data()) + stride * quint64(row);

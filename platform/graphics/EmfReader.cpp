@@ -2,6 +2,7 @@
 #include "platform/graphics/EmfReader.h"
 
 #include "platform/graphics/Dib.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <algorithm>
 
@@ -202,9 +203,9 @@ void CheckCreate(ValidationState &state, Cardinal handle, ObjectKind kind)
 {
     // Slot 0 is the metafile itself; re-creating an occupied slot would leak the old object.
     if (handle == 0 || handle >= state.Objects.size())
-        Fail(QStringLiteral("Metafile object handle %1 is out of range").arg(handle));
+        Fail(SMetafileHandleRange.arg(handle));
     if (state.Objects[handle] != ObjectKind::None)
-        Fail(QStringLiteral("Metafile creates object %1 twice").arg(handle));
+        Fail(SMetafileObjectTwice.arg(handle));
     state.Objects[handle] = kind;
 }
 
@@ -213,21 +214,21 @@ void CheckUse(const ValidationState &state, Cardinal handle, bool select)
     if (select && (handle & StockObjectFlag)) {
         const Cardinal stock = handle & ~StockObjectFlag;
         if (stock > DEFAULT_GUI_FONT || stock == 9)
-            Fail(QStringLiteral("Unknown stock object %1 in metafile").arg(stock));
+            Fail(SMetafileUnknownStockObject.arg(stock));
         return;
     }
     if (handle == 0 || handle >= state.Objects.size() || state.Objects[handle] == ObjectKind::None)
-        Fail(QStringLiteral("Metafile uses object %1 that does not exist").arg(handle));
+        Fail(SMetafileObjectMissing.arg(handle));
 }
 
 void Validate(const RecordView &r, ValidationState &state)
 {
     const Cardinal minimum = MinimumSize(r.Type());
     if (r.Size() < minimum)
-        Fail(QStringLiteral("Metafile record %1 is too short").arg(r.Type()));
+        Fail(SMetafileRecordTooShort.arg(r.Type()));
     switch (r.Type()) {
     case EMR_HEADER:
-        Fail(QStringLiteral("Metafile holds a second header"));
+        Fail(SMetafileSecondHeader);
     case EMR_CREATEPEN:
     case EMR_EXTCREATEPEN:
         ReadPen(r);
@@ -250,12 +251,12 @@ void Validate(const RecordView &r, ValidationState &state)
         break;
     case EMR_SAVEDC:
         if (++state.SaveDepth > MaxSaveDepth)
-            Fail(QStringLiteral("Metafile saves its state too deeply"));
+            Fail(SMetafileSavesTooDeeply);
         break;
     case EMR_RESTOREDC: {
         const Integer relative = r.I32(8);
         if (relative >= 0 || Cardinal(-Int64(relative)) > state.SaveDepth)
-            Fail(QStringLiteral("Metafile restores a state it never saved"));
+            Fail(SMetafileRestoresUnsaved);
         state.SaveDepth -= Cardinal(-Int64(relative));
         break;
     }
@@ -282,7 +283,7 @@ void Validate(const RecordView &r, ValidationState &state)
     case EMR_EOF: {
         const Cardinal entries = r.U32(8);
         if (entries != 0 && !Inside(r.Size(), r.U32(12), quint64(entries) * 4))
-            Fail(QStringLiteral("Metafile palette lies outside its record"));
+            Fail(SMetafilePaletteOutside);
         break;
     }
     default:
@@ -305,11 +306,11 @@ TEmfPen ReadPen(const RecordView &r)
         return {r.U32(12), r.I32(16), r.U32(24)};
     // Extended pen: a brush bitmap, when present, must lie inside the record.
     if (r.U32(16) != 0 && !Inside(r.Size(), r.U32(12), r.U32(16)))
-        Fail(QStringLiteral("Metafile pen bitmap lies outside its record"));
+        Fail(SMetafilePenBitmapOutside);
     if (r.U32(24) != 0 && !Inside(r.Size(), r.U32(20), r.U32(24)))
-        Fail(QStringLiteral("Metafile pen bitmap lies outside its record"));
+        Fail(SMetafilePenBitmapOutside);
     if (!Inside(r.Size(), 52, quint64(r.U32(48)) * 4))
-        Fail(QStringLiteral("Metafile pen style entries lie outside their record"));
+        Fail(SMetafilePenStyleOutside);
     return {r.U32(28), Integer(std::min<Cardinal>(r.U32(32), 0x7FFFFFFF)), r.U32(40)};
 }
 
@@ -350,7 +351,7 @@ std::vector<TPoint> ReadPoints(const RecordView &r)
     const Cardinal count = r.U32(24);
     const Cardinal pointSize = small ? 4 : 8;
     if (!Inside(r.Size(), 28, quint64(count) * pointSize))
-        Fail(QStringLiteral("Metafile point count %1 exceeds its record").arg(count));
+        Fail(SMetafilePointCount.arg(count));
     std::vector<TPoint> points;
     points.reserve(count);
     for (Cardinal i = 0; i < count; ++i) {
@@ -371,10 +372,10 @@ TEmfTextOut ReadText(const RecordView &r)
     t.Rect = r.Rect(56);
     const Cardinal offDx = r.U32(72);
     if (!Inside(r.Size(), offString, quint64(chars) * 2))
-        Fail(QStringLiteral("Metafile text lies outside its record"));
+        Fail(SMetafileTextOutside);
     const Cardinal dxSize = (t.Options & ETO_PDY) ? 8 : 4;
     if (offDx != 0 && !Inside(r.Size(), offDx, quint64(chars) * dxSize))
-        Fail(QStringLiteral("Metafile character advances lie outside their record"));
+        Fail(SMetafileAdvancesOutside);
     t.Text.reserve(chars);
     for (Cardinal i = 0; i < chars; ++i)
         t.Text.append(QChar(r.U16(offString + 2 * i)));
@@ -391,20 +392,20 @@ std::vector<TRect> ReadRegion(const RecordView &r, Cardinal &mode)
     const Cardinal bytes = r.U32(8);
     mode = r.U32(12);
     if (mode < RGN_AND || mode > RGN_COPY)
-        Fail(QStringLiteral("Unknown clipping mode %1 in metafile").arg(mode));
+        Fail(SMetafileUnknownClipMode.arg(mode));
     if (!Inside(r.Size(), 16, bytes))
-        Fail(QStringLiteral("Metafile region lies outside its record"));
+        Fail(SMetafileRegionOutside);
     std::vector<TRect> rects;
     if (bytes == 0) {
         if (mode != RGN_COPY)
-            Fail(QStringLiteral("Metafile combines the clipping with no region"));
+            Fail(SMetafileClipWithoutRegion);
         return rects;
     }
     if (bytes < 32 || r.U32(16) != 32 || r.U32(20) != 1)
-        Fail(QStringLiteral("Metafile region has an unknown layout"));
+        Fail(SMetafileRegionLayout);
     const Cardinal count = r.U32(24);
     if (quint64(count) * 16 > bytes - 32)
-        Fail(QStringLiteral("Metafile region count %1 exceeds its record").arg(count));
+        Fail(SMetafileRegionCount.arg(count));
     rects.reserve(count);
     for (Cardinal i = 0; i < count; ++i)
         rects.push_back(r.Rect(48 + 16 * i));
@@ -447,9 +448,9 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
             return b; // a pattern fill, no source
     }
     if (!Inside(r.Size(), offBmi, cbBmi) || !Inside(r.Size(), offBits, cbBits))
-        Fail(QStringLiteral("Metafile bitmap lies outside its record"));
+        Fail(SMetafileBitmapOutside);
     if (usage != DIB_RGB_COLORS)
-        Fail(QStringLiteral("Metafile bitmap uses palette indexes"));
+        Fail(SMetafileBitmapPalette);
     try {
         const TDib dib(QByteArrayView(r.Data() + offBmi, cbBmi));
         const QByteArrayView bits(r.Data() + offBits, cbBits);
@@ -463,9 +464,7 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
         else
             dib.CheckBits(bits);
     } catch (const EInvalidGraphic &e) {
-        QString text = e.Message();
-        text[0] = text[0].toLower();
-        Fail(QStringLiteral("Metafile ") + text);
+        Fail(SMetafileBitmap.arg(e.Message()));
     }
     return b;
 }
@@ -485,16 +484,16 @@ Cardinal TEmfDocument::DeclaredSize(const QByteArray &headerBytes)
 TEmfDocument TEmfDocument::Parse(const QByteArray &bytes)
 {
     if (bytes.size() < qsizetype(HeaderBaseSize))
-        Fail(QStringLiteral("Metafile is truncated"));
+        Fail(SMetafileTruncated);
     if (quint64(bytes.size()) > MaxFileSize)
-        Fail(QStringLiteral("Metafile is too large"));
+        Fail(SMetafileTooLarge);
     const auto total = Cardinal(bytes.size());
     const RecordView first(bytes.constData(), HeaderBaseSize, EMR_HEADER);
     if (first.U32(0) != EMR_HEADER || first.U32(40) != EmfSignature)
-        Fail(QStringLiteral("Not an enhanced metafile"));
+        Fail(SNotAMetafile);
     const Cardinal headerSize = first.U32(4);
     if (headerSize < HeaderBaseSize || headerSize % 4 != 0 || headerSize > total)
-        Fail(QStringLiteral("Metafile header size %1 is invalid").arg(headerSize));
+        Fail(SMetafileHeaderSizeInvalid.arg(headerSize));
     const RecordView h(bytes.constData(), headerSize, EMR_HEADER);
 
     TEmfDocument doc;
@@ -509,17 +508,17 @@ TEmfDocument TEmfDocument::Parse(const QByteArray &bytes)
     hd.Reference.Pixels = h.Size2(72);
     hd.Reference.Millimeters = h.Size2(80);
     if (hd.Bytes > total)
-        Fail(QStringLiteral("Metafile is truncated: %1 of %2 bytes").arg(total).arg(hd.Bytes));
+        Fail(SMetafileTruncatedAt.arg(total).arg(hd.Bytes));
     if (hd.Bytes < total)
-        Fail(QStringLiteral("Metafile has %1 bytes beyond its end").arg(total - hd.Bytes));
+        Fail(SMetafileBeyondEnd.arg(total - hd.Bytes));
     if (hd.Records < 2 || hd.Handles == 0)
-        Fail(QStringLiteral("Metafile header counts are invalid"));
+        Fail(SMetafileCountsInvalid);
     auto plausible = [](const TSize &s) { return s.cx > 0 && s.cy > 0 && s.cx <= 1000000 && s.cy <= 1000000; };
     if (!plausible(hd.Reference.Pixels) || !plausible(hd.Reference.Millimeters))
-        Fail(QStringLiteral("Metafile reference device is invalid"));
+        Fail(SMetafileDeviceInvalid);
     if (descriptionChars != 0) {
         if (descriptionOffset < HeaderBaseSize || !Inside(headerSize, descriptionOffset, quint64(descriptionChars) * 2))
-            Fail(QStringLiteral("Metafile description lies outside the header"));
+            Fail(SMetafileDescriptionOutside);
         for (Cardinal i = 0; i < descriptionChars; ++i)
             hd.Description.append(QChar(h.U16(descriptionOffset + 2 * i)));
         while (hd.Description.endsWith(QChar(0)))
@@ -533,29 +532,28 @@ TEmfDocument TEmfDocument::Parse(const QByteArray &bytes)
     bool ended = false;
     while (offset < total) {
         if (ended)
-            Fail(QStringLiteral("Metafile has records after its end record"));
+            Fail(SMetafileAfterEnd);
         if (total - offset < 8)
-            Fail(QStringLiteral("Metafile is truncated inside a record"));
+            Fail(SMetafileTruncatedInRecord);
         const RecordView head(bytes.constData() + offset, 8, 0);
         const Cardinal type = head.U32(0);
         const Cardinal size = head.U32(4);
         // A zero size would make every later reader spin on the same record.
         if (size < 8 || size % 4 != 0)
-            Fail(QStringLiteral("Metafile record size %1 is invalid").arg(size));
+            Fail(SMetafileRecordSizeInvalid.arg(size));
         if (size > total - offset)
-            Fail(QStringLiteral("Metafile record of %1 bytes runs past the end").arg(size));
+            Fail(SMetafileRecordPastEnd.arg(size));
         if (doc.FRecords.size() >= hd.Records)
-            Fail(QStringLiteral("Metafile holds more records than its header counts"));
+            Fail(SMetafileMoreRecords);
         Validate(RecordView(bytes.constData() + offset, size, type), state);
         doc.FRecords.push_back({type, offset, size});
         ended = type == EMR_EOF;
         offset += size;
     }
     if (!ended)
-        Fail(QStringLiteral("Metafile has no end record"));
+        Fail(SMetafileNoEnd);
     if (doc.FRecords.size() != hd.Records)
-        Fail(
-            QStringLiteral("Metafile holds %1 records, its header counts %2").arg(doc.FRecords.size()).arg(hd.Records));
+        Fail(SMetafileRecordCount.arg(doc.FRecords.size()).arg(hd.Records));
     doc.FBytes = bytes;
     return doc;
 }

@@ -2,6 +2,7 @@
 // writer, the validating reader, the decoder and the player.
 #pragma once
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Types.h"
 
@@ -176,7 +177,7 @@ public:
     void Require(Cardinal offset, Cardinal length) const
     {
         if (offset > FSize || length > FSize - offset)
-            Fail(QStringLiteral("Metafile record %1 is too short").arg(FType));
+            Fail(SMetafileRecordTooShort.arg(FType));
     }
     Cardinal U32(Cardinal offset) const
     {

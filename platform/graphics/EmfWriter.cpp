@@ -2,6 +2,7 @@
 #include "platform/graphics/EmfWriter.h"
 
 #include "platform/graphics/Dib.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <algorithm>
 #include <limits>
@@ -133,7 +134,7 @@ Cardinal TEmfWriter::AllocateHandle()
             return Cardinal(i);
         }
     if (FHandlesInUse.size() >= 0xFFFF)
-        throw EOutOfResources(QStringLiteral("Too many metafile objects"));
+        throw EOutOfResources(SOutOfResources);
     FHandlesInUse.push_back(true);
     return Cardinal(FHandlesInUse.size() - 1);
 }

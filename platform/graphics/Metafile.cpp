@@ -5,6 +5,7 @@
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/graphics/EmfDevice.h"
 #include "platform/graphics/EmfPlayer.h"
+#include "platform/rtl/ErrorTexts.h"
 
 #include <cmath>
 
@@ -152,16 +153,16 @@ void TMetafile::LoadFromStream(TStream &stream)
     QByteArray head(qsizetype(emf::HeaderBaseSize), '\0');
     const Integer got = stream.Read(head.data(), Integer(head.size()));
     if (got < Integer(emf::HeaderBaseSize))
-        throw EInvalidGraphic(QStringLiteral("Metafile is truncated"));
+        throw EInvalidGraphic(SMetafileTruncated);
     const Cardinal declared = TEmfDocument::DeclaredSize(head);
     if (declared == 0)
-        throw EInvalidGraphic(QStringLiteral("Not an enhanced metafile"));
+        throw EInvalidGraphic(SNotAMetafile);
     if (declared < emf::HeaderBaseSize || declared > emf::MaxFileSize)
-        throw EInvalidGraphic(QStringLiteral("Metafile size %1 is invalid").arg(declared));
+        throw EInvalidGraphic(SMetafileSizeInvalid.arg(declared));
     // Check against what the stream holds before allocating, so a damaged size cannot claim the memory.
     const Int64 remaining = stream.Size() - stream.Position();
     if (Int64(declared - emf::HeaderBaseSize) > remaining)
-        throw EInvalidGraphic(QStringLiteral("Metafile is truncated"));
+        throw EInvalidGraphic(SMetafileTruncated);
     QByteArray data = head;
     data.resize(qsizetype(declared));
     stream.ReadBuffer(data.data() + emf::HeaderBaseSize, Integer(declared - emf::HeaderBaseSize));

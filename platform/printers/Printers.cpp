@@ -3,6 +3,7 @@
 #include "platform/printers/Printers.h"
 
 #include "platform/graphics/RasterDevice.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -91,9 +92,9 @@ bool TPrinter::IsPdfWriter() const
 void TPrinter::SetPrinterIndex(Integer Value)
 {
     if (FPrinting)
-        throw EPrinter(QStringLiteral("Printing in progress"));
+        throw EPrinter(SPrinting);
     if (Value < -1 || Value >= FPrinters.size())
-        throw EPrinter(QStringLiteral("Printer index out of range"));
+        throw EPrinter(SPrinterIndexError);
     FPrinterIndex = Value;
     MakeDevice();
 }
@@ -312,7 +313,7 @@ void TPrinter::SetCopies(Integer Value)
 void TPrinter::BeginDoc()
 {
     if (FPrinting)
-        throw EPrinter(QStringLiteral("Printing in progress"));
+        throw EPrinter(SPrinting);
     FAborted = false;
     FPageNumber = 0;
     QString file = FOutputFileName;
@@ -341,8 +342,7 @@ void TPrinter::BeginDoc()
     FJob = std::make_unique<Job>();
     if (!FJob->Painter.begin(&p)) {
         FJob.reset();
-        throw EPrinter(file.isEmpty() ? QStringLiteral("Printer %1 cannot print").arg(DeviceName())
-                                      : QStringLiteral("Cannot create file %1").arg(file));
+        throw EPrinter(file.isEmpty() ? SPrinterCannotPrint.arg(DeviceName()) : SFCreateError.arg(file));
     }
     FJobFileName = file;
     FPrinting = true;
@@ -355,7 +355,7 @@ void TPrinter::BeginDoc()
 void TPrinter::NewPage()
 {
     if (!FPrinting)
-        throw EPrinter(QStringLiteral("Printer is not currently printing"));
+        throw EPrinter(SNotPrinting);
     FPrinter->newPage();
     // A fresh page starts from a fresh device context, as after StartPage.
     const TSize size = FCanvas.Device()->Size();
@@ -376,7 +376,7 @@ void TPrinter::EndPainting()
 void TPrinter::EndDoc()
 {
     if (!FPrinting)
-        throw EPrinter(QStringLiteral("Printer is not currently printing"));
+        throw EPrinter(SNotPrinting);
     EndPainting();
     FJobFileName.clear();
 }

@@ -9,6 +9,9 @@ inline const QString SInvalidInteger = QStringLiteral("''%1'' ist kein gültiger
 inline const QString SInvalidFloat = QStringLiteral("''%1'' ist kein gültiger Gleitkommawert");
 inline const QString SInvalidDate = QStringLiteral("''%1'' ist kein gültiges Datum");
 inline const QString SInvalidDateTime = QStringLiteral("''%1'' ist kein gültiger Wert für Datum und Zeit");
+inline const QString SInvalidTime = QStringLiteral("''%1'' ist keine gültige Zeit");
+inline const QString SInvalidFormat = QStringLiteral("Format '%1' ungültig oder nicht kompatibel mit Argument");
+inline const QString SArgumentMissing = QStringLiteral("Kein Argument für Format '%1'");
 
 // Arithmetic and dates.
 inline const QString SInvalidOp = QStringLiteral("Ungültige Gleitkommaoperation");
@@ -39,3 +42,160 @@ inline const QString SFixedColTooBig =
     QStringLiteral("Die Anzahl der festen Spalten muss kleiner sein als die Anzahl der Spalten");
 inline const QString SFixedRowTooBig =
     QStringLiteral("Die Anzahl der festen Zeilen muss kleiner sein als die Anzahl der Zeilen");
+// Lists and string lists: the index or count that was refused.
+inline const QString SListIndexError = QStringLiteral("Listenindex überschreitet das Maximum (%1)");
+inline const QString SListCapacityError = QStringLiteral("Listenkapazität überschreitet das Maximum (%1)");
+inline const QString SListCountError = QStringLiteral("Listenanzahl überschreitet das Maximum (%1)");
+inline const QString SDuplicateString = QStringLiteral("In der Stringliste sind Duplikate nicht erlaubt");
+inline const QString SSortedListError = QStringLiteral("Operation bei sortierten Stringlisten nicht erlaubt");
+
+// Streams, files and resources.
+inline const QString SReadError = QStringLiteral("Stream-Lesefehler");
+inline const QString SWriteError = QStringLiteral("Stream-Schreibfehler");
+inline const QString SMemoryStreamError = QStringLiteral("Kein Speicher mehr beim Erweitern eines Speicher-Streams");
+inline const QString SFCreateError = QStringLiteral("Die Datei %1 kann nicht erstellt werden");
+inline const QString SFOpenError = QStringLiteral("Die Datei %1 kann nicht geöffnet werden");
+inline const QString SFSetSizeError = QStringLiteral("Die Größe der Datei %1 kann nicht geändert werden");
+inline const QString SResNotFound = QStringLiteral("Ressource %1 nicht gefunden");
+
+// Components, classes and threads.
+inline const QString SAssignError = QStringLiteral("%1 kann nicht zu %2 zugewiesen werden");
+inline const QString SInvalidName = QStringLiteral("'%1' ist kein gültiger Komponentenname");
+inline const QString SDuplicateName = QStringLiteral("Eine Komponente mit der Bezeichnung %1 existiert bereits");
+inline const QString SClassNotFound = QStringLiteral("Klasse %1 nicht gefunden");
+inline const QString SThreadStarted = QStringLiteral("Der Thread wurde bereits gestartet");
+inline const QString SThreadFreesItself =
+    QStringLiteral("Auf einen Thread, der sich selbst freigibt, kann nicht gewartet werden");
+inline const QString SThreadWaitsForItself = QStringLiteral("Ein Thread kann nicht auf sich selbst warten");
+
+// Pictures.
+inline const QString SInvalidBitmap = QStringLiteral("Bitmap ist ungültig");
+inline const QString SInvalidIcon = QStringLiteral("Symbol ist ungültig");
+inline const QString SChangeIconSize = QStringLiteral("Die Größe eines Symbols kann nicht geändert werden");
+inline const QString SUnknownExtension = QStringLiteral("Unbekannte Bilddateierweiterung (.%1)");
+inline const QString SOutOfResources = QStringLiteral("Systemressourcen erschöpft.");
+inline const QString SBitmapTooLargeForMemory =
+    QStringLiteral("Für ein Bitmap von %1 x %2 Pixeln reicht der Arbeitsspeicher nicht aus");
+
+// Bitmaps read from files, icons and metafiles; inside a metafile they follow SMetafileBitmap.
+inline const QString SBitmapHeaderOutside = QStringLiteral("Der Kopf des Bitmaps liegt außerhalb seines Eintrags");
+inline const QString SBitmapHeaderUnsupported = QStringLiteral("Das Bitmap hat einen nicht unterstützten Kopf");
+inline const QString SBitmapDepthUnsupported = QStringLiteral("Das Bitmap hat die nicht unterstützte Farbtiefe %1");
+inline const QString SBitmapSizeRefused = QStringLiteral("Die Bitmapgröße %1 x %2 wird nicht angenommen");
+inline const QString SBitmapColorTableOutside =
+    QStringLiteral("Die Farbtabelle des Bitmaps liegt außerhalb ihres Eintrags");
+inline const QString SBitmapBitsTruncated = QStringLiteral("Die Bildpunkte des Bitmaps sind abgeschnitten");
+inline const QString SBitmapColorIndexOutside =
+    QStringLiteral("Der Farbindex %1 liegt außerhalb der Farbtabelle des Bitmaps (Größe %2)");
+inline const QString SBitmapMaskTruncated = QStringLiteral("Die Maske des Bitmaps ist abgeschnitten");
+
+// Enhanced metafiles (report pages, saved reports, pasted pictures): what is wrong, with the number read.
+inline const QString SMetafileTruncated = QStringLiteral("Die Metadatei ist abgeschnitten");
+inline const QString SMetafileTruncatedAt = QStringLiteral("Die Metadatei ist abgeschnitten: %1 von %2 Bytes");
+inline const QString SMetafileTruncatedInRecord = QStringLiteral("Die Metadatei endet mitten in einem Eintrag");
+inline const QString SMetafileTooLarge = QStringLiteral("Die Metadatei ist zu groß");
+inline const QString SNotAMetafile = QStringLiteral("Keine erweiterte Metadatei");
+inline const QString SMetafileSizeInvalid = QStringLiteral("Die Größe %1 der Metadatei ist ungültig");
+inline const QString SMetafileHeaderSizeInvalid = QStringLiteral("Die Kopfgröße %1 der Metadatei ist ungültig");
+inline const QString SMetafileBeyondEnd = QStringLiteral("Die Metadatei hat %1 Bytes hinter ihrem Ende");
+inline const QString SMetafileCountsInvalid = QStringLiteral("Die Zähler im Kopf der Metadatei sind ungültig");
+inline const QString SMetafileDeviceInvalid = QStringLiteral("Das Referenzgerät der Metadatei ist ungültig");
+inline const QString SMetafileDescriptionOutside =
+    QStringLiteral("Die Beschreibung der Metadatei liegt außerhalb ihres Kopfes");
+inline const QString SMetafileAfterEnd = QStringLiteral("Die Metadatei hat Einträge hinter ihrem Endeintrag");
+inline const QString SMetafileRecordSizeInvalid = QStringLiteral("Die Eintragsgröße %1 der Metadatei ist ungültig");
+inline const QString SMetafileRecordPastEnd =
+    QStringLiteral("Ein Eintrag der Metadatei von %1 Bytes reicht über ihr Ende hinaus");
+inline const QString SMetafileMoreRecords = QStringLiteral("Die Metadatei enthält mehr Einträge, als ihr Kopf zählt");
+inline const QString SMetafileNoEnd = QStringLiteral("Der Metadatei fehlt der Endeintrag");
+inline const QString SMetafileRecordCount = QStringLiteral("Die Metadatei enthält %1 Einträge, ihr Kopf zählt %2");
+inline const QString SMetafileRecordTooShort = QStringLiteral("Der Eintrag %1 der Metadatei ist zu kurz");
+inline const QString SMetafileSecondHeader = QStringLiteral("Die Metadatei enthält einen zweiten Kopf");
+inline const QString SMetafileHandleRange =
+    QStringLiteral("Das Objekt-Handle %1 der Metadatei liegt außerhalb des gültigen Bereichs");
+inline const QString SMetafileObjectTwice = QStringLiteral("Die Metadatei erzeugt das Objekt %1 zweimal");
+inline const QString SMetafileUnknownStockObject = QStringLiteral("Unbekanntes Standardobjekt %1 in der Metadatei");
+inline const QString SMetafileObjectMissing = QStringLiteral("Die Metadatei verwendet das nicht vorhandene Objekt %1");
+inline const QString SMetafileSavesTooDeeply = QStringLiteral("Die Metadatei speichert ihren Zustand zu tief");
+inline const QString SMetafileRestoresUnsaved =
+    QStringLiteral("Die Metadatei stellt einen Zustand wieder her, den sie nie gespeichert hat");
+inline const QString SMetafilePaletteOutside =
+    QStringLiteral("Die Palette der Metadatei liegt außerhalb ihres Eintrags");
+inline const QString SMetafilePenBitmapOutside =
+    QStringLiteral("Das Stiftbitmap der Metadatei liegt außerhalb seines Eintrags");
+inline const QString SMetafilePenStyleOutside =
+    QStringLiteral("Die Stiftmuster der Metadatei liegen außerhalb ihres Eintrags");
+inline const QString SMetafilePointCount = QStringLiteral("Die Punktanzahl %1 der Metadatei übersteigt ihren Eintrag");
+inline const QString SMetafileTextOutside = QStringLiteral("Ein Text der Metadatei liegt außerhalb seines Eintrags");
+inline const QString SMetafileAdvancesOutside =
+    QStringLiteral("Die Zeichenabstände der Metadatei liegen außerhalb ihres Eintrags");
+inline const QString SMetafileUnknownClipMode = QStringLiteral("Unbekannter Clipping-Modus %1 in der Metadatei");
+inline const QString SMetafileRegionOutside =
+    QStringLiteral("Eine Region der Metadatei liegt außerhalb ihres Eintrags");
+inline const QString SMetafileClipWithoutRegion =
+    QStringLiteral("Die Metadatei verknüpft den Clipping-Bereich mit keiner Region");
+inline const QString SMetafileRegionLayout = QStringLiteral("Eine Region der Metadatei hat einen unbekannten Aufbau");
+inline const QString SMetafileRegionCount =
+    QStringLiteral("Die Rechteckanzahl %1 einer Region der Metadatei übersteigt ihren Eintrag");
+inline const QString SMetafileBitmapOutside =
+    QStringLiteral("Ein Bitmap der Metadatei liegt außerhalb seines Eintrags");
+inline const QString SMetafileBitmapPalette = QStringLiteral("Ein Bitmap der Metadatei verwendet Palettenindizes");
+inline const QString SMetafileBitmap = QStringLiteral("Bitmap der Metadatei: %1");
+
+// Printing.
+inline const QString SPrinting = QStringLiteral("Drucker wird gerade verwendet");
+inline const QString SNotPrinting = QStringLiteral("Drucker druckt gerade nicht");
+inline const QString SPrinterIndexError = QStringLiteral("Druckerindex außerhalb des gültigen Bereichs");
+inline const QString SPrinterCannotPrint = QStringLiteral("Der Drucker %1 kann nicht drucken");
+
+// Windows, controls and menus.
+inline const QString SCannotFocus =
+    QStringLiteral("Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten");
+inline const QString SCannotShowModal = QStringLiteral("Aus einem sichtbaren Fenster kann kein modales gemacht werden");
+inline const QString SControlParentSetToSelf =
+    QStringLiteral("Ein Steuerelement kann nicht sich selbst als übergeordnetes Element haben");
+inline const QString SScrollBarRange = QStringLiteral("Eigenschaft der Bildlaufleiste liegt außerhalb des Bereichs");
+inline const QString SMenuIndexError = QStringLiteral("Menüindex außerhalb des gültigen Bereichs");
+inline const QString SMenuReinserted = QStringLiteral("Menü zweimal eingefügt");
+inline const QString SMenuNotFound = QStringLiteral("Untermenü ist nicht im Menü");
+inline const QString SUnknownError = QStringLiteral("Unbekannter Fehler");
+inline const QString SUnknownClipboardFormat = QStringLiteral("Unbekanntes Zwischenablageformat %1");
+// What has no service: "Meldungsfenster", "Dateidialoge", "Druckdialog".
+inline const QString SNoService = QStringLiteral("Für %1 ist kein Dienst eingerichtet");
+
+// Data sets, fields and queries: names as the program gives them.
+inline const QString SFieldNotFound = QStringLiteral("Feld '%1' nicht gefunden");
+inline const QString SFieldAccessError = QStringLiteral("Feld '%1' kann nicht als %2-Wert verwendet werden");
+inline const QString SFieldNoDataSet = QStringLiteral("Feld '%1' hat keine Datenmenge");
+inline const QString SDuplicateFieldName = QStringLiteral("Doppelter Feldname '%1'");
+inline const QString SUnknownFieldType = QStringLiteral("Feldtyp %1 wird nicht unterstützt");
+inline const QString SFieldIndexError = QStringLiteral("Feldindex außerhalb des gültigen Bereichs");
+inline const QString SDataSetClosed = QStringLiteral("Operation für geschlossene Datenmenge nicht ausführbar");
+inline const QString SDataSetOpen = QStringLiteral("Operation für geöffnete Datenmenge nicht ausführbar");
+inline const QString SDataSetEmpty = QStringLiteral("Operation für leere Datenmenge nicht ausführbar");
+inline const QString SNotEditing = QStringLiteral("Datenmenge ist nicht im Bearbeitungs- oder Einfügemodus");
+inline const QString SRecordChanged = QStringLiteral("Datensatz oder Schlüssel wurde gelöscht");
+inline const QString SRecordNotFound = QStringLiteral("Datensatz nicht gefunden");
+// The method: "Locate", "Lookup".
+inline const QString SKeyValueCount = QStringLiteral("%1: falsche Anzahl von Schlüsselwerten");
+inline const QString SCircularDataLink = QStringLiteral("Zirkuläre Datenverbindungen sind nicht erlaubt");
+inline const QString SExprTermination = QStringLiteral("Filterausdruck fehlerhaft abgeschlossen oder ungültig: %1");
+inline const QString SNoTableName = QStringLiteral("Eigenschaft TableName fehlt");
+inline const QString STableMissing = QStringLiteral("Die Tabelle „%1“ gibt es im Tabellenverzeichnis nicht.");
+inline const QString STableNotInFile = QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.");
+inline const QString SMissingColumn =
+    QStringLiteral("Der Tabelle „%1“ fehlt das Feld „%2“. Die Tabelle wird nicht geöffnet.");
+inline const QString SIndexDoesNotExist = QStringLiteral("Der Index %1 existiert nicht");
+inline const QString SParameterNotFound = QStringLiteral("Parameter '%1' nicht gefunden");
+inline const QString SNoParameterValue = QStringLiteral("Kein Wert für Parameter '%1'");
+inline const QString SNoSQLStatement = QStringLiteral("Keine SQL-Anweisung verfügbar");
+inline const QString SNoResultSet = QStringLiteral("Die Abfrage liefert keine Ergebnismenge");
+inline const QString SUnknownDatabase = QStringLiteral("Unbekannte Datenbank: %1");
+inline const QString SDuplicateDatabaseName = QStringLiteral("Doppelter Datenbankname '%1'");
+inline const QString SDatabaseOpen = QStringLiteral("Operation für geöffnete Datenbank nicht ausführbar");
+inline const QString SInTransaction = QStringLiteral("Eine Transaktion ist bereits aktiv");
+inline const QString SNotInTransaction = QStringLiteral("Keine Transaktion aktiv");
+// The engine's line below a table error, where the layer itself finds the fault.
+inline const QString SJournalModeStays = QStringLiteral("Der Journalmodus bleibt %1.");
+inline const QString SNoFileInDirectory = QStringLiteral("Die Datei fehlt im Verzeichnis %1.");
+inline const QString SLogStillInUse = QStringLiteral("Das Änderungsprotokoll der Tabelle wird noch benutzt.");

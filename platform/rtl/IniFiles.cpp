@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -63,7 +64,7 @@ void save(const QString &fileName, const TLines &lines, bool inProfileDirectory)
         }
     } catch (const EInOutError &) {
     }
-    throw EIniFileException(QStringLiteral("Die Datei %1 kann nicht geschrieben werden").arg(fileName));
+    throw EIniFileException(SFileWriteError.arg(fileName, file.ErrorString()));
 }
 
 bool sectionName(const QString &line, QString &name)

@@ -1,5 +1,6 @@
 #include "platform/rtl/Services.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QCoreApplication>
@@ -127,7 +128,7 @@ private:
 
 [[noreturn]] void notInstalled(const char *what)
 {
-    throw EInvalidOperation(QStringLiteral("No %1 service installed").arg(QLatin1String(what)));
+    throw EInvalidOperation(SNoService.arg(QString::fromUtf8(what)));
 }
 
 struct TRegistry
@@ -192,23 +193,22 @@ std::shared_ptr<IHelpService> InstallHelp(std::shared_ptr<IHelpService> service)
     return swapIn(registry().Help, std::move(service));
 }
 
-
 IMessageDialogService &MessageDialogs()
 {
     if (!registry().MessageDialogs)
-        notInstalled("message dialog");
+        notInstalled("Meldungsfenster");
     return *registry().MessageDialogs;
 }
 IFileDialogService &FileDialogs()
 {
     if (!registry().FileDialogs)
-        notInstalled("file dialog");
+        notInstalled("Dateidialoge");
     return *registry().FileDialogs;
 }
 IPrintDialogService &PrintDialog()
 {
     if (!registry().PrintDialog)
-        notInstalled("print dialog");
+        notInstalled("den Druckdialog");
     return *registry().PrintDialog;
 }
 IClockService &Clock()

@@ -388,7 +388,7 @@ TDateTime StrToTime(const QString &text)
 {
     TDateTime value = 0;
     if (!TryStrToTime(text, value))
-        throw EConvertError(QStringLiteral("''%1'' ist keine gültige Zeit").arg(text));
+        throw EConvertError(SInvalidTime.arg(text));
     return value;
 }
 

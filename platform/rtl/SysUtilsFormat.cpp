@@ -1,16 +1,17 @@
 // Format: the class library's printf-like language, on our own number formatting.
 #include "platform/rtl/DecimalText.h"
+#include "platform/rtl/ErrorTexts.h"
 
 namespace {
 
 [[noreturn]] void invalidFormat(const QString &format)
 {
-    throw EConvertError(QStringLiteral("Format '%1' ungültig oder nicht kompatibel mit Argument").arg(format));
+    throw EConvertError(SInvalidFormat.arg(format));
 }
 
 [[noreturn]] void missingArgument(const QString &format)
 {
-    throw EConvertError(QStringLiteral("Kein Argument für Format '%1'").arg(format));
+    throw EConvertError(SArgumentMissing.arg(format));
 }
 
 TFloatRec floatArgument(const TVarRec &arg, const QString &format)

@@ -127,7 +127,7 @@ TEST(ComponentLifetime, ComponentIndexOutOfRangeRaises)
         owner.Components(1);
         FAIL() << "no exception";
     } catch (const EListError &e) {
-        EXPECT_EQ(e.Message(), "List index out of bounds (1)");
+        EXPECT_EQ(e.Message(), "Listenindex überschreitet das Maximum (1)");
     }
 }
 
@@ -204,10 +204,10 @@ TEST(ComponentNames, InvalidAndDuplicateNamesAreRefused)
         {"underscore start", "_tmp", ""},
         {"empty name is always allowed", "", ""},
         {"same name with other case is the same component", "EDIT1", ""},
-        {"digit first", "1Button", "'1Button' is not a valid component name"},
-        {"blank inside", "my button", "'my button' is not a valid component name"},
-        {"umlaut", "Größe", "'Größe' is not a valid component name"},
-        {"sibling's name in other case", "label1", "A component named label1 already exists"},
+        {"digit first", "1Button", "'1Button' ist kein gültiger Komponentenname"},
+        {"blank inside", "my button", "'my button' ist kein gültiger Komponentenname"},
+        {"umlaut", "Größe", "'Größe' ist kein gültiger Komponentenname"},
+        {"sibling's name in other case", "label1", "Eine Komponente mit der Bezeichnung label1 existiert bereits"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,13 +317,13 @@ TEST(Persistent, AssignBetweenUnrelatedClassesRaisesTheLibraryMessage)
         a.Assign(&other);
         FAIL() << "no exception";
     } catch (const EConvertError &e) {
-        EXPECT_EQ(e.Message(), "Cannot assign a TOther to a TPoint2");
+        EXPECT_EQ(e.Message(), "TOther kann nicht zu TPoint2 zugewiesen werden");
     }
     try {
         other.Assign(nullptr);
         FAIL() << "no exception";
     } catch (const EConvertError &e) {
-        EXPECT_EQ(e.Message(), "Cannot assign a nil to a TOther");
+        EXPECT_EQ(e.Message(), "nil kann nicht zu TOther zugewiesen werden");
     }
 }
 
@@ -350,7 +350,7 @@ TEST(ClassRegistry, CreatesByNameIgnoringCase)
         FindClass("TUnknownThing");
         FAIL() << "no exception";
     } catch (const EClassNotFound &e) {
-        EXPECT_EQ(e.Message(), "Class TUnknownThing not found");
+        EXPECT_EQ(e.Message(), "Klasse TUnknownThing nicht gefunden");
     }
     UnRegisterClass("TRegistered");
     EXPECT_FALSE(GetClass("TRegistered"));

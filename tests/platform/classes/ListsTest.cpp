@@ -41,10 +41,10 @@ TEST(List, IndexErrorsNameTheIndex)
     TList list;
     list.Add(&items[0]);
     list.Add(&items[1]);
-    EXPECT_EQ(MessageOf<EListError>([&] { list.Items(2); }), "List index out of bounds (2)");
-    EXPECT_EQ(MessageOf<EListError>([&] { list.Delete(-1); }), "List index out of bounds (-1)");
-    EXPECT_EQ(MessageOf<EListError>([&] { list.Insert(3, nullptr); }), "List index out of bounds (3)");
-    EXPECT_EQ(MessageOf<EListError>([&] { list.SetCapacity(1); }), "List capacity out of bounds (1)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Items(2); }), "Listenindex überschreitet das Maximum (2)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Delete(-1); }), "Listenindex überschreitet das Maximum (-1)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Insert(3, nullptr); }), "Listenindex überschreitet das Maximum (3)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.SetCapacity(1); }), "Listenkapazität überschreitet das Maximum (1)");
     // Inserting at Count appends.
     list.Insert(2, &items[2]);
     EXPECT_EQ(Contents(list), QList<int>({0, 1, 2}));
@@ -136,7 +136,7 @@ TEST(StringList, SortedAddFollowsDuplicates)
         {"error refuses and keeps the list",
          dupError,
          {"Apfel", "birne", "Zitrone"},
-         "String list does not allow duplicates"},
+         "In der Stringliste sind Duplikate nicht erlaubt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,10 +185,10 @@ TEST(StringList, SortedListRefusesPositionalChanges)
     Fill(list, {"c", "a", "b"});
     list.SetSorted(true);
     EXPECT_EQ(list.ToStringList(), QStringList({"a", "b", "c"}));
-    const QString expected = "Operation not allowed on sorted string list";
+    const QString expected = "Operation bei sortierten Stringlisten nicht erlaubt";
     EXPECT_EQ(MessageOf<EStringListError>([&] { list.Insert(0, "z"); }), expected);
     EXPECT_EQ(MessageOf<EStringListError>([&] { list.SetStrings(0, "z"); }), expected);
-    EXPECT_EQ(MessageOf<EStringListError>([&] { list.Strings(3); }), "List index out of bounds (3)");
+    EXPECT_EQ(MessageOf<EStringListError>([&] { list.Strings(3); }), "Listenindex überschreitet das Maximum (3)");
 }
 
 TEST(StringList, ObjectsTravelWithTheirStrings)

@@ -97,10 +97,10 @@ TEST(MemoryStream, ShortReadRaisesAndNegativePositionMovesNothing)
     stream.WriteBytes("abc");
     stream.SetPosition(1);
     char buffer[8];
-    EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadBuffer(buffer, 3); }), "Stream read error");
+    EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadBuffer(buffer, 3); }), "Stream-Lesefehler");
     stream.Seek(-5, soFromEnd);
     EXPECT_EQ(stream.Read(buffer, 1), 0);
-    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }), "Stream write error");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }), "Stream-Schreibfehler");
     EXPECT_EQ(stream.Bytes(), "abc");
 }
 
@@ -154,7 +154,7 @@ TEST(FileStream, OpenModes)
         EXPECT_EQ(stream.Size(), 10);
         stream.Seek(-3, soFromEnd);
         EXPECT_EQ(stream.ReadBytes(3), "789");
-        EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }), "Stream write error");
+        EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }), "Stream-Schreibfehler");
     }
 
     {
@@ -183,12 +183,12 @@ TEST(FileStream, FailuresRaiseWithTheFileName)
     QTemporaryDir dir;
     const QString missing = dir.filePath("fehlt.dat");
     const QString inMissingDir = dir.filePath("nicht/da.dat");
-    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(missing, fmOpenRead); }), "Cannot open file " + missing);
-    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(missing, fmOpenWrite); }), "Cannot open file " + missing);
-    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(dir.path(), fmOpenRead); }),
-              "Cannot open file " + dir.path());
+    const auto cannotOpen = [](const QString &file) { return "Die Datei " + file + " kann nicht geöffnet werden"; };
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(missing, fmOpenRead); }), cannotOpen(missing));
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(missing, fmOpenWrite); }), cannotOpen(missing));
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(dir.path(), fmOpenRead); }), cannotOpen(dir.path()));
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(inMissingDir, fmCreate); }),
-              "Cannot create file " + inMissingDir);
+              "Die Datei " + inMissingDir + " kann nicht erstellt werden");
     EXPECT_FALSE(QFile::exists(missing));
 }
 

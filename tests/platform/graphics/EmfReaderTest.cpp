@@ -180,36 +180,47 @@ TEST(EmfReader, RejectsDamagedFiles)
         const char *message;
     };
     const Case cases[] = {
-        {"empty", [](QByteArray &b) { b.clear(); }, "truncated"},
-        {"cut inside the header", [](QByteArray &b) { b.truncate(60); }, "truncated"},
-        {"cut inside the end record", [](QByteArray &b) { b.chop(4); }, "truncated"},
-        {"header claims more bytes than there are", [](QByteArray &b) { Put32(b, 48, Get32(b, 48) + 8); }, "truncated"},
-        {"bytes beyond the declared end", [](QByteArray &b) { b.append(QByteArray(8, '\0')); }, "beyond its end"},
+        {"empty", [](QByteArray &b) { b.clear(); }, "abgeschnitten"},
+        {"cut inside the header", [](QByteArray &b) { b.truncate(60); }, "abgeschnitten"},
+        {"cut inside the end record", [](QByteArray &b) { b.chop(4); }, "abgeschnitten: 488 von 492 Bytes"},
+        {"header claims more bytes than there are", [](QByteArray &b) { Put32(b, 48, Get32(b, 48) + 8); },
+         "abgeschnitten: 492 von 500 Bytes"},
+        {"bytes beyond the declared end", [](QByteArray &b) { b.append(QByteArray(8, '\0')); },
+         "hat 8 Bytes hinter ihrem Ende"},
         {"a record of size zero would never advance", [&](QByteArray &b) { Put32(b, at(4) + 4, 0); },
-         "size 0 is invalid"},
+         "Eintragsgröße 0 der Metadatei ist ungültig"},
         {"a record size that is not a multiple of four", [&](QByteArray &b) { Put32(b, at(4) + 4, 30); },
-         "size 30 is invalid"},
-        {"a record running past the end", [&](QByteArray &b) { Put32(b, at(4) + 4, 0x7FFFFFF0); }, "runs past"},
-        {"header counts fewer records", [](QByteArray &b) { Put32(b, 52, 9); }, "more records"},
-        {"header counts more records", [](QByteArray &b) { Put32(b, 52, 11); }, "header counts 11"},
-        {"end record replaced by a comment", [&](QByteArray &b) { Put32(b, at(9), EMR_GDICOMMENT); }, "no end"},
-        {"a second header", [&](QByteArray &b) { Put32(b, at(3), EMR_HEADER); }, "second header"},
-        {"more points than the record holds", [&](QByteArray &b) { Put32(b, at(4) + 24, 1000); }, "point count 1000"},
-        {"text longer than its record", [&](QByteArray &b) { Put32(b, at(6) + 44, 100000); }, "text lies outside"},
+         "Eintragsgröße 30 der Metadatei ist ungültig"},
+        {"a record running past the end", [&](QByteArray &b) { Put32(b, at(4) + 4, 0x7FFFFFF0); },
+         "von 2147483632 Bytes reicht über ihr Ende hinaus"},
+        {"header counts fewer records", [](QByteArray &b) { Put32(b, 52, 9); }, "mehr Einträge, als ihr Kopf zählt"},
+        {"header counts more records", [](QByteArray &b) { Put32(b, 52, 11); },
+         "enthält 10 Einträge, ihr Kopf zählt 11"},
+        {"end record replaced by a comment", [&](QByteArray &b) { Put32(b, at(9), EMR_GDICOMMENT); },
+         "fehlt der Endeintrag"},
+        {"a second header", [&](QByteArray &b) { Put32(b, at(3), EMR_HEADER); }, "einen zweiten Kopf"},
+        {"more points than the record holds", [&](QByteArray &b) { Put32(b, at(4) + 24, 1000); },
+         "Punktanzahl 1000 der Metadatei übersteigt"},
+        {"text longer than its record", [&](QByteArray &b) { Put32(b, at(6) + 44, 100000); },
+         "Text der Metadatei liegt außerhalb"},
         {"advances beyond the record", [&](QByteArray &b) { Put32(b, at(6) + 72, Get32(b, at(6) + 4) - 4); },
-         "advances lie outside"},
-        {"selects an object that was never created", [&](QByteArray &b) { Put32(b, at(2) + 8, 5); }, "does not exist"},
-        {"creates an object beyond the handle count", [&](QByteArray &b) { Put32(b, at(1) + 8, 7); }, "out of range"},
-        {"restores a state it never saved", [&](QByteArray &b) { Put32(b, at(5) + 8, Cardinal(-2)); }, "never saved"},
-        {"bitmap wider than its bits", [&](QByteArray &b) { Put32(b, at(7) + 80 + 4, 100); }, "truncated"},
+         "Zeichenabstände der Metadatei liegen außerhalb"},
+        {"selects an object that was never created", [&](QByteArray &b) { Put32(b, at(2) + 8, 5); },
+         "das nicht vorhandene Objekt 5"},
+        {"creates an object beyond the handle count", [&](QByteArray &b) { Put32(b, at(1) + 8, 7); },
+         "Objekt-Handle 7 der Metadatei liegt außerhalb"},
+        {"restores a state it never saved", [&](QByteArray &b) { Put32(b, at(5) + 8, Cardinal(-2)); },
+         "nie gespeichert"},
+        {"bitmap wider than its bits", [&](QByteArray &b) { Put32(b, at(7) + 80 + 4, 100); },
+         "Bitmap der Metadatei: Die Bildpunkte des Bitmaps sind abgeschnitten"},
         {"bitmap of ten billion pixels",
          [&](QByteArray &b) {
              Put32(b, at(7) + 80 + 4, 100000);
              Put32(b, at(7) + 80 + 8, 100000);
          },
-         "not accepted"},
+         "Bitmapgröße 100000 x 100000 wird nicht angenommen"},
         {"bitmap header beyond its record", [&](QByteArray &b) { Put32(b, at(7) + 48, 0xFFFFFFF0); },
-         "outside its record"},
+         "Ein Bitmap der Metadatei liegt außerhalb seines Eintrags"},
         {"one-bit bitmap whose colour table is shorter than its pixels need",
          [&](QByteArray &b) {
              Put32(b, at(7) + 52, 44);                 // header and one colour entry, which the bits share
@@ -217,15 +228,16 @@ TEST(EmfReader, RejectsDamagedFiles)
              Put32(b, at(7) + 80 + 32, 1);             // one colour used
              b[at(7) + 120] = char(0xFF);              // yet every pixel of the first row names colour 1
          },
-         "colour index 1 lies outside its colour table of 1"},
-        {"not an enhanced metafile", [](QByteArray &b) { Put32(b, 40, 0x12345678); }, "Not an enhanced"},
-        {"reference device without a size", [](QByteArray &b) { Put32(b, 72, 0); }, "reference device"},
+         "Farbindex 1 liegt außerhalb der Farbtabelle des Bitmaps (Größe 1)"},
+        {"not an enhanced metafile", [](QByteArray &b) { Put32(b, 40, 0x12345678); }, "Keine erweiterte Metadatei"},
+        {"reference device without a size", [](QByteArray &b) { Put32(b, 72, 0); },
+         "Referenzgerät der Metadatei ist ungültig"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray bytes = good;
         c.damage(bytes);
-        EXPECT_TRUE(RejectionOf(bytes).contains(QLatin1String(c.message))) << RejectionOf(bytes).toStdString();
+        EXPECT_TRUE(RejectionOf(bytes).contains(QString::fromUtf8(c.message))) << RejectionOf(bytes).toStdString();
     }
 }
 
@@ -245,5 +257,5 @@ TEST(EmfReader, BoundsTheNestingOfSavedStates)
         return w.Finish();
     };
     EXPECT_EQ(RejectionOf(nested(MaxSaveDepth)), QStringLiteral("<accepted>"));
-    EXPECT_TRUE(RejectionOf(nested(MaxSaveDepth + 1)).contains(QLatin1String("too deeply")));
+    EXPECT_TRUE(RejectionOf(nested(MaxSaveDepth + 1)).contains(QStringLiteral("zu tief")));
 }
