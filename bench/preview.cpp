@@ -1,8 +1,9 @@
 // How soon the preview shows the first page of a 500-page report: the time from Preview until a paint of the
 // preview window has put the first page's pixels on the window's surface (read back from the surface to be sure),
-// while the thread goes on generating. Beside it the engine's own times without any window: from CreateReport to
-// its first page stored (the like-for-like floor: both include the start of a run) and one page of a whole run on
-// average. Also the preview window alone, opened on a finished page. Prints figures only.
+// while the thread goes on generating. Beside it the engine's own times without any window, in a thread of its own
+// as in a preview: from CreateReport to its first page stored (the like-for-like floor: both include the start of a
+// run) and one page of a whole run on average. Also the preview window alone, opened on a finished page. Prints figures
+// only.
 #include "platform/controls/Forms.h"
 #include "platform/printers/Printers.h"
 #include "report/RepPreview.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,15 +183,20 @@ int main(int argc, char **argv)
     TPrinter::SetSystemPrintersIgnored(true);
     TBenchReport bench;
 
-    // The engine alone: runs into stored pages, no window.
+    // The engine alone: runs into stored pages, no window, each in a thread of its own as a preview's run is.
     TFigures run, firstStored;
     for (int round = 0; round < Rounds; ++round) {
         TRepPrinter printer;
         bench.Report->SetRepPrinter(&printer);
         bench.Reset();
-        const auto start = Clock::now();
-        bench.Report->CreateReport(false);
-        run.Values.push_back(Milliseconds(start));
+        Clock::time_point start, end;
+        std::thread thread([&] {
+            start = Clock::now();
+            bench.Report->CreateReport(false);
+            end = Clock::now();
+        });
+        thread.join();
+        run.Values.push_back(Milliseconds(start, end));
         firstStored.Values.push_back(Milliseconds(start, bench.Text->FirstPageStored));
     }
     bench.Report->SetRepPrinter(nullptr);
@@ -238,8 +245,8 @@ int main(int argc, char **argv)
     const double perPage = run.Median() / Pages;
     std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
                 firstStored.Median(), ours / firstStored.Median());
-    std::printf("  floor: the engine from CreateReport to its first page stored, no window (spread %.2f..%.2f ms); "
-                "ratio against it, since both include the start of a run\n",
+    std::printf("  floor: the engine in a thread from CreateReport to its first page stored, no window (spread "
+                "%.2f..%.2f ms); ratio against it, since both include the start of a run\n",
                 firstStored.Min(), firstStored.Max());
     std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
                 perPage, ours / perPage);
