@@ -5,6 +5,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
@@ -329,7 +330,7 @@ bool TDataModule2::SetNumericText(TField *Sender, const QString &Text)
             const double value = double(StrToFloat(Text));
             // An amount is never negative: a pasted "-5" is as wrong as "abc".
             if (value < 0 && (Sender == dsKasseFields.KS_Eingang || Sender == dsKasseFields.KS_Ausgang))
-                throw EConvertError(QStringLiteral("'%1' is not a valid amount").arg(Text));
+                throw EConvertError(SInvalidFloat.arg(Text));
             Sender->SetAsFloat(value);
         }
     } catch (const Exception &) {

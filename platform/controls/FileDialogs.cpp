@@ -2,6 +2,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/WindowSystem.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -54,9 +55,7 @@ public:
             const QStringList files = selectedFiles();
             const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
             if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("Der Pfad %1 existiert nicht.\nÜberprüfen Sie den Pfad.")
-                                         .arg(QDir::toNativeSeparators(folder)));
+                QMessageBox::warning(this, windowTitle(), SPathNotFound.arg(QDir::toNativeSeparators(folder)));
                 return;
             }
         }

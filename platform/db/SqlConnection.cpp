@@ -76,58 +76,58 @@ QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code
     QString what;
     switch (Action) {
     case TTableAction::Open:
-        what = QStringLiteral("Die Tabelle „%1“ kann nicht geöffnet werden");
+        what = STableOpenError;
         break;
     case TTableAction::Read:
-        what = QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden");
+        what = STableReadError;
         break;
     case TTableAction::Write:
-        what = QStringLiteral("Der Datensatz kann nicht in die Tabelle „%1“ geschrieben werden");
+        what = STableWriteError;
         break;
     case TTableAction::Delete:
-        what = QStringLiteral("Der Datensatz kann nicht aus der Tabelle „%1“ gelöscht werden");
+        what = STableDeleteError;
         break;
     case TTableAction::Save:
-        what = QStringLiteral("Die Änderungen können nicht in der Tabelle „%1“ gespeichert werden");
+        what = STableSaveError;
         break;
     case TTableAction::Copy:
-        what = QStringLiteral("Die Tabelle „%1“ kann nicht kopiert werden");
+        what = STableCopyError;
         break;
     }
     QString why;
     switch (Code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        why = QStringLiteral("sie wird gerade von einem anderen Programm benutzt");
+        why = SReasonTableBusy;
         break;
     case SQLITE_NOTADB:
-        why = QStringLiteral("die Datei ist keine Tabelle oder ist beschädigt");
+        why = SReasonNotATable;
         break;
     case SQLITE_CORRUPT:
-        why = QStringLiteral("die Datei ist beschädigt");
+        why = SReasonDamaged;
         break;
     case SQLITE_FULL:
-        why = QStringLiteral("der Datenträger ist voll");
+        why = SReasonDiskFull;
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        why = QStringLiteral("die Datei darf nicht geschrieben werden");
+        why = SReasonWriteProtected;
         break;
     case SQLITE_CANTOPEN:
-        why = QStringLiteral("die Datei lässt sich nicht öffnen");
+        why = SReasonCannotOpen;
         break;
     case SQLITE_IOERR:
-        why = QStringLiteral("beim Lesen oder Schreiben der Datei trat ein Fehler auf");
+        why = SReasonIoError;
         break;
     case SQLITE_CONSTRAINT:
-        why = QStringLiteral("ein Wert verstößt gegen eine Regel der Tabelle");
+        why = SReasonConstraint;
         break;
     case SQLITE_NOMEM:
-        why = QStringLiteral("der Arbeitsspeicher reicht nicht aus");
+        why = SReasonOutOfMemory;
         break;
     default:
-        why = QStringLiteral("die Datenbank meldet einen Fehler");
+        why = SReasonDatabase;
         break;
     }
     return what.arg(FileName) + QStringLiteral(": ") + why + QStringLiteral(".\n") + EngineText;

@@ -427,7 +427,7 @@ namespace {
 
 QString ReplaceError(const QString &file, const QString &reason)
 {
-    return QStringLiteral("Die Tabellendatei „%1“ kann nicht ersetzt werden: %2.").arg(file, reason);
+    return STableReplaceError.arg(file, reason);
 }
 
 bool PlainName(const QString &name)

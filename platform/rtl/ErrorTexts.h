@@ -199,3 +199,42 @@ inline const QString SNotInTransaction = QStringLiteral("Keine Transaktion aktiv
 inline const QString SJournalModeStays = QStringLiteral("Der Journalmodus bleibt %1.");
 inline const QString SNoFileInDirectory = QStringLiteral("Die Datei fehlt im Verzeichnis %1.");
 inline const QString SLogStillInUse = QStringLiteral("Das Änderungsprotokoll der Tabelle wird noch benutzt.");
+
+// Why a file operation failed, as the second half of a sentence ("…: der Datenträger ist voll").
+inline const QString SReasonDiskFull = QStringLiteral("der Datenträger ist voll");
+inline const QString SReasonAccessDenied = QStringLiteral("der Zugriff wurde verweigert");
+inline const QString SReasonReadOnlyDisk = QStringLiteral("der Datenträger ist schreibgeschützt");
+inline const QString SReasonNotFound = QStringLiteral("die Datei oder das Verzeichnis ist nicht vorhanden");
+inline const QString SReasonExists = QStringLiteral("die Datei oder das Verzeichnis ist bereits vorhanden");
+inline const QString SReasonNotADirectory = QStringLiteral("ein Teil des Pfades ist kein Verzeichnis");
+inline const QString SReasonIsADirectory = QStringLiteral("der Name gehört zu einem Verzeichnis");
+inline const QString SReasonDirectoryNotEmpty = QStringLiteral("das Verzeichnis ist nicht leer");
+inline const QString SReasonOtherDisk = QStringLiteral("Quelle und Ziel liegen auf verschiedenen Datenträgern");
+inline const QString SReasonIoError = QStringLiteral("beim Lesen oder Schreiben trat ein Fehler des Datenträgers auf");
+inline const QString SReasonNameTooLong = QStringLiteral("der Name ist zu lang");
+// The system's error number and its own text.
+inline const QString SReasonSystemError = QStringLiteral("Systemfehler %1 (%2)");
+// Reasons only the database engine gives.
+inline const QString SReasonTableBusy = QStringLiteral("sie wird gerade von einem anderen Programm benutzt");
+inline const QString SReasonNotATable = QStringLiteral("die Datei ist keine Tabelle oder ist beschädigt");
+inline const QString SReasonDamaged = QStringLiteral("die Datei ist beschädigt");
+inline const QString SReasonWriteProtected = QStringLiteral("die Datei darf nicht geschrieben werden");
+inline const QString SReasonCannotOpen = QStringLiteral("die Datei lässt sich nicht öffnen");
+inline const QString SReasonConstraint = QStringLiteral("ein Wert verstößt gegen eine Regel der Tabelle");
+inline const QString SReasonOutOfMemory = QStringLiteral("der Arbeitsspeicher reicht nicht aus");
+inline const QString SReasonDatabase = QStringLiteral("die Datenbank meldet einen Fehler");
+
+// Table files: what failed, named by the file; the reason and the engine's own line follow.
+inline const QString STableOpenError = QStringLiteral("Die Tabelle „%1“ kann nicht geöffnet werden");
+inline const QString STableReadError = QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden");
+inline const QString STableWriteError =
+    QStringLiteral("Der Datensatz kann nicht in die Tabelle „%1“ geschrieben werden");
+inline const QString STableDeleteError =
+    QStringLiteral("Der Datensatz kann nicht aus der Tabelle „%1“ gelöscht werden");
+inline const QString STableSaveError =
+    QStringLiteral("Die Änderungen können nicht in der Tabelle „%1“ gespeichert werden");
+inline const QString STableCopyError = QStringLiteral("Die Tabelle „%1“ kann nicht kopiert werden");
+inline const QString STableReplaceError = QStringLiteral("Die Tabellendatei „%1“ kann nicht ersetzt werden: %2.");
+
+// File dialogs: a typed name in a folder that does not exist.
+inline const QString SPathNotFound = QStringLiteral("Der Pfad %1 existiert nicht.\nÜberprüfen Sie den Pfad.");

@@ -1,6 +1,8 @@
 // Whole-file replacement by rename, folder sync, and the failure seam of the file operations.
 #include "platform/rtl/FileReplace.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,30 +52,30 @@ QString FileErrorText(int Code)
     switch (Code) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
+        return SReasonDiskFull;
     case EACCES:
     case EPERM:
-        return QStringLiteral("der Zugriff wurde verweigert");
+        return SReasonAccessDenied;
     case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
+        return SReasonReadOnlyDisk;
     case ENOENT:
-        return QStringLiteral("die Datei oder das Verzeichnis ist nicht vorhanden");
+        return SReasonNotFound;
     case EEXIST:
-        return QStringLiteral("die Datei oder das Verzeichnis ist bereits vorhanden");
+        return SReasonExists;
     case ENOTDIR:
-        return QStringLiteral("ein Teil des Pfades ist kein Verzeichnis");
+        return SReasonNotADirectory;
     case EISDIR:
-        return QStringLiteral("der Name gehört zu einem Verzeichnis");
+        return SReasonIsADirectory;
     case ENOTEMPTY:
-        return QStringLiteral("das Verzeichnis ist nicht leer");
+        return SReasonDirectoryNotEmpty;
     case EXDEV:
-        return QStringLiteral("Quelle und Ziel liegen auf verschiedenen Datenträgern");
+        return SReasonOtherDisk;
     case EIO:
-        return QStringLiteral("beim Lesen oder Schreiben trat ein Fehler des Datenträgers auf");
+        return SReasonIoError;
     case ENAMETOOLONG:
-        return QStringLiteral("der Name ist zu lang");
+        return SReasonNameTooLong;
     default:
-        return QStringLiteral("Systemfehler %1 (%2)").arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code)));
+        return SReasonSystemError.arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code)));
     }
 }
 
