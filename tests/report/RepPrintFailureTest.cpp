@@ -3,6 +3,8 @@
 // pages stay, no half-written file is left and the next print works.
 #include "tests/report/RepPreviewFixtures.h"
 
+#include "platform/rtl/ErrorTexts.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -36,7 +38,7 @@ TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAnd
     const std::vector<Fault> faults{
         {"the PDF file cannot be created",
          [this](ReportSetup &) { return AnswerPdfFile(QStringLiteral("fehlt/bericht.pdf")); },
-         QStringLiteral("Cannot create file %1").arg(dir.filePath(QStringLiteral("fehlt/bericht.pdf")))},
+         SFCreateError.arg(dir.filePath(QStringLiteral("fehlt/bericht.pdf")))},
         {"a printable raises on page 2 after page 1 went into the file",
          [this](ReportSetup &setup) {
              setup.Line->FailPage = 2;
