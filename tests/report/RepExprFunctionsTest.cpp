@@ -402,9 +402,10 @@ TEST(RepFunctionLibrary, RegistryEntriesAndAddedFunctions)
             result = Argument(0).Kind == resInt ? RepEvInt(Argument(0).IntResult * 2) : RepEvError("Twice what?");
         }
     };
+    // Filed under "Other", which no category test lists: the function stays registered for the rest of the run.
     if (library->IndexOf(QStringLiteral("TWICE")) < 0)
         RegisterRepFunction([] { return std::make_unique<Twice>(); }, QStringLiteral("Twice"),
-                            QStringLiteral("TWICE(<X>)|Doubles <X>"), QStringLiteral("Test"), QStringLiteral("2N"));
+                            QStringLiteral("TWICE(<X>)|Doubles <X>"), QStringLiteral("Test"), QStringLiteral("7N"));
     EXPECT_EQ(calculate(QStringLiteral("TWICE(21)")), QStringLiteral("int 42"));
     EXPECT_EQ(calculate(QStringLiteral("TWICE")), QStringLiteral("error Twice what?"));
 }
