@@ -1,6 +1,7 @@
 // The page stream: memory first, a private temporary file once the pages outgrow the limit.
 #include "report/RepStrm.h"
 
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -78,7 +79,7 @@ void TRepStream::MoveToFile()
     // the move fails half-way.
     const QString name = GetTempFileName(GetTempPath(), QStringLiteral("RPF"), 0);
     if (name.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(GetTempPath() + QStringLiteral("RPF*.TMP")));
+        throw EFCreateError(SFCreateError.arg(GetTempPath() + QStringLiteral("RPF*.TMP")));
     try {
         auto file = std::make_unique<TFileStream>(name, fmCreate);
         const Int64 position = FMemoryStream->Position();
@@ -214,7 +215,7 @@ Byte TRepCompress::Expand()
 TSaveFileStream::TSaveFileStream(const QString &FileName) : FFile(FileName)
 {
     if (InjectedFileFault(TFileOperation::Create, FileName) || !FFile.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(FileName));
+        throw EFCreateError(SFCreateError.arg(FileName));
 }
 
 Integer TSaveFileStream::Write(const void *Buffer, Integer Count)
@@ -236,5 +237,5 @@ void TSaveFileStream::Commit()
 {
     // An injected failure leaves the file uncommitted: it is dropped with the stream.
     if (InjectedFileFault(TFileOperation::Rename, FFile.fileName()) || !FFile.commit())
-        throw EWriteError(QStringLiteral("Stream write error"));
+        throw EWriteError(SWriteError);
 }
