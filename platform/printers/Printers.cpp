@@ -4,9 +4,11 @@
 
 #include "platform/graphics/RasterDevice.h"
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -333,18 +336,23 @@ void TPrinter::BeginDoc()
     ApplyDeviceMode(p);
     p.setDocName(FTitle);
     p.setCreator(QStringLiteral("Orvia Kontoria Kassenbuch"));
+    // The PDF is written under a temporary name beside the file and takes the file's name only when it is
+    // complete: a job that fails or is aborted leaves an old file of that name as it was.
+    const QString jobFile = file.isEmpty() ? QString() : TemporaryNameFor(QFileInfo(file).absolutePath(), file);
     if (!file.isEmpty()) {
         p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(file);
+        p.setOutputFileName(jobFile);
     } else if (FHasSystemPrinters) {
         p.setOutputFormat(QPrinter::NativeFormat);
     }
     FJob = std::make_unique<Job>();
-    if (!FJob->Painter.begin(&p)) {
+    if ((!file.isEmpty() && InjectedFileFault(TFileOperation::Create, jobFile)) || !FJob->Painter.begin(&p)) {
         FJob.reset();
+        RemoveFileIfExists(jobFile);
         throw EPrinter(file.isEmpty() ? SPrinterCannotPrint.arg(DeviceName()) : SFCreateError.arg(file));
     }
-    FJobFileName = file;
+    FJobFileName = jobFile;
+    FJobTarget = file;
     FPrinting = true;
     FPageNumber = 1;
     const QRectF printable = p.pageRect(QPrinter::DevicePixel);
@@ -378,7 +386,18 @@ void TPrinter::EndDoc()
     if (!FPrinting)
         throw EPrinter(SNotPrinting);
     EndPainting();
-    FJobFileName.clear();
+    const QString jobFile = std::exchange(FJobFileName, QString());
+    const QString target = std::exchange(FJobTarget, QString());
+    if (jobFile.isEmpty())
+        return;
+    // The new file keeps the permissions of the one it replaces.
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(jobFile, QFile::permissions(target));
+    QString error;
+    if (!ReplaceFile(jobFile, target, &error)) {
+        RemoveFileIfExists(jobFile);
+        throw EInOutError(SFileWriteError.arg(target, error));
+    }
 }
 
 void TPrinter::Abort()
@@ -389,8 +408,9 @@ void TPrinter::Abort()
     EndPainting();
     // A half-written PDF is no document.
     if (!FJobFileName.isEmpty())
-        QFile::remove(FJobFileName);
+        RemoveFileIfExists(FJobFileName);
     FJobFileName.clear();
+    FJobTarget.clear();
     FAborted = true;
 }
 

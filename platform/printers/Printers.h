@@ -107,10 +107,12 @@ public:
     void SetOutputFileName(const QString &Value) { FOutputFileName = Value; }
     const QString &OutputFileName() const { return FOutputFileName; }
 
+    // A PDF is written beside its file under a temporary name; EndDoc gives it the file's name (EInOutError when
+    // it cannot), so that an old file of that name stays until the new one is complete.
     void BeginDoc();
     void NewPage();
     void EndDoc();
-    // Ends the job unfinished; a PDF file begun is removed.
+    // Ends the job unfinished; a PDF file begun is removed, an old file of its name kept.
     void Abort();
     bool Printing() const { return FPrinting; }
     bool Aborted() const { return FAborted; }
@@ -137,7 +139,8 @@ private:
     TDeviceMode FDeviceMode;
     QString FTitle;
     QString FOutputFileName;
-    QString FJobFileName;
+    QString FJobFileName; // the PDF being written, under its temporary name
+    QString FJobTarget;   // the file it becomes when the job ends
     std::unique_ptr<QPrinter> FPrinter;
     struct Job;
     std::unique_ptr<Job> FJob;

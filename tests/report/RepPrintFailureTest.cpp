@@ -4,11 +4,15 @@
 #include "tests/report/RepPreviewFixtures.h"
 
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -28,30 +32,33 @@ QList<QByteArray> PageBytes(TRepPrinter *printer)
 
 TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAndDirectly)
 {
-    // Each way makes the next print fail and returns the file the job was sent to (empty when none was chosen).
+    // Each way makes the next print fail. The print goes into `file` in the temporary folder (none: choosing it is
+    // cancelled), where an old file of that name may wait to be replaced.
     struct Fault
     {
         const char *what;
-        std::function<QString(ReportSetup &)> arrange;
-        QString told; // without the full stop the message box adds; empty: a cancel, which is told nothing
+        QString file;
+        bool oldFile;
+        std::function<void(ReportSetup &)> arrange;
+        QString told; // empty: a cancel, which is told nothing
     };
+    const QString missing = dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
+    const QString replaced = dir.filePath(QStringLiteral("bericht.pdf"));
     const std::vector<Fault> faults{
-        {"the PDF file cannot be created",
-         [this](ReportSetup &) { return AnswerPdfFile(QStringLiteral("fehlt/bericht.pdf")); },
-         SFCreateError.arg(dir.filePath(QStringLiteral("fehlt/bericht.pdf")))},
-        {"a printable raises on page 2 after page 1 went into the file",
-         [this](ReportSetup &setup) {
-             setup.Line->FailPage = 2;
-             return AnswerPdfFile(QStringLiteral("halb.pdf"));
-         },
-         QStringLiteral("Druckfehler auf Seite 2")},
-        {"choosing the PDF file is cancelled",
+        {"the PDF file cannot be created", QStringLiteral("fehlt/bericht.pdf"), false, nullptr,
+         SFCreateError.arg(missing)},
+        {"a printable raises on page 2, after page 1 went into the file", QStringLiteral("bericht.pdf"), true,
+         [](ReportSetup &setup) { setup.Line->FailPage = 2; }, QStringLiteral("Druckfehler auf Seite 2")},
+        {"the finished PDF cannot take the file's name", QStringLiteral("bericht.pdf"), true,
          [](ReportSetup &) {
-             kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, false, {}, 0, {}});
-             return QString();
+             InstallFileFaults([](TFileOperation operation, const QString &) {
+                 return operation == TFileOperation::Rename ? ENOSPC : 0;
+             });
          },
-         QString()},
+         SFileWriteError.arg(replaced, FileErrorText(ENOSPC))},
+        {"choosing the PDF file is cancelled", QString(), false, nullptr, QString()},
     };
+    const QByteArray oldBytes("%PDF-1.4 das alte Kassenbuch");
 
     for (const Fault &fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -70,8 +77,20 @@ TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAnd
             ++rounds;
             const QList<QByteArray> pages = PageBytes(printer);
             ASSERT_GT(pages.size(), 1);
-            const QString asked = fault.arrange(setup);
+            const QString asked = fault.file.isEmpty() ? QString() : dir.filePath(fault.file);
+            if (asked.isEmpty())
+                kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, false, {}, 0, {}});
+            else
+                AnswerPdfFile(fault.file);
+            if (fault.oldFile) {
+                QFile old(asked);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write(oldBytes);
+            }
+            if (fault.arrange)
+                fault.arrange(setup);
             print(true);
+            InstallFileFaults({});
             EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
             EXPECT_EQ(setup.Report->RepPrinter(), printer);
             EXPECT_TRUE(run.expired());
@@ -81,9 +100,15 @@ TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAnd
             EXPECT_TRUE(setup.Report->Available());
             EXPECT_EQ(PageBytes(printer), pages);
             EXPECT_EQ(printed, 0);
-            if (!asked.isEmpty())
-                EXPECT_FALSE(QFile::exists(asked));
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+            // No half-written file, under the asked name or a temporary one; an old file stays as it was.
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            if (fault.oldFile) {
+                EXPECT_EQ(left, QStringList{QFileInfo(asked).fileName()});
+                EXPECT_EQ(ReadFile(asked), oldBytes);
+                QFile::remove(asked);
+            } else {
+                EXPECT_EQ(left, QStringList());
+            }
 
             setup.Line->FailPage = 0;
             const QString again = AnswerPdfFile(QStringLiteral("zweiter.pdf"));
