@@ -42,6 +42,7 @@ inline const QString SFixedColTooBig =
     QStringLiteral("Die Anzahl der festen Spalten muss kleiner sein als die Anzahl der Spalten");
 inline const QString SFixedRowTooBig =
     QStringLiteral("Die Anzahl der festen Zeilen muss kleiner sein als die Anzahl der Zeilen");
+
 // Lists and string lists: the index or count that was refused.
 inline const QString SListIndexError = QStringLiteral("Listenindex überschreitet das Maximum (%1)");
 inline const QString SListCapacityError = QStringLiteral("Listenkapazität überschreitet das Maximum (%1)");
@@ -160,7 +161,7 @@ inline const QString SMenuReinserted = QStringLiteral("Menü zweimal eingefügt"
 inline const QString SMenuNotFound = QStringLiteral("Untermenü ist nicht im Menü");
 inline const QString SUnknownError = QStringLiteral("Unbekannter Fehler");
 inline const QString SUnknownClipboardFormat = QStringLiteral("Unbekanntes Zwischenablageformat %1");
-// What has no service: "Meldungsfenster", "Dateidialoge", "Druckdialog".
+// What has no service: "Meldungsfenster", "Dateidialoge", "den Druckdialog".
 inline const QString SNoService = QStringLiteral("Für %1 ist kein Dienst eingerichtet");
 
 // Data sets, fields and queries: names as the program gives them.
