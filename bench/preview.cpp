@@ -3,16 +3,24 @@
 // while the thread goes on generating. Beside it the engine's own times without any window, in a thread of its own
 // as in a preview: from CreateReport to its first page stored (the like-for-like floor: both include the start of a
 // run) and one page of a whole run on average. Also the preview window alone, opened on a finished page. Prints figures
-// only.
+// only. Last, the same work done by plain Qt: a thread paints a page of the same lines into an image while the
+// window thread opens a main window of the preview's size with a tool bar, a status bar and a scroll area; shown
+// when the scroll area's page has painted the image.
 #include "platform/controls/Forms.h"
 #include "platform/printers/Printers.h"
 #include "report/RepPreview.h"
 #include "report/Report.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMainWindow>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -125,6 +133,7 @@ struct TWatchedPreview : TRepPreviewInterface
     static inline bool Painted = false;
     static inline Clock::time_point Shown;
     static inline int Ink = 0;
+    static inline QSize WindowSize;
 
     TForm *Show(TRepPrinter *) override { return nullptr; }
     void ShowModal(TRepPrinter *Printer) override
@@ -150,10 +159,100 @@ struct TWatchedPreview : TRepPreviewInterface
         if (Painted && Outermost) {
             Shown = Clock::now();
             Ink = InkOnSurface(Form);
+            WindowSize = Form->Widget()->window()->size();
             Form->Close();
         }
     }
 };
+
+// The plain Qt page: paints the page's image once it has arrived.
+class TPlainPage : public QWidget
+{
+public:
+    QImage Page;
+    bool Painted = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (Page.isNull()) {
+            painter.fillRect(rect(), Qt::white);
+            return;
+        }
+        painter.drawImage(0, 0, Page);
+        Painted = true;
+    }
+};
+
+// The plain Qt window under way; the page's first paint, once its event has ended, ends the round.
+struct TPlainRound
+{
+    static inline TPlainPage *Page = nullptr;
+    static inline QEventLoop *Loop = nullptr;
+    static inline Clock::time_point Shown;
+
+    static void Delivered(QObject *, const QEvent *, bool Outermost)
+    {
+        if (Page && Page->Painted && Outermost && Shown == Clock::time_point()) {
+            Shown = Clock::now();
+            Loop->quit();
+        }
+    }
+};
+
+// A4 at the screen's 96 dpi with the bench's 25 lines, painted as the engine would: text and a rule under it.
+QImage PlainPage()
+{
+    QImage page(794, 1123, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    for (int line = 0; line < PerPage; ++line) {
+        const int y = 38 + line * 42;
+        painter.drawText(19, y + 12, QStringLiteral("Zeile %1").arg(line + 1));
+        painter.drawLine(19, y + 30, 699, y + 30);
+    }
+    return page;
+}
+
+// One round of the plain Qt preview: from the start of the thread to the page painted on the window.
+double PlainRound(QSize WindowSize)
+{
+    const auto start = Clock::now();
+    QMainWindow window;
+    auto *page = new TPlainPage;
+    std::thread thread([page] {
+        QImage image = PlainPage();
+        QMetaObject::invokeMethod(
+            page,
+            [page, image = std::move(image)] {
+                page->Page = image;
+                page->resize(image.size());
+                page->update();
+            },
+            Qt::QueuedConnection);
+    });
+    auto *tools = window.addToolBar(QStringLiteral("Werkzeuge"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGray);
+    for (int button = 0; button < 13; ++button)
+        tools->addAction(QIcon(picture), QStringLiteral("Knopf %1").arg(button));
+    window.statusBar()->showMessage(QStringLiteral("Seite 1 von 1"));
+    auto *scroll = new QScrollArea;
+    page->resize(794, 1123);
+    scroll->setWidget(page);
+    window.setCentralWidget(scroll);
+    window.resize(WindowSize);
+    QEventLoop loop;
+    TPlainRound::Page = page;
+    TPlainRound::Loop = &loop;
+    TPlainRound::Shown = {};
+    window.show();
+    loop.exec();
+    thread.join();
+    TPlainRound::Page = nullptr;
+    return Milliseconds(start, TPlainRound::Shown);
+}
 
 class TBenchApplication : public QApplication
 {
@@ -165,6 +264,7 @@ public:
         const bool result = QApplication::notify(Receiver, Event);
         --FDepth;
         TWatchedPreview::Delivered(Receiver, Event, FDepth == 0);
+        TPlainRound::Delivered(Receiver, Event, FDepth == 0);
         return result;
     }
 
@@ -241,6 +341,14 @@ int main(int argc, char **argv)
         Application->ProcessMessages();
     }
 
+    // The same work done by plain Qt, after a first window of its own that pays Qt's first use of its classes.
+    TFigures plain;
+    for (int round = 0; round <= Rounds; ++round) {
+        const double ms = PlainRound(TWatchedPreview::WindowSize);
+        if (round > 0)
+            plain.Values.push_back(ms);
+    }
+
     const double ours = shown.Median();
     const double perPage = run.Median() / Pages;
     std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
@@ -257,5 +365,10 @@ int main(int argc, char **argv)
                 Rounds, shown.Min(), shown.Max(), firstWindow);
     std::printf("preview window opened and painted with a finished page (no run): %.2f ms (spread %.2f..%.2f)\n",
                 window.Median(), window.Min(), window.Max());
+    std::printf("500-page report, Preview to the first page shown: ours %.2f ms, floor %.2f ms, ratio %.1f\n", ours,
+                plain.Median(), ours / plain.Median());
+    std::printf("  floor: the same work done by plain Qt (a page of the same lines painted in a thread, a main "
+                "window with tool bar, status bar and scroll area of the preview's size; spread %.2f..%.2f ms)\n",
+                plain.Min(), plain.Max());
     return 0;
 }
