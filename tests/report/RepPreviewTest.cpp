@@ -540,7 +540,7 @@ TEST_F(PreviewTest, ScreenshotOfThePreviewWithAGeneratedPage)
         Application->ProcessMessages();
         EXPECT_EQ(form->RepPreview->ZoomState(), zsFitWidth);
         shot = kbtest::RenderControl(form);
-        kbtest::SaveScreenshot(form, QStringLiteral("report_preview.png"));
+        kbtest::SaveScreenshot(form, QStringLiteral("preview_window.png"));
         EXPECT_EQ(form->StatusBar->Panels(1)->Text(), "Seite 2 von 4");
         form->Close();
     };
