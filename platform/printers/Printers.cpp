@@ -393,8 +393,10 @@ void TPrinter::EndDoc()
     // The new file keeps the permissions of the one it replaces.
     if (QFileInfo::exists(target))
         QFile::setPermissions(jobFile, QFile::permissions(target));
+    // The finished PDF reaches the disk before it takes the old one's place: after a crash the folder holds the
+    // old document or the whole new one.
     QString error;
-    if (!ReplaceFile(jobFile, target, &error)) {
+    if (!SyncFile(jobFile, &error) || !ReplaceFile(jobFile, target, &error)) {
         RemoveFileIfExists(jobFile);
         throw EInOutError(SFileWriteError.arg(target, error));
     }

@@ -115,6 +115,19 @@ bool SyncDirectory(const QString &Directory, QString *Error)
     return ok || Fail(code, Error);
 }
 
+bool SyncFile(const QString &Path, QString *Error)
+{
+    if (const int fault = InjectedFileFault(TFileOperation::Sync, Path))
+        return Fail(fault, Error);
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(errno, Error);
+    const bool ok = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    return ok || Fail(code, Error);
+}
+
 bool ReplaceFile(const QString &From, const QString &To, QString *Error)
 {
     if (const int fault = InjectedFileFault(TFileOperation::Rename, To))

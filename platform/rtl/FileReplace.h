@@ -30,6 +30,9 @@ bool IsTemporaryName(const QString &FileName);
 // Each returns true on success; on failure false with the reason (FileErrorText) in Error.
 // Renames From over To within one folder, replacing To, and syncs the folder.
 bool ReplaceFile(const QString &From, const QString &To, QString *Error = nullptr);
+// Makes the file's contents durable, for a file written by someone else (a PDF the print system wrote) before
+// it replaces another.
+bool SyncFile(const QString &Path, QString *Error = nullptr);
 // Makes the folder's entries (created, renamed, removed files) durable.
 bool SyncDirectory(const QString &Directory, QString *Error = nullptr);
 // True when the file is gone afterwards, also when it was never there.

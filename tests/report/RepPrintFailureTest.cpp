@@ -56,6 +56,13 @@ TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAnd
              });
          },
          SFileWriteError.arg(replaced, FileErrorText(ENOSPC))},
+        {"the finished PDF cannot be written to the disk", QStringLiteral("bericht.pdf"), true,
+         [](ReportSetup &) {
+             InstallFileFaults([](TFileOperation operation, const QString &path) {
+                 return operation == TFileOperation::Sync && IsTemporaryName(path) ? EIO : 0;
+             });
+         },
+         SFileWriteError.arg(replaced, FileErrorText(EIO))},
         {"choosing the PDF file is cancelled", QString(), false, nullptr, QString()},
     };
     const QByteArray oldBytes("%PDF-1.4 das alte Kassenbuch");
