@@ -102,30 +102,33 @@ bool IsTemporaryName(const QString &FileName)
     return name.startsWith(u'.') && name.endsWith(TemporaryExtension);
 }
 
-bool SyncDirectory(const QString &Directory, QString *Error)
+namespace {
+
+// Opens Path with Flags and makes what it holds durable. Some file systems cannot sync a folder and say EINVAL;
+// their entries are as durable as they get.
+bool SyncPath(const QString &Path, int Flags, QString *Error)
 {
-    if (const int fault = InjectedFileFault(TFileOperation::Sync, Directory))
+    if (const int fault = InjectedFileFault(TFileOperation::Sync, Path))
         return Fail(fault, Error);
-    const int fd = ::open(QFile::encodeName(Directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | Flags);
     if (fd < 0)
         return Fail(errno, Error);
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool ok = ::fsync(fd) == 0 || ((Flags & O_DIRECTORY) && errno == EINVAL);
     const int code = errno;
     ::close(fd);
     return ok || Fail(code, Error);
 }
 
+} // namespace
+
+bool SyncDirectory(const QString &Directory, QString *Error)
+{
+    return SyncPath(Directory, O_DIRECTORY, Error);
+}
+
 bool SyncFile(const QString &Path, QString *Error)
 {
-    if (const int fault = InjectedFileFault(TFileOperation::Sync, Path))
-        return Fail(fault, Error);
-    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno, Error);
-    const bool ok = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    return ok || Fail(code, Error);
+    return SyncPath(Path, 0, Error);
 }
 
 bool ReplaceFile(const QString &From, const QString &To, QString *Error)
