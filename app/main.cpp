@@ -3,7 +3,7 @@
 #include "app/core/Splash.h"
 #include "app/core/Startup.h"
 
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 #include "controls/DateUtil.h"
 #include "controls/ExIcons.h"
 #include "platform/controls/Dialogs.h"

@@ -2,7 +2,7 @@
 // and the axis panel, the chart panel that owns series and axes and paints a chart body in a fixed order.
 #pragma once
 
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 
 #include "platform/classes/Lists.h"
 #include "platform/rtl/DateTime.h"

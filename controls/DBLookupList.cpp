@@ -2,7 +2,7 @@
 // chosen with the mouse, the keys and typing.
 #include "controls/DBLookup.h"
 
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 #include "platform/controls/Forms.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The library's speed button: glyph, caption, groups, repeat and drop-down menu on a windowless control.
 #include "controls/ExCtrls.h"
 
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 

@@ -1,7 +1,7 @@
 // The glyph object of the speed button and the drawing of a button face.
 #include "controls/ExCtrlsGlyph.h"
 
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 
 #include <QRegularExpression>
 #include <QStringList>

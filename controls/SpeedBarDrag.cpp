@@ -3,7 +3,7 @@
 #include "controls/SpeedBar.h"
 
 #include "controls/ExIcons.h"
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 
 using namespace speedbar;
 

@@ -1,7 +1,7 @@
 #include "controls/ToolEditFile.h"
 
 #include "controls/BrowseFolder.h"
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -253,7 +253,7 @@ TWinControl *WindowAt(TWinControl *window, TPoint screenPos)
 
 } // namespace
 
-TWinControl *FindVCLWindow(TPoint Pos)
+TWinControl *FindControlAtPos(TPoint Pos)
 {
     auto &tops = TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
@@ -270,7 +270,7 @@ TWinControl *FindVCLWindow(TPoint Pos)
 
 TControl *FindDragTarget(TPoint Pos, bool AllowDisabled)
 {
-    TWinControl *window = FindVCLWindow(Pos);
+    TWinControl *window = FindControlAtPos(Pos);
     if (!window)
         return nullptr;
     TControl *control = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled);

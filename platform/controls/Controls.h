@@ -537,7 +537,7 @@ QString GetLongHint(const QString &Hint);
 // The control of a handle, or null.
 TWinControl *FindControl(HWND Handle);
 // The windowed control under a screen point, or null.
-TWinControl *FindVCLWindow(TPoint Pos);
+TWinControl *FindControlAtPos(TPoint Pos);
 // The deepest control (graphic controls included) under a screen point; disabled ones only with AllowDisabled.
 TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // The control that holds the mouse capture (a graphic control when its parent captured for it), or null.

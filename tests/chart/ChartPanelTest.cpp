@@ -1,7 +1,7 @@
 // The chart panel: its chart rectangle, the drawing pass on screen (a full pass, then bitmap copies), the zoom
 // rectangle during a drag, background, gradient and bevels, the metafile and clipboard copy, and drawing into
 // a printer page's rectangle.
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 #include "platform/graphics/Clipboard.h"
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/printers/Printers.h"

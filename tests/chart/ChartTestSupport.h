@@ -1,7 +1,7 @@
 // A 3D canvas drawing on a recording device, so tests compare the calls it makes.
 #pragma once
 
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 #include "platform/graphics/RecordingDevice.h"
 
 #include <memory>

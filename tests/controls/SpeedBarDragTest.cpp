@@ -2,7 +2,7 @@
 // or off the bar, the bar resized in whole button lengths, and the notices the customize window hears.
 #include "controls/ExIcons.h"
 #include "controls/SpeedBar.h"
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"

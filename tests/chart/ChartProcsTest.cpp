@@ -1,5 +1,5 @@
 // The chart library's routines: multi-line texts, the palette, the default font and the hit tests.
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 #include "tests/chart/ChartTestSupport.h"
 
 #include "platform/controls/Forms.h"

@@ -1,6 +1,6 @@
 // Drawing and window utilities: cells, transparent and embossed drawing, checker, screen frames, rectangles,
 // queued messages, shortened text and command lines.
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"
@@ -140,7 +140,7 @@ QStringList RowsOf(const QImage &image, TRect area)
 
 } // namespace
 
-TEST(VCLUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
+TEST(CtlUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
 {
     TBitmap strip;
     Paint(strip, {"RRGGBB", //
@@ -171,7 +171,7 @@ TEST(VCLUtils, CopyBitmapCellCutsRowMajorCellsAndKeepsTransparency)
     }
 }
 
-TEST(VCLUtils, CopyBitmapCellDrawsOtherGraphicsOnSilver)
+TEST(CtlUtils, CopyBitmapCellDrawsOtherGraphicsOnSilver)
 {
     QImage image(4, 2, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -183,7 +183,7 @@ TEST(VCLUtils, CopyBitmapCellDrawsOtherGraphicsOnSilver)
     EXPECT_EQ(Art(cell), Lines({"SS", "SR"}));
 }
 
-TEST(VCLUtils, TransparentDrawingLeavesTheKeyColourOut)
+TEST(CtlUtils, TransparentDrawingLeavesTheKeyColourOut)
 {
     TBitmap glyph;
     Paint(glyph, {"F#", //
@@ -215,7 +215,7 @@ TEST(VCLUtils, TransparentDrawingLeavesTheKeyColourOut)
     EXPECT_EQ(Art(target), Lines({"B#", "BR"}));
 }
 
-TEST(VCLUtils, EmbossedGlyphRaisesTheOutlinePixels)
+TEST(CtlUtils, EmbossedGlyphRaisesTheOutlinePixels)
 {
     TBitmap glyph;
     Paint(glyph, {"#...", //
@@ -244,7 +244,7 @@ TEST(VCLUtils, EmbossedGlyphRaisesTheOutlinePixels)
     EXPECT_TRUE(CreateDisabledGlyph(nullptr, clBlack)->Empty());
 }
 
-TEST(VCLUtils, DisabledImageListEntryIsEmbossedOnTheCanvas)
+TEST(CtlUtils, DisabledImageListEntryIsEmbossedOnTheCanvas)
 {
     TImageList list(nullptr, 3, 2);
     TBitmap strip;
@@ -261,7 +261,7 @@ TEST(VCLUtils, DisabledImageListEntryIsEmbossedOnTheCanvas)
     EXPECT_EQ(target.Canvas()->Brush().Color(), clYellow);
 }
 
-TEST(VCLUtils, CheckerBitmapAlternatesByParity)
+TEST(CtlUtils, CheckerBitmapAlternatesByParity)
 {
     const auto checker = CreateCheckerBitmap(clBlue, clWhite);
     const QStringList rows = Rows(*checker);
@@ -270,7 +270,7 @@ TEST(VCLUtils, CheckerBitmapAlternatesByParity)
         EXPECT_EQ(rows.at(y).toStdString(), y % 2 == 0 ? ".B.B.B.B" : "B.B.B.B.");
 }
 
-TEST(VCLUtils, ParentBackgroundHoldsTheParentAndTheGraphicControlsBeneath)
+TEST(CtlUtils, ParentBackgroundHoldsTheParentAndTheGraphicControlsBeneath)
 {
     TMarkedPanel panel(nullptr);
     panel.SetBounds(0, 0, 40, 30);
@@ -313,7 +313,7 @@ TEST(VCLUtils, ParentBackgroundHoldsTheParentAndTheGraphicControlsBeneath)
     PaintParentBackground(nullptr, atCorner.Canvas());
 }
 
-TEST(VCLUtils, ATransparentControlPaintsItsBackgroundWithoutPaintingItselfAgain)
+TEST(CtlUtils, ATransparentControlPaintsItsBackgroundWithoutPaintingItselfAgain)
 {
     TForm form(nullptr);
     static_cast<TControl &>(form).SetBounds(0, 0, 60, 40);
@@ -326,7 +326,7 @@ TEST(VCLUtils, ATransparentControlPaintsItsBackgroundWithoutPaintingItselfAgain)
     EXPECT_EQ(Art(control->image).substr(0, 10), "YYYYYYYYYY");
 }
 
-TEST(VCLUtils, ParentBackgroundHoldsWhatTheParentAndASiblingDrawOnTheirCanvas)
+TEST(CtlUtils, ParentBackgroundHoldsWhatTheParentAndASiblingDrawOnTheirCanvas)
 {
     TForm form(nullptr);
     static_cast<TControl &>(form).SetBounds(0, 0, 60, 40);
@@ -347,7 +347,7 @@ TEST(VCLUtils, ParentBackgroundHoldsWhatTheParentAndASiblingDrawOnTheirCanvas)
     EXPECT_EQ(RowsOf(window, Bounds(7, 7, 6, 2)), QStringList({"RRRRRR", "RBBBBR"}));
 }
 
-TEST(VCLUtils, ParentBackgroundHoldsWhatAFormDrawsOnItsCanvas)
+TEST(CtlUtils, ParentBackgroundHoldsWhatAFormDrawsOnItsCanvas)
 {
     TForm form(nullptr);
     static_cast<TControl &>(form).SetBounds(0, 0, 100, 100);
@@ -363,7 +363,7 @@ TEST(VCLUtils, ParentBackgroundHoldsWhatAFormDrawsOnItsCanvas)
     EXPECT_EQ(Rows(control.copy), QStringList({"RRRRYY", "RRRRYY", "YYYYYY", "YYYYYY"}));
 }
 
-TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
+TEST(CtlUtils, InvertedFrameIsRemovedByDrawingItAgain)
 {
     TCanvas *screen = ScreenCanvas();
     const TColor before = screen->Pixel(10, 10);
@@ -376,7 +376,7 @@ TEST(VCLUtils, InvertedFrameIsRemovedByDrawingItAgain)
     EXPECT_EQ(screen->Pixel(12, 12), before);
 }
 
-TEST(VCLUtils, BeepGoesThroughTheReplaceableHandler)
+TEST(CtlUtils, BeepGoesThroughTheReplaceableHandler)
 {
     int beeps = 0;
     SetBeepHandler([&] { ++beeps; });
@@ -386,7 +386,7 @@ TEST(VCLUtils, BeepGoesThroughTheReplaceableHandler)
     EXPECT_EQ(beeps, 2);
 }
 
-TEST(VCLUtils, RectanglesAndColours)
+TEST(CtlUtils, RectanglesAndColours)
 {
     const TRect r{2, 3, 10, 7};
     EXPECT_EQ(RectWidth(r), 8);
@@ -406,7 +406,7 @@ TEST(VCLUtils, RectanglesAndColours)
     EXPECT_EQ(StringIdentity(QStringLiteral("abc")), QStringLiteral("abc"));
 }
 
-TEST(VCLUtils, FitRectToScreenMovesWithoutResizing)
+TEST(CtlUtils, FitRectToScreenMovesWithoutResizing)
 {
     struct Case
     {
@@ -428,7 +428,7 @@ TEST(VCLUtils, FitRectToScreenMovesWithoutResizing)
     }
 }
 
-TEST(VCLUtils, EllipsizeTextShortensFromTheEnd)
+TEST(CtlUtils, EllipsizeTextShortensFromTheEnd)
 {
     TBitmap b(1, 1);
     TCanvas *canvas = b.Canvas();
@@ -446,7 +446,7 @@ TEST(VCLUtils, EllipsizeTextShortensFromTheEnd)
     EXPECT_EQ(EllipsizeText(QString(), canvas, 0), QString());
 }
 
-TEST(VCLUtils, CommandLineTokensAndSplitting)
+TEST(CtlUtils, CommandLineTokensAndSplitting)
 {
     struct Case
     {
@@ -484,7 +484,7 @@ TEST(VCLUtils, CommandLineTokensAndSplitting)
     EXPECT_EQ(ParamStr(QStringLiteral("k ") + longToken, 1), longToken);
 }
 
-TEST(VCLUtils, CenterWindowOnScreenKeepsTheSizeAndStaysOnTheScreen)
+TEST(CtlUtils, CenterWindowOnScreenKeepsTheSizeAndStaysOnTheScreen)
 {
     const TSize screen = ScreenSize();
     struct Case
@@ -510,7 +510,7 @@ TEST(VCLUtils, CenterWindowOnScreenKeepsTheSizeAndStaysOnTheScreen)
     CenterWindowOnScreen(0);
 }
 
-TEST(VCLUtils, OwnThreadIsActiveOnTheWindowThreadOnly)
+TEST(CtlUtils, OwnThreadIsActiveOnTheWindowThreadOnly)
 {
     TForm form(nullptr);
     static_cast<TControl &>(form).SetBounds(0, 0, 50, 50);
@@ -524,7 +524,7 @@ TEST(VCLUtils, OwnThreadIsActiveOnTheWindowThreadOnly)
     EXPECT_FALSE(fromWorker);
 }
 
-TEST(VCLUtils, RemovePendingMessageTakesOneAndKeepsAQuitRequest)
+TEST(CtlUtils, RemovePendingMessageTakesOneAndKeepsAQuitRequest)
 {
     std::vector<Cardinal> delivered;
     const HWND wnd = AllocateHWnd([&](TMessage &m) { delivered.push_back(m.Msg); });

@@ -1,6 +1,6 @@
 // The 3D canvas on the platform canvas: drawing passes through the off-screen bitmap, the projection of chart
 // space, and the solid shapes with their shaded faces.
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"

@@ -1,6 +1,6 @@
 // The solid and curved shapes of the 3D canvas (boxes, pyramids, cylinders, pie slices, ellipses, arrows), the
 // projected clip and the gradient fill.
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 
 #include "platform/rtl/Rounding.h"
 

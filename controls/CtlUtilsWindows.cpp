@@ -1,6 +1,6 @@
 // The utilities that work on controls and windows: a parent's background behind a transparent control, and
 // centring a window on the screen.
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Screen.h"

@@ -1,5 +1,5 @@
 // Chart pens, the 3D view options and the small numeric routines.
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 
 #include "platform/controls/Controls.h"
 

@@ -1,5 +1,5 @@
 // Chart pens, the 3D view options, the numeric routines and the flat part of the chart canvas.
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 
 #include "platform/controls/Controls.h"
 

@@ -1,5 +1,5 @@
 // Drawing, text and command-line utilities of the controls library.
-#include "controls/VCLUtils.h"
+#include "controls/CtlUtils.h"
 
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"

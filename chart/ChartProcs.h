@@ -2,7 +2,7 @@
 // clipboard, printer page) and the library-wide routines the chart classes share.
 #pragma once
 
-#include "chart/TeCanvas.h"
+#include "chart/ChartCanvas.h"
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Metafile.h"

@@ -1,6 +1,6 @@
 // Library-wide routines of the chart: multi-line texts, the default palette and font, hit tests, class
 // bitmaps and the start-up switches.
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 
 #include "chart/SeriesRegistry.h"
 #include "controls/ExIcons.h"

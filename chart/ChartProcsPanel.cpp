@@ -1,6 +1,6 @@
 // The chart panel: margins and the chart rectangle, drawing passes to the screen (through the canvas's bitmap),
 // a metafile, the clipboard or a rectangle of a printer page; background, gradient, back image and bevels.
-#include "chart/TeeProcs.h"
+#include "chart/ChartProcs.h"
 
 #include "platform/graphics/Clipboard.h"
 #include "platform/printers/Printers.h"
