@@ -8,6 +8,7 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/FontEngine.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -28,7 +29,7 @@ template <class T> T *Place(TWinControl *parent, Integer left, Integer top, Inte
 
 } // namespace
 
-TEST(Screenshot, ASmallFormOfStandardControlsRendersToPng)
+TEST(Screenshot, ASmallFormOfStandardControlsRendersToPngWithEachControlInPlace)
 {
     auto *form = new TForm(nullptr);
     form->SetCaption(QStringLiteral("Buchung"));
@@ -92,12 +93,34 @@ TEST(Screenshot, ASmallFormOfStandardControlsRendersToPng)
 
     const QString path = kbtest::SaveScreenshot(form, QStringLiteral("controls_form"));
     ASSERT_FALSE(path.isEmpty());
-    QImage image(path);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());
     // The image is the form's widget: its client area with the menu bar above it.
     EXPECT_EQ(image.width(), form->ClientWidth());
     EXPECT_EQ(image.height(), form->Widget()->height());
-    EXPECT_GT(image.height(), form->ClientHeight());
+    const int bar = image.height() - form->ClientHeight();
+    ASSERT_GT(bar, 0);
+    // Each control is drawn at its place in the client area, below the bar: an image without the bar's offset
+    // (or a blank one) misses the circle, the edit's and the list's white and the panel.
+    const auto at = [&](int x, int y) { return QColor(image.pixel(x, bar + y)).name(); };
+    struct Probe
+    {
+        const char *name;
+        int x, y;
+        TColor color;
+    };
+    const Probe probes[] = {
+        {"middle of the red circle", 8 + 15, 180 + 15, clRed},
+        {"inside the edit, right of its text", 170 + 140, 44 + 11, clWindow},
+        {"inside the list, right of its items", 8 + 140, 220 + 40, clWindow},
+        {"the panel above the controls", 400, 30, clBtnFace},
+    };
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(at(p.x, p.y), ColorToQColor(p.color).name());
+    }
+    // The progress bar at 45 is filled on its left part only.
+    EXPECT_NE(at(170 + 20, 210 + 8), at(170 + 210, 210 + 8));
     form->Free();
     Application->ProcessMessages();
 }
