@@ -523,7 +523,7 @@ TEST(PieSeries, CircledSortedAnd3DSwitch)
 TEST(PieSeries, PiesSharingADepthDrawWithoutSlicesOfTheirOwnPass)
 {
     PieFixture f(true);
-    auto *second = f.AddSeries<TPieSeries>(QStringLiteral("Zweite"));
+    auto *second = f.AddSeries<TLoggingPie>(QStringLiteral("Zweite"));
     f.Add({1, 2, 3});
     second->AddPoint(4);
     second->AddPoint(5);
@@ -532,5 +532,13 @@ TEST(PieSeries, PiesSharingADepthDrawWithoutSlicesOfTheirOwnPass)
     ASSERT_TRUE(f.pie->SharesDepth());
     // Drawn point by point by the depth group, the pies have no angles to draw slices with, and draw none.
     f.chart->Record();
-    SUCCEED();
+    EXPECT_TRUE(f.pie->Angles().empty());
+    EXPECT_TRUE(f.pie->Drawn.empty());
+    EXPECT_TRUE(second->Drawn.empty());
+
+    // Alone at its depth again, the same pie draws each of its slices.
+    second->SetFixedZOrder(1);
+    ASSERT_FALSE(f.pie->SharesDepth());
+    f.chart->Record();
+    EXPECT_EQ(f.pie->Drawn.size(), 3u);
 }

@@ -10,8 +10,6 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace charttest {
@@ -63,7 +61,7 @@ inline QStringList Described(const std::vector<TRecordedCall> &calls)
 }
 
 // The series' calls of a pass compared with tests/fixtures/chart/series/<Name>.txt, and the chart rendered to
-// <Name>.png (beside the list when KB_WRITE_GOLDEN=1, which writes both anew; else to the screenshot folder).
+// <Name>.png in the screenshot folder to look at.
 inline void ExpectGoldenSeries(TCustomAxisPanel *chart, const QString &name)
 {
     QStringList lines;
@@ -73,9 +71,7 @@ inline void ExpectGoldenSeries(TCustomAxisPanel *chart, const QString &name)
     TBitmap bitmap;
     bitmap.SetSize(chart->Width(), chart->Height());
     chart->DrawPanel(bitmap.Canvas(), {0, 0, chart->Width(), chart->Height()});
-    const QString image = name + QStringLiteral(".png");
-    bitmap.Image().save(kbtest::WritingGolden() ? QFileInfo(kbtest::FixturePath(list)).path() + QLatin1Char('/') + image
-                                                : kbtest::ScreenshotPath(image));
+    bitmap.Image().save(kbtest::ScreenshotPath(name + QStringLiteral(".png")));
     kbtest::ExpectGoldenLines(list, lines);
 }
 
