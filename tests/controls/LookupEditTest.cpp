@@ -5,6 +5,7 @@
 #include "platform/graphics/FontEngine.h"
 #include "tests/controls/BookingTextFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -279,23 +280,22 @@ TEST(LookupEditScreenshot, ListDroppedDownUnderTheEdit)
     ASSERT_TRUE(edit->PopupOpen());
     ASSERT_EQ(edit->Text(), QStringLiteral("Bankgebühr"));
     const QImage shot = RenderWithDropDown(form, edit->List());
-    shot.save(kbtest::ScreenshotPath(QStringLiteral("lookup_dropdown.png")));
 
-    const QString reference = kbtest::FixturePath(QStringLiteral("lookup/lookup_dropdown.png"));
-    if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN"))
-        shot.save(reference);
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), expected.size());
-    // Shapes and colours must agree; glyphs of text may differ by a few pixels between font versions.
-    int differing = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            differing += shot.pixel(x, y) != expected.pixel(x, y);
-    EXPECT_LT(differing, shot.width() * shot.height() / 50);
-    // The chosen row is highlighted: the third row of the list, right under the edit.
+    // Frames, colours and the list's place must agree to the pixel; the glyphs inside the label, the edit and
+    // the list may differ by a pixel between font versions.
     const TPoint origin = form->ClientToScreen({0, 0});
+    const auto clientArea = [&](TWinControl *control) {
+        const TPoint at = control->ClientToScreen({0, 0});
+        return QRect(at.X - origin.X, at.Y - origin.Y, control->ClientWidth(), control->ClientHeight());
+    };
+    kbtest::ExpectGoldenImage(QStringLiteral("lookup/lookup_dropdown.png"), shot,
+                              {QRect(label->Left(), label->Top(), label->Width(), label->Height()), clientArea(edit),
+                               clientArea(edit->List())});
+    // The chosen row is highlighted: the third row of the list, right under the edit; the rows above are not.
+    const int rowX = edit->List()->Left() - origin.X + 3;
     const int rowY = edit->List()->Top() - origin.Y + 1 + 2 * edit->List()->ItemHeight() + 1;
-    EXPECT_EQ(QColor(shot.pixel(edit->List()->Left() - origin.X + 3, rowY)), ColorToQColor(clHighlight));
+    EXPECT_EQ(QColor(shot.pixel(rowX, rowY)), ColorToQColor(clHighlight));
+    EXPECT_EQ(QColor(shot.pixel(rowX, rowY - edit->List()->ItemHeight())), ColorToQColor(clWindow));
     form->Free();
 }
 

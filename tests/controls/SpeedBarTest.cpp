@@ -4,6 +4,7 @@
 #include "controls/Placemnt.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -623,38 +624,15 @@ struct PictureForm
         form->Hide();
         return image;
     }
-
-    bool InText(int x, int y) const
-    {
-        for (const TRect &r : textAreas)
-            if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)
-                return true;
-        return false;
-    }
 };
 
 TEST(SpeedBarPicture, MatchesTheReferenceOutsideText)
 {
     PictureForm f;
-    const QImage actual = f.Render();
-    const QString referencePath = kbtest::FixturePath(QStringLiteral("speedbar/speedbar_form.png"));
-    QImage reference(referencePath);
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    const QString actualPath = kbtest::ScreenshotPath(QStringLiteral("speedbar_form"));
-    ASSERT_TRUE(actual.save(actualPath, "PNG"));
-    ASSERT_FALSE(reference.isNull()) << "no reference; this rendering is at " << actualPath.toStdString();
-    ASSERT_EQ(actual.size(), reference.size());
-    int differing = 0;
-    QString first;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            if (f.InText(x, y) || actual.pixel(x, y) == reference.pixel(x, y))
-                continue;
-            if (differing++ == 0)
-                first = QStringLiteral("(%1, %2)").arg(x).arg(y);
-        }
-    EXPECT_EQ(differing, 0) << "first at " << first.toStdString() << "; this rendering is at "
-                            << actualPath.toStdString();
+    QList<QRect> text;
+    for (const TRect &r : f.textAreas)
+        text << QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    kbtest::ExpectGoldenImage(QStringLiteral("speedbar/speedbar_form.png"), f.Render(), text);
 }
 
 // The title's shadow lies 3 pixels right of and below the text: compare where the pure colours of text and
