@@ -3,7 +3,7 @@
 // visible range, clicks and sample values.
 #include "tests/chart/AxisChartTestSupport.h"
 
-#include "platform/rtl/TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 

@@ -15,11 +15,11 @@
 #include "platform/controls/ScrollBox.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/WindowSystem.h"
-#include "platform/rtl/TestServices.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 
 #include <QTimer>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // and its timers, and the random source.
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include "platform/rtl/Rounding.h"
 
@@ -279,7 +279,10 @@ std::optional<TScriptedFileDialogs::TAnswer> TScriptedFileDialogs::Take(TKind ki
             << QStringLiteral("%1 where a %2 was expected").arg(dialogName(kind), dialogName(FAnswers.front().Kind));
         return std::nullopt;
     }
-    TAnswer answer = std::move(FAnswers.front());
+    // Swapped out, not moved into a new answer: through the nested moves of an answer without a print request,
+    // GCC at -O2 and above warns of a print request read uninitialised (it is never read).
+    std::optional<TAnswer> answer(std::in_place);
+    std::swap(*answer, FAnswers.front());
     FAnswers.pop_front();
     return answer;
 }
