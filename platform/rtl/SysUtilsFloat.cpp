@@ -567,6 +567,9 @@ bool normalizeNumber(const QString &text, std::string &plain)
         ++i;
     }
     if (i < end && text[i] == FormatSettings.DecimalSeparator) {
+        // from_chars wants a digit before the point (",5" and "-,5").
+        if (digits == 0)
+            plain += '0';
         plain += '.';
         ++i;
         while (i < end && text[i].unicode() < 128 && text[i].isDigit()) {
@@ -595,8 +598,6 @@ bool normalizeNumber(const QString &text, std::string &plain)
     }
     if (!plain.empty() && plain.back() == '.')
         plain.pop_back();
-    if (!plain.empty() && plain[0] == '.')
-        plain.insert(plain.begin(), '0');
     return i == end;
 }
 
@@ -605,10 +606,6 @@ template <class T> bool parseFloat(const QString &text, T &value)
     std::string plain;
     if (!normalizeNumber(text, plain))
         return false;
-    // from_chars does not take "-.5"
-    const size_t dot = plain.find('.');
-    if (dot == 1 && plain[0] == '-')
-        plain.insert(1, "0");
     T result{};
     const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), result);
     if (r.ec != std::errc() || r.ptr != plain.data() + plain.size() || std::isinf(result))
