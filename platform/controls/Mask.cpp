@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include <utility>
+
 // ---- TCustomMaskEdit ----
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent *AOwner) : TCustomEdit(AOwner) {}
@@ -20,6 +22,7 @@ QString TCustomMaskEdit::EditText() const
 
 void TCustomMaskEdit::SetEditText(const QString &Value)
 {
+    FSteppedTo = -1;
     if (EditText() == Value)
         return;
     TCustomEdit::SetTextValue(Value);
@@ -301,6 +304,13 @@ bool TCustomMaskEdit::CharKeys(QChar CharCode)
     Integer selStart = 0;
     Integer selStop = 0;
     GetSel(selStart, selStop);
+    const Integer steppedFrom = FSteppedFrom;
+    const Integer steppedTo = std::exchange(FSteppedTo, -1);
+    // A separator typed right after the caret stepped over that very separator is the one the user meant, not
+    // the end of the next part: "01.11.2001" typed with its dots fills the date as typed.
+    if (steppedTo == selStart && selStop - selStart <= 1 &&
+        EditText().mid(steppedFrom, steppedTo - steppedFrom).contains(CharCode))
+        return false;
     if (selStop - selStart > 1) {
         DeleteKeys(VK_DELETE);
         selStart = GetNextEditChar(selStart);
@@ -312,6 +322,12 @@ bool TCustomMaskEdit::CharKeys(QChar CharCode)
     ReplaceSelection(QString(CharCode));
     GetSel(selStart, selStop);
     CursorInc(selStart, 0);
+    Integer caret = 0;
+    GetSel(caret, selStop);
+    if (caret > selStart) {
+        FSteppedFrom = selStart;
+        FSteppedTo = caret;
+    }
     return true;
 }
 
@@ -343,6 +359,20 @@ void TCustomMaskEdit::KeyDown(Word &Key, TShiftState Shift)
     TCustomEdit::KeyDown(Key, Shift);
     if (!IsMasked() || Key == 0 || Shift.Contains(ssAlt))
         return;
+    switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_DELETE:
+    case VK_BACK:
+        FSteppedTo = -1;
+        break;
+    default:
+        break;
+    }
     switch (Key) {
     case VK_LEFT:
     case VK_RIGHT:
@@ -395,6 +425,7 @@ void TCustomMaskEdit::KeyPress(QChar &Key)
 
 void TCustomMaskEdit::CMEnter(TMessage &Message)
 {
+    FSteppedTo = -1;
     if (!IsMasked()) {
         TCustomEdit::CMEnter(Message);
         return;
@@ -442,6 +473,9 @@ void TCustomMaskEdit::Dispatch(TMessage &Message)
                 DeleteKeys(VK_DELETE);
             }
             return;
+        case WM_LBUTTONDOWN:
+            FSteppedTo = -1;
+            break;
         case WM_LBUTTONUP:
             TCustomEdit::Dispatch(Message);
             CheckCursor();

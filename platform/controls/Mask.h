@@ -70,6 +70,10 @@ private:
     bool FMaskSave = true;
     // The focus came back after a failed validation: the text typed so far stays the one to return to.
     bool FReEnter = false;
+    // The literals the caret stepped over after the character typed last (text offsets From..To-1); To is -1
+    // when the last thing done was no such step.
+    Integer FSteppedFrom = 0;
+    Integer FSteppedTo = -1;
     QString FOldValue;
 };
 

@@ -46,6 +46,15 @@ struct TypingCase
 const TypingCase kTypingCases[] = {
     {"a date typed through", "!99/99/9999;1; ", QStringLiteral("15032026"), "15.03.2026", 0},
     {"the separator ends the day early", "!99/99/9999;1; ", QStringLiteral("5.11"), "5 .11.    ", 0},
+    // The caret steps over a separator after a full part; the separator typed next is that one, not the next.
+    {"a date typed with its dots", "!99/99/9999;1; ", QStringLiteral("01.11.2001"), "01.11.2001", 0},
+    {"a date typed without its dots", "!99/99/9999;1; ", QStringLiteral("01112001"), "01.11.2001", 0},
+    {"the dot after the day only", "!99/99/9999;1; ", QStringLiteral("01.112001"), "01.11.2001", 0},
+    {"the dot after the month only", "!99/99/9999;1; ", QStringLiteral("0111.2001"), "01.11.2001", 0},
+    {"a short day, then a full month with its dot", "!99/99/9999;1; ", QStringLiteral("1.11.2001"), "1 .11.2001", 0},
+    {"a second dot ends the empty month early", "!99/99/9999;1; ", QStringLiteral("01..2001"), "01.  .2001", 0},
+    {"a time typed with its colon", "00:00;1;_", QStringLiteral("12:30"), "12:30", 0},
+    {"a different character after the step is refused", "00:00;1;_", QStringLiteral("12.30"), "12:30", 1},
     {"a letter in a digit position is refused", "00:00;1;_", QStringLiteral("1a23"), "12:3_", 1},
     {"upper and lower case by directive", ">LL<ll;0;_", QStringLiteral("abCD"), "ABcd", 0},
     {"'a' takes letters and digits, 'L' letters only", "aL;0;_", QStringLiteral("77x"), "7x", 1},
@@ -146,6 +155,27 @@ TEST_F(MaskEdit, CaretSelectsTheCharacterItOverwritesAndSkipsLiterals)
     edit->SetSelLength(3);
     TypeKey(edit, Qt::Key_Delete);
     EXPECT_EQ(edit->EditText(), QStringLiteral("1_:__"));
+}
+
+TEST_F(MaskEdit, ADateTypedWithItsDotsOverTheShownDate)
+{
+    edit->SetEditMask(QStringLiteral("!99/99/9999;1; "));
+    edit->SetText(QStringLiteral("13.12.2026"));
+    form->Show();
+    other->SetFocus();
+    edit->SetFocus();
+    edit->SelectAll();
+    Type(QStringLiteral("01.11.2001"));
+    EXPECT_EQ(edit->EditText(), QStringLiteral("01.11.2001"));
+    EXPECT_EQ(beeps, 0);
+
+    // Only the very next key takes the stepped-over dot: after moving the caret a dot ends the part again.
+    edit->SelectAll();
+    Type(QStringLiteral("07"));
+    TypeKey(edit, Qt::Key_Left);
+    TypeKey(edit, Qt::Key_Right);
+    Type(QStringLiteral(".03"));
+    EXPECT_EQ(edit->EditText(), QStringLiteral("07.  .03  "));
 }
 
 TEST_F(MaskEdit, LeavingWithAnEmptyRequiredPositionKeepsTheFocusAndEscapeRestores)
