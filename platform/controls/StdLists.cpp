@@ -51,10 +51,20 @@ TCustomComboBox::~TCustomComboBox()
 
 QWidget *TCustomComboBox::CreateWidget(QWidget *ParentWidget, const TCreateParams &)
 {
-    auto *combo = new TComboWidget(ParentWidget, [this] { DropDown(); });
+    auto *combo = new TComboWidget(ParentWidget, [this] {
+        // The dropped-down list takes the mouse, as the window system's list takes the capture from the combo:
+        // the press that opened it never gets its release here, and a capture left behind would swallow the
+        // next click anywhere in the window.
+        if (GetCaptureControl() == this)
+            ReleaseCapture();
+        DropDown();
+    });
     combo->setFocusPolicy(Qt::ClickFocus);
     combo->setEditable(FStyle == csDropDown || FStyle == csSimple);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // The class library's combo does not complete what is typed: "2" in a list of days stays 2, not "20".
+    if (combo->isEditable())
+        combo->setCompleter(nullptr);
     QObject::connect(combo, &QComboBox::activated, [this](int index) {
         if (FUpdating)
             return;
@@ -206,6 +216,12 @@ void TCustomComboBox::Dispatch(TMessage &Message)
     switch (Message.Msg) {
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
+        break;
+    case WM_SETFOCUS:
+        TWinControl::Dispatch(Message);
+        // The window system's combo selects its whole text when it gets the focus, so what is typed replaces it.
+        if (auto *combo = qobject_cast<QComboBox *>(FWidget); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
         break;
     case CM_WANTSPECIALKEY:
         // Enter and Escape close a dropped-down list (Enter takes the highlighted item); the key then goes on

@@ -96,6 +96,86 @@ TEST_F(StdControls, TheMouseOverADroppedDownListIsNoMessageOfTheComboAndArmsNoHi
     EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->Visible());
 }
 
+TEST_F(StdControls, TheFirstClickAfterAChoiceFromTheDroppedDownListReachesItsTarget)
+{
+    TComboBox *combo = MonthBox();
+    combo->SetBounds(10, 10, 120, 22);
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(10, 100, 90, 25);
+    button->OnClick = [this](TObject *) { log << QStringLiteral("button"); };
+    auto *other = MonthBox();
+    other->SetBounds(200, 10, 120, 22);
+    combo->SetItemIndex(0);
+    Show();
+    log.clear();
+
+    // The press opens the list; its release and the choice happen in the list, a window of its own (chosen
+    // here with the keys: the list ignores a release that follows its opening within the double-click time).
+    SendMouse(combo->Widget(), QEvent::MouseButtonPress, QPoint(60, 11), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(combo->DroppedDown());
+    SendToList(combo, Qt::Key_Down);
+    SendToList(combo, Qt::Key_Down);
+    SendToList(combo, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), QStringLiteral("März"));
+    EXPECT_EQ(GetCapture(), HWND(0)) << "the list took the mouse from the combo box";
+
+    log.clear();
+    ClickAt(button->Widget(), QPoint(45, 12));
+    EXPECT_EQ(log, QStringList({"button"})) << "one click clicks";
+
+    // A second combo box opens at the first click as well.
+    log.clear();
+    SendMouse(other->Widget(), QEvent::MouseButtonPress, QPoint(60, 11), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(other->DroppedDown());
+    EXPECT_EQ(log, QStringList({"dropdown"}));
+    other->SetDroppedDown(false);
+}
+
+TEST_F(StdControls, AnEditableComboKeepsWhatIsTypedAndSelectsItsTextOnFocus)
+{
+    // The days of a month: " 1".." 9", "10".."31".
+    auto *days = new TComboBox(form);
+    days->SetParent(form);
+    days->SetStyle(csDropDown);
+    days->SetMaxLength(2);
+    for (int day = 1; day <= 31; ++day)
+        days->Items()->Add(QStringLiteral("%1").arg(day, 2));
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetTop(60);
+    Show();
+    auto *line = qobject_cast<QComboBox *>(days->Widget())->lineEdit();
+    ASSERT_NE(line, nullptr);
+
+    struct Case
+    {
+        const char *name;
+        const char *shown;
+        const char *typed;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"a digit that begins other days is not completed", "", "2", "2"},
+        {"the shown day is replaced, not appended to", " 5", "7", "7"},
+        {"two digits", "31", "12", "12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        days->SetText(QString::fromLatin1(c.shown));
+        edit->SetFocus();
+        days->SetFocus();
+        for (const char *key = c.typed; *key; ++key)
+            TypeKey(days, Qt::Key_0 + (*key - '0'), Qt::NoModifier, QString(QLatin1Char(*key)));
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.text)) << "what the box shows";
+        EXPECT_EQ(days->Text(), QString::fromLatin1(c.text));
+        TypeKey(days, Qt::Key_Tab);
+        EXPECT_EQ(days->Text(), QString::fromLatin1(c.text)) << "leaving keeps it";
+        EXPECT_FALSE(days->DroppedDown());
+    }
+}
+
 TEST_F(StdControls, EnterInADroppedDownListChoosesTheItemAndStillReachesTheFormsPreview)
 {
     TComboBox *combo = MonthBox();
