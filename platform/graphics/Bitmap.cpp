@@ -3,6 +3,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/graphics/IconFile.h"
 #include "platform/graphics/RasterDevice.h"
 #include "platform/rtl/ErrorTexts.h"
 
@@ -465,13 +466,7 @@ void TIcon::LoadFromBytes(const QByteArray &data)
 
 QByteArray TIcon::SaveToBytes() const
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const bool ico = QImageWriter::supportedImageFormats().contains("ico");
-    QImageWriter writer(&buffer, ico ? "ICO" : "PNG");
-    writer.write(*FImage);
-    return data;
+    return EncodeIconFile(*FImage);
 }
 
 std::unique_ptr<TGraphic> TIcon::Clone() const
