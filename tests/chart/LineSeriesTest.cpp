@@ -184,7 +184,10 @@ TEST(LineSeries, ALineScrolledInStartsAtTheLeftEdge)
     f.chart->BottomAxis()->SetAxisRange(-1, 0.5);
     line->ClearPoints();
     line->AddPointXY(0, 10);
-    EXPECT_EQ(Described(CallsNamed(RecordSeries(f.chart), kLinesAndMarkers)), QStringList({Marker(At(line, 0))}));
+    // Drawn before the expected place is asked for: the axes take the new range only when the chart is drawn,
+    // and the two sides of one comparison are evaluated in an order each compiler picks.
+    const QStringList single = Described(CallsNamed(RecordSeries(f.chart), kLinesAndMarkers));
+    EXPECT_EQ(single, QStringList({Marker(At(line, 0))}));
 }
 
 TEST(AreaSeries, StackedAreasReachTheSumOrTheirShare)
