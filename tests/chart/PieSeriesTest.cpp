@@ -128,9 +128,11 @@ TEST(PieSeries, OtherSlice)
             const auto &angles = f.pie->Angles();
             ASSERT_EQ(Integer(angles.size()), f.pie->Count());
             EXPECT_DOUBLE_EQ(angles.back().EndAngle, TwoPi);
-            for (Integer i = 0; i < f.pie->Count(); ++i)
-                if (f.pie->IsMerged(i))
+            for (Integer i = 0; i < f.pie->Count(); ++i) {
+                if (f.pie->IsMerged(i)) {
                     EXPECT_EQ(angles[size_t(i)].StartAngle, angles[size_t(i)].EndAngle);
+                }
+            }
         }
     }
     // The legend lists the slices of their own and the other slice.
@@ -201,8 +203,9 @@ TEST(PieSeries, SlicesRunFromRadialToRadial)
     for (Integer y = Integer(cy - ry) + 2; y < cy + ry - 2; y += 3)
         for (Integer x = Integer(cx - rx) + 2; x < cx + rx - 2; x += 3) {
             const double u = (x - cx) / rx, v = (y - cy) / ry;
-            if (u * u + v * v < 0.9 && std::hypot(x - cx, y - cy) > 3)
+            if (u * u + v * v < 0.9 && std::hypot(x - cx, y - cy) > 3) {
                 ASSERT_NE(bitmap.Canvas()->Pixel(x, y), f.chart->Color()) << x << "," << y;
+            }
         }
 }
 
