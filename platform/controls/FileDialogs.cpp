@@ -9,9 +9,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -48,8 +52,13 @@ public:
         });
     }
 
+    // Runs first when the user accepts, before the dialog reads the name.
+    std::function<void()> BeforeAccept;
+
     void accept() override
     {
+        if (BeforeAccept)
+            BeforeAccept();
         // A typed name in a folder that does not exist is refused in the dialog, as the system's dialog does.
         if (FPathMustExist && fileMode() == QFileDialog::AnyFile) {
             const QStringList files = selectedFiles();
@@ -81,6 +90,29 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     int selected = 0;
     const QStringList filters = QtNameFilters(request.Filter, request.FilterIndex, selected);
+    // A name typed without an extension gets the chosen format's, so it follows the filter the user picks.
+    const auto chosenIndex = [&] {
+        const int index = QtNameFilterIndex(filters, dialog.selectedNameFilter());
+        return index > 0 ? index : selected;
+    };
+    const auto useChosenExtension = [&] {
+        if (mode == QFileDialog::AcceptSave)
+            dialog.setDefaultSuffix(SaveDialogExtension(request.Filter, chosenIndex(), request.DefaultExt));
+    };
+    dialog.BeforeAccept = useChosenExtension;
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] {
+        useChosenExtension();
+        // Qt gives a typed name the new filter's extension as it reads it from the pattern, which for the
+        // any-case patterns is "[tT][xX][tT]": the name gets the extension as the filter writes it.
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString extension = SaveDialogExtension(request.Filter, chosenIndex(), QString());
+        if (mode != QFileDialog::AcceptSave || !edit || extension.isEmpty())
+            return;
+        const QString name = edit->text();
+        const QString suffix = QFileInfo(name).suffix();
+        if (!suffix.isEmpty() && suffix.contains(u'['))
+            edit->setText(name.chopped(suffix.size()) + extension);
+    });
     if (!filters.isEmpty()) {
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
@@ -91,6 +123,7 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
             dialog.selectFile(startPath(request));
     }
     dialog.setDefaultSuffix(request.DefaultExt);
+    useChosenExtension();
     if (!request.History.isEmpty())
         dialog.setHistory(request.History);
     dialog.AddHelpButton(request.HelpContext);
@@ -99,9 +132,8 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
         return false;
     request.Files = dialog.selectedFiles();
     request.FileName = request.Files.first();
-    const int index = filters.indexOf(dialog.selectedNameFilter());
-    if (index >= 0)
-        request.FilterIndex = index + 1;
+    if (const int index = QtNameFilterIndex(filters, dialog.selectedNameFilter()); index > 0)
+        request.FilterIndex = index;
     return true;
 }
 
@@ -130,6 +162,36 @@ QStringList QtNameFilters(const QString &Filter, int FilterIndex, int &Selected)
     if (Selected == 0 && !result.isEmpty())
         Selected = 1;
     return result;
+}
+
+int QtNameFilterIndex(const QStringList &QtFilters, const QString &Chosen)
+{
+    if (const int whole = int(QtFilters.indexOf(Chosen)); whole >= 0)
+        return whole + 1;
+    // Hiding the details, Qt shows (and answers with) the text before the patterns' parentheses, simplified.
+    for (int i = 0; i < QtFilters.size(); ++i) {
+        const QString &filter = QtFilters[i];
+        const qsizetype open = filter.lastIndexOf(u'(');
+        if (open >= 0 && filter.left(open).simplified() == Chosen.simplified())
+            return i + 1;
+    }
+    return 0;
+}
+
+QString SaveDialogExtension(const QString &Filter, int FilterIndex, const QString &DefaultExt)
+{
+    const QStringList parts = Filter.split(u'|');
+    const qsizetype patternAt = qsizetype(FilterIndex) * 2 - 1;
+    if (FilterIndex < 1 || patternAt >= parts.size())
+        return DefaultExt;
+    const QString first = parts[patternAt].split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+    if (!first.startsWith(QStringLiteral("*.")))
+        return DefaultExt;
+    const QString extension = first.mid(2);
+    const bool concrete = !extension.isEmpty() && std::none_of(extension.begin(), extension.end(), [](QChar c) {
+        return c == u'*' || c == u'?' || c == u'.' || c == u'[';
+    });
+    return concrete ? extension : DefaultExt;
 }
 
 bool TQtFileDialogs::OpenFileName(TFileDialogRequest &request)

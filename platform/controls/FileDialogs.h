@@ -25,6 +25,12 @@ std::shared_ptr<IFileDialogService> InstallQtFileDialogs();
 // its description alone as the system's dialog shows it. Patterns match whatever the case of the letters, as
 // they do on Windows ("*.CSV" lists "x.csv"). Selected receives the entry FilterIndex (from 1) names.
 QStringList QtNameFilters(const QString &Filter, int FilterIndex, int &Selected);
+// The entry (from 1) of QtFilters that Qt's dialog names as chosen, whether it answers with the whole filter or,
+// hiding the details, with the description alone; 0 when none fits.
+int QtNameFilterIndex(const QStringList &QtFilters, const QString &Chosen);
+// The extension a save dialog gives a name typed without one: that of the chosen entry (from 1) of Filter when
+// its first pattern names one ("*.TXT" gives "TXT"), else DefaultExt, as the system's dialog does.
+QString SaveDialogExtension(const QString &Filter, int FilterIndex, const QString &DefaultExt);
 
 // ---- TOpenDialog, TSaveDialog ----
 

@@ -1,13 +1,16 @@
 // The open and save dialog components and the directory selection over the file-dialog service, and the
 // filters handed to Qt's dialog.
+#include "tests/platform/controls/QtFileDialogDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/WindowSystem.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using namespace filedialogtest;
 
 namespace {
 
@@ -99,17 +104,6 @@ TEST(FileDialogComponents, RequestCarriesTheOptionsAndTheAnswerTheFiles)
 
 namespace {
 
-// Drives Qt's own dialog as a user would: waits for it, then runs Steps on it.
-void WhenModal(std::function<void(QWidget *)> Steps)
-{
-    QTimer::singleShot(10, [Steps] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            Steps(modal);
-        else
-            WhenModal(Steps);
-    });
-}
-
 TEST(QtFileDialogs, GermanWithHelpAndRefusingAFolderThatDoesNotExist)
 {
     LoadQtGermanTranslation();
@@ -177,6 +171,124 @@ TEST(QtFileDialogs, ASaveDialogShowsTheNameItWasGiven)
     ASSERT_TRUE(dialogs.SaveFileName(request));
     EXPECT_EQ(shown, QStringLiteral("Druck.pdf")) << "not the filter's any-case pattern as its extension";
     EXPECT_EQ(request.FileName, dir.filePath(QStringLiteral("Druck.pdf")));
+}
+
+} // namespace
+
+namespace {
+
+// The save dialog of a report's preview: the report file and the five export formats.
+const QString kReportFilter = QStringLiteral("Report-Datei (*.RPF)|*.RPF|Textdatei (*.TXT)|*.TXT"
+                                             "|CSV-Datei (kommagetrennt) (*.CSV)|*.CSV|RTF-Datei (*.RTF)|*.RTF"
+                                             "|Excel-Tabelle (*.XLS)|*.XLS|WMF-Datei (*.WMF)|*.WMF");
+
+TEST(FileDialogFilters, ChosenEntryAndTheExtensionItGivesAName)
+{
+    int selected = 0;
+    const QStringList filters = QtNameFilters(kReportFilter, 1, selected);
+    struct Case
+    {
+        const char *name;
+        QString chosen;
+        int index;
+    };
+    const Case cases[] = {
+        {"the whole filter", filters[2], 3},
+        {"the description alone, as Qt answers hiding the details", QStringLiteral("Textdatei (*.TXT)"), 2},
+        {"a description with parentheses of its own", QStringLiteral("CSV-Datei (kommagetrennt) (*.CSV)"), 3},
+        {"the report file", QStringLiteral("Report-Datei (*.RPF)"), 1},
+        {"nothing that fits", QStringLiteral("Bilder"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QtNameFilterIndex(filters, c.chosen), c.index);
+    }
+
+    struct ExtensionCase
+    {
+        const char *name;
+        const char *filter;
+        int index;
+        const char *extension;
+    };
+    const ExtensionCase extensions[] = {
+        {"the chosen format's extension as written", "Report|*.RPF|Text|*.TXT", 2, "TXT"},
+        {"the first of several patterns", "Text|*.txt;*.asc", 1, "txt"},
+        {"any file: the default extension", "Alle Dateien|*.*", 1, "RPF"},
+        {"a wildcard extension: the default", "Sicherung|*.D?", 1, "RPF"},
+        {"an entry that does not exist: the default", "Text|*.TXT", 3, "RPF"},
+    };
+    for (const auto &c : extensions) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SaveDialogExtension(QString::fromUtf8(c.filter), c.index, QStringLiteral("RPF")),
+                  QString::fromLatin1(c.extension));
+    }
+}
+
+TEST(QtFileDialogs, TheFileTypeChosenInTheSaveDialogIsTheOneReturnedWithItsExtension)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        const char *shown; // the entry as the dialog lists it
+        const char *typed;
+        int index;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"report file", "Report-Datei (*.RPF)", "bericht", 1, "bericht.RPF"},
+        {"text", "Textdatei (*.TXT)", "bericht", 2, "bericht.TXT"},
+        {"comma-separated", "CSV-Datei (kommagetrennt) (*.CSV)", "bericht", 3, "bericht.CSV"},
+        {"rich text", "RTF-Datei (*.RTF)", "bericht", 4, "bericht.RTF"},
+        {"spreadsheet", "Excel-Tabelle (*.XLS)", "bericht", 5, "bericht.XLS"},
+        {"metafile", "WMF-Datei (*.WMF)", "bericht", 6, "bericht.WMF"},
+        {"an extension typed stays", "Textdatei (*.TXT)", "bericht.log", 2, "bericht.log"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFileDialogRequest request;
+        request.Title = QStringLiteral("Report speichern");
+        request.Filter = kReportFilter;
+        request.DefaultExt = QStringLiteral("RPF");
+        request.InitialDir = dir.path();
+        QString listed;
+        bool chosen = false;
+        WhenModal<QFileDialog>([&](QFileDialog *dialog) {
+            listed = ListedFileTypes(dialog);
+            chosen = ChooseFileType(dialog, QString::fromUtf8(c.shown));
+            TypeNameAndAccept(dialog, QString::fromUtf8(c.typed));
+        });
+        TQtFileDialogs dialogs;
+        ASSERT_TRUE(dialogs.SaveFileName(request));
+        EXPECT_TRUE(chosen) << listed.toStdString();
+        EXPECT_EQ(request.FilterIndex, c.index);
+        EXPECT_EQ(request.FileName, dir.filePath(QString::fromUtf8(c.saved)));
+    }
+}
+
+TEST(QtFileDialogs, ANameTypedBeforeTheFileTypeIsChosenTakesTheChosenExtension)
+{
+    // Qt would give the name the new type's pattern as its extension ("bericht.[tT][xX][tT]").
+    QTemporaryDir dir;
+    TFileDialogRequest request;
+    request.Filter = kReportFilter;
+    request.DefaultExt = QStringLiteral("RPF");
+    request.InitialDir = dir.path();
+    QString shownAfterChoice;
+    WhenModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("bericht.RPF"));
+        ChooseFileType(dialog, QStringLiteral("Textdatei (*.TXT)"));
+        shownAfterChoice = edit->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    TQtFileDialogs dialogs;
+    ASSERT_TRUE(dialogs.SaveFileName(request));
+    EXPECT_EQ(shownAfterChoice, QStringLiteral("bericht.TXT"));
+    EXPECT_EQ(request.FileName, dir.filePath(QStringLiteral("bericht.TXT")));
+    EXPECT_EQ(request.FilterIndex, 2);
 }
 
 } // namespace
