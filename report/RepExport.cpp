@@ -47,7 +47,7 @@ void TRepExportFilterLibrary::RemoveFilter(const TRepExportFilterClass &FilterCl
 
 QString TRepExportFilterLibrary::SaveDialogFilter() const
 {
-    QString text = QStringLiteral("Report file(*.RPF)|*.RPF");
+    QString text = QStringLiteral("Report-Datei (*.RPF)|*.RPF");
     for (const TRepExportFilterLibraryEntry &entry : FFilters)
         text += QStringLiteral("|%1 (*.%2)|*.%2").arg(entry.FilterName, entry.Extension);
     return text;

@@ -82,7 +82,7 @@ public:
     void AddFilter(const TRepExportFilterClass &FilterClass);
     // Removes the first entry with the class's filter name.
     void RemoveFilter(const TRepExportFilterClass &FilterClass);
-    // "Report file(*.RPF)|*.RPF", then "|<name> (*.<ext>)|*.<ext>" for every entry.
+    // "Report-Datei (*.RPF)|*.RPF", then "|<name> (*.<ext>)|*.<ext>" for every entry.
     QString SaveDialogFilter() const;
     // Entry i belongs to the save dialog's filter index i + 2.
     const std::vector<TRepExportFilterLibraryEntry> &Filters() const { return FFilters; }

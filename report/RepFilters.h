@@ -99,9 +99,9 @@ class TRepCommaSeparatedFilter : public TRepAbstractExportFilter
 {
 public:
     using TRepAbstractExportFilter::TRepAbstractExportFilter;
-    QString Description() const override { return QStringLiteral("Comma separated text file"); }
+    QString Description() const override { return QStringLiteral("Kommagetrennte Textdatei"); }
     QString Extension() const override { return QStringLiteral("CSV"); }
-    QString FilterName() const override { return QStringLiteral("Comma Separated"); }
+    QString FilterName() const override { return QStringLiteral("CSV-Datei (kommagetrennt)"); }
     void StorePage() override;
 };
 
@@ -115,9 +115,9 @@ public:
     static constexpr Integer MaxColumns = 65536;
 
     using TRepAbstractExportFilter::TRepAbstractExportFilter;
-    QString Description() const override { return QStringLiteral("Excel file format"); }
+    QString Description() const override { return QStringLiteral("Excel-Dateiformat"); }
     QString Extension() const override { return QStringLiteral("XLS"); }
-    QString FilterName() const override { return QStringLiteral("Excel spreadsheet"); }
+    QString FilterName() const override { return QStringLiteral("Excel-Tabelle"); }
     bool Streaming() const override { return true; }
     void CreateFile(const QString &FileName) override;
     void CloseFile() override;
@@ -151,9 +151,9 @@ public:
     using TRepExportFilter::TRepExportFilter;
     ~TRepRTFExportFilter() override;
 
-    QString Description() const override { return QStringLiteral("RTF Export filter"); }
+    QString Description() const override { return QStringLiteral("RTF-Exportfilter"); }
     QString Extension() const override { return QStringLiteral("RTF"); }
-    QString FilterName() const override { return QStringLiteral("RTF File"); }
+    QString FilterName() const override { return QStringLiteral("RTF-Datei"); }
     void Start(Integer PaperWidth, Integer PaperHeight, TFont *Font) override;
     void EndPage() override;
     void Finish() override;
@@ -189,9 +189,9 @@ class TRepWMFExportFilter : public TRepExportFilter
 {
 public:
     using TRepExportFilter::TRepExportFilter;
-    QString Description() const override { return QStringLiteral("WMF Export filter"); }
+    QString Description() const override { return QStringLiteral("WMF-Exportfilter"); }
     QString Extension() const override { return QStringLiteral("WMF"); }
-    QString FilterName() const override { return QStringLiteral("WMF File"); }
+    QString FilterName() const override { return QStringLiteral("WMF-Datei"); }
     void Start(Integer PaperWidth, Integer PaperHeight, TFont *Font) override;
     void Finish() override;
     void NewPage() override {}
@@ -210,9 +210,9 @@ class TRepAsciiExportFilter : public TRepExportFilter
 {
 public:
     using TRepExportFilter::TRepExportFilter;
-    QString Description() const override { return QStringLiteral("Text export (ASCII) filter"); }
+    QString Description() const override { return QStringLiteral("Textexport (ASCII)"); }
     QString Extension() const override { return QStringLiteral("TXT"); }
-    QString FilterName() const override { return QStringLiteral("Text file"); }
+    QString FilterName() const override { return QStringLiteral("Textdatei"); }
     void Start(Integer PaperWidth, Integer PaperHeight, TFont *Font) override;
     void EndPage() override;
     void Finish() override;

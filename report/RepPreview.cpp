@@ -501,7 +501,7 @@ void TRepStandardPreview::LoadClick(TObject *)
         return;
     TOpenDialog dialog(nullptr);
     dialog.SetTitle(QStringLiteral("Report laden"));
-    dialog.SetFilter(QStringLiteral("Report file (*.RPF)|*.RPF"));
+    dialog.SetFilter(QStringLiteral("Report-Datei (*.RPF)|*.RPF"));
     if (!dialog.Execute())
         return;
     if (!FileExists(dialog.FileName())) {

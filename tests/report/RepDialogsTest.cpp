@@ -20,7 +20,7 @@ public:
     QString Extension() const override { return QString::fromLatin1(Ext); }
 };
 
-constexpr char CsvName[] = "Comma Separated";
+constexpr char CsvName[] = "CSV-Datei (kommagetrennt)";
 constexpr char CsvExt[] = "CSV";
 constexpr char TextName[] = "Plain Text";
 constexpr char TextExt[] = "TXT";
@@ -106,13 +106,13 @@ TEST_F(RepDialogs, PrintDialogWorksOnTheGivenPrinter)
 TEST(RepExportLibrary, SaveDialogOffersTheReportFileAndEveryRegisteredFilter)
 {
     TRepExportFilterLibrary library;
-    EXPECT_EQ(library.SaveDialogFilter(), "Report file(*.RPF)|*.RPF");
+    EXPECT_EQ(library.SaveDialogFilter(), "Report-Datei (*.RPF)|*.RPF");
     const auto csv =
         TRepExportFilterClass::Of<TNamedFilter<CsvName, CsvExt>>(QStringLiteral("TRepCommaSeparatedFilter"));
     const auto text =
         TRepExportFilterClass::Of<TNamedFilter<TextName, TextExt>>(QStringLiteral("TRepAsciiExportFilter"));
     library.AddFilter(csv);
-    EXPECT_EQ(library.SaveDialogFilter(), "Report file(*.RPF)|*.RPF|Comma Separated (*.CSV)|*.CSV");
+    EXPECT_EQ(library.SaveDialogFilter(), "Report-Datei (*.RPF)|*.RPF|CSV-Datei (kommagetrennt) (*.CSV)|*.CSV");
 
     // A class that is not registered changes nothing; a class registered twice is removed once at a time.
     library.RemoveFilter(text);

@@ -652,8 +652,8 @@ TEST(RepFilterComponents, EachComponentOffersItsFilterWhileItLives)
         auto *wmf = new TRepWMFFilter(&form);
         EXPECT_EQ(library.SaveDialogFilter(),
                   before +
-                      QStringLiteral("|Text file (*.TXT)|*.TXT|Comma Separated (*.CSV)|*.CSV|RTF File (*.RTF)|*.RTF"
-                                     "|Excel spreadsheet (*.XLS)|*.XLS|WMF File (*.WMF)|*.WMF"));
+                      QStringLiteral("|Textdatei (*.TXT)|*.TXT|CSV-Datei (kommagetrennt) (*.CSV)|*.CSV|RTF-Datei (*.RTF)|*.RTF"
+                                     "|Excel-Tabelle (*.XLS)|*.XLS|WMF-Datei (*.WMF)|*.WMF"));
         // Each filter class made from the library is the one its entry names.
         const std::unique_ptr<TRepExportFilter> made =
             library.Filters()[library.Filters().size() - 4].FilterClass.Create(QStringLiteral("x.csv"));
@@ -668,7 +668,7 @@ TEST(RepFilterComponents, EachComponentOffersItsFilterWhileItLives)
                       size_t(std::count(before.begin(), before.end(), QLatin1Char('|')) / 2 + 6));
         }
         // The second component's destructor removed one of the two entries.
-        EXPECT_TRUE(library.SaveDialogFilter().endsWith(QStringLiteral("|WMF File (*.WMF)|*.WMF")));
+        EXPECT_TRUE(library.SaveDialogFilter().endsWith(QStringLiteral("|WMF-Datei (*.WMF)|*.WMF")));
     }
     EXPECT_EQ(library.SaveDialogFilter(), before);
 }

@@ -4,11 +4,14 @@
 // exporting from the preview, saving and loading through the scripted dialogs.
 #include "report/RepPreview.h"
 
+#include "platform/controls/FileDialogs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/RepExport.h"
+#include "report/RepFilters.h"
 #include "report/Report.h"
 #include "tests/platform/controls/ControlTestSupport.h"
+#include "tests/platform/controls/QtFileDialogDriver.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/report/RepPreviewFixtures.h"
 #include "tests/support/PdfInfo.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
@@ -258,7 +262,7 @@ TEST_F(StandardWindow, SaveAndLoadThroughTheDialogs)
     const TFileDialogRequest &save = kbtest::FileDialogs().Requests()[0].Request;
     EXPECT_EQ(save.Title, "Report speichern");
     EXPECT_EQ(save.DefaultExt, "RPF");
-    EXPECT_EQ(save.Filter, "Report file(*.RPF)|*.RPF");
+    EXPECT_EQ(save.Filter, "Report-Datei (*.RPF)|*.RPF");
     ASSERT_TRUE(QFile::exists(saved));
 
     // A second window loads it.
@@ -276,7 +280,7 @@ TEST_F(StandardWindow, SaveAndLoadThroughTheDialogs)
     second->LoadReport->Click();
     const TFileDialogRequest &load = kbtest::FileDialogs().Requests().back().Request;
     EXPECT_EQ(load.Title, "Report laden");
-    EXPECT_EQ(load.Filter, "Report file (*.RPF)|*.RPF");
+    EXPECT_EQ(load.Filter, "Report-Datei (*.RPF)|*.RPF");
     EXPECT_EQ(other.PageCount(), 3);
     EXPECT_EQ(second->StatusBar->Panels(1)->Text(), "Seite 1 von 3");
     EXPECT_TRUE(second->RepPreview->PreviewImage()->HasPage());
@@ -288,7 +292,7 @@ TEST_F(StandardWindow, SaveAndLoadThroughTheDialogs)
     kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, false, {}, 0, {}});
     second->SaveReport->Click();
     RepExportFilterLibrary().RemoveFilter(TRepExportFilterClass::Of<TCountingFilter>("TCountingFilter"));
-    EXPECT_EQ(kbtest::FileDialogs().Requests().back().Request.Filter, "Report file(*.RPF)|*.RPF");
+    EXPECT_EQ(kbtest::FileDialogs().Requests().back().Request.Filter, "Report-Datei (*.RPF)|*.RPF");
     second->Free();
 }
 
@@ -501,6 +505,86 @@ TEST_F(PreviewTest, ExportFromThePreviewFeedsEveryPageToTheFilterAndPutsTheRepor
     EXPECT_TRUE(lines.contains("Zeile 1"));
     EXPECT_TRUE(lines.contains("Zeile 60"));
     EXPECT_FALSE(QFile::exists(dir.filePath("halb.txt")));
+}
+
+TEST_F(PreviewTest, EachFormatChosenInTheRealSaveDialogWritesAFileOfThatFormat)
+{
+    using namespace filedialogtest;
+    ReportSetup setup(60);
+    // The five filter components, as the cash book's main window carries them.
+    TComponent components(nullptr);
+    new TRepTextFilter(&components);
+    new TRepCSVFilter(&components);
+    new TRepRTFFilter(&components);
+    new TRepExcelFilter(&components);
+    new TRepWMFFilter(&components);
+    struct Case
+    {
+        const char *name;
+        const char *shown;   // the format as the dialog lists it
+        const char *typed;   // a name without extension
+        const char *file;    // what is written
+        QByteArray begins;   // empty: the report file itself
+        QByteArray contains; // a line's text as the format writes it
+    };
+    const Case cases[] = {
+        {"report file", "Report-Datei (*.RPF)", "bericht", "bericht.RPF", {}, {}},
+        {"text", "Textdatei (*.TXT)", "text", "text.TXT", "", "Zeile 1"},
+        {"comma-separated", "CSV-Datei (kommagetrennt) (*.CSV)", "komma", "komma.CSV", "\"", "\"Zeile 1\""},
+        {"rich text", "RTF-Datei (*.RTF)", "rtf", "rtf.RTF", "{\\rtf1", "Zeile 1"},
+        {"spreadsheet: a worksheet's first record", "Excel-Tabelle (*.XLS)", "tabelle", "tabelle.XLS",
+         QByteArray("\x09\x08", 2), "Zeile 1"},
+        // The metafile filter writes one file per page beside the chosen name.
+        {"metafile: a placeable metafile per page",
+         "WMF-Datei (*.WMF)",
+         "seiten",
+         "seiten001.wmf",
+         QByteArray("\xD7\xCD\xC6\x9A", 4),
+         {}},
+    };
+    std::map<std::string, QByteArray> written;
+    std::map<std::string, bool> chosen;
+    QByteArray reportFile;
+    bool done = false;
+    const std::shared_ptr<IFileDialogService> scripted = InstallQtFileDialogs();
+    TScriptedPreview::OnPages = [&](TRepStandardPreview *form, Integer) {
+        if (form->RepPrinter()->Status() != rsFinished || done)
+            return;
+        done = true;
+        form->RepPrinter()->Save(dir.filePath("direkt.rpf"));
+        reportFile = ReadFile(dir.filePath("direkt.rpf"));
+        for (const Case &c : cases) {
+            WhenModal<QFileDialog>([&](QFileDialog *dialog) {
+                chosen[c.name] = ChooseFileType(dialog, QString::fromUtf8(c.shown));
+                dialog->setDirectory(dir.path());
+                TypeNameAndAccept(dialog, QString::fromUtf8(c.typed));
+            });
+            form->SaveReport->Click();
+            written[c.name] = ReadFile(dir.filePath(QString::fromUtf8(c.file)));
+        }
+        form->Close();
+    };
+    setup.Report->Preview();
+    Services::InstallFileDialogs(scripted);
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(reportFile.isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(chosen[c.name]) << c.shown;
+        const QByteArray &file = written[c.name];
+        if (file.isEmpty()) {
+            ADD_FAILURE() << c.file << " not written";
+            continue;
+        }
+        if (c.contains.isEmpty() && c.begins.isEmpty()) {
+            EXPECT_EQ(file, reportFile);
+            continue;
+        }
+        EXPECT_NE(file, reportFile) << "not the report file";
+        EXPECT_TRUE(file.startsWith(c.begins)) << file.left(16).toHex().toStdString();
+        EXPECT_TRUE(file.contains(c.contains)) << file.left(200).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("text.RPF")));
 }
 
 TEST_F(PreviewTest, PrintSetupFromThePreviewCancelledChangesNothing)
