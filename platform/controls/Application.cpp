@@ -176,6 +176,7 @@ void TApplication::ProcessMessages()
     // application's state belong to the GUI thread, and a worker has no messages of its own.
     if (!IsGuiThread())
         return;
+    const TControlBridge::TNestedLoop nested;
     int rounds = 0;
     while (rounds++ < 1000) {
         bool any = false;
@@ -196,6 +197,7 @@ void TApplication::HandleMessage()
 {
     if (!IsGuiThread())
         return;
+    const TControlBridge::TNestedLoop nested;
     bool any = false;
     try {
         any = ProcessQueuedMessage();

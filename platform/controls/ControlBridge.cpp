@@ -383,6 +383,18 @@ void TControlBridge::SendKeyToQt(TWinControl *Control, const TMessage &Message)
     FPassTarget = wasTarget;
 }
 
+TControlBridge::TNestedLoop::TNestedLoop() : FPassing(Instance().FPassing), FPassTarget(Instance().FPassTarget)
+{
+    Instance().FPassing = false;
+    Instance().FPassTarget = nullptr;
+}
+
+TControlBridge::TNestedLoop::~TNestedLoop()
+{
+    Instance().FPassing = FPassing;
+    Instance().FPassTarget = FPassTarget;
+}
+
 void TControlBridge::Forward(QObject *Watched, QEvent *Event)
 {
     std::unique_ptr<QEvent> copy(Event->clone());
@@ -404,10 +416,32 @@ void CancelShownHint()
         Application->CancelHint();
 }
 
+// False while the control's window is disabled: the owner of a modal window, the main window in the splash time.
+bool WindowTakesInput(const TWinControl *Control)
+{
+    return !Control->Widget() || Control->Widget()->window()->isEnabled();
+}
+
+// The modal window in front, as Windows answers a click on its disabled owner.
+void ShowInputWindow()
+{
+    TCustomForm *form = Screen ? Screen->FocusedForm() : nullptr;
+    if (!form || !form->Widget() || !form->Widget()->isVisible() || !form->Widget()->isEnabled())
+        return;
+    // The offscreen platform used by the tests has no stacking order and no activation to change.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return;
+    form->Widget()->raise();
+    form->Widget()->activateWindow();
+}
+
 } // namespace
 
 bool TControlBridge::Key(TWinControl *Control, QObject *Watched, QKeyEvent *Event)
 {
+    // A window manager may leave the keyboard with a window that takes no input (the owner of a modal window).
+    if (!WindowTakesInput(Control))
+        return true;
     CancelShownHint();
     Qt::KeyboardModifiers mods = Event->modifiers();
     LayerInput::SetKeyboardState(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier,
@@ -539,6 +573,13 @@ bool TControlBridge::Mouse(TWinControl *Control, QWidget *Widget, QMouseEvent *E
         if (Application)
             Application->CancelHint();
         return false;
+    }
+    if (!WindowTakesInput(Control)) {
+        // As on Windows, a disabled window gets no mouse messages (Qt still shows its events to the filter); a
+        // press brings the window that takes the input to the front.
+        if (Event->type() == QEvent::MouseButtonPress)
+            ShowInputWindow();
+        return true;
     }
     QPoint local = Event->position().toPoint();
     if (Control->Widget() && Widget != Control->Widget())

@@ -62,6 +62,23 @@ public:
     // Sends a key event to the widget past the bridge (the default handling of a key message sent by code).
     void SendKeyToQt(TWinControl *Control, const TMessage &Message);
 
+    // Held by the application's message processing. A message loop run from inside an event the bridge hands on
+    // to Qt (a push button's click that opens a modal window or processes messages) takes new events: they are
+    // bridged in full, not taken for copies of the event being handed on, or the new window would get no paint
+    // and no input.
+    class TNestedLoop
+    {
+    public:
+        TNestedLoop();
+        ~TNestedLoop();
+        TNestedLoop(const TNestedLoop &) = delete;
+        TNestedLoop &operator=(const TNestedLoop &) = delete;
+
+    private:
+        bool FPassing;
+        QObject *FPassTarget;
+    };
+
     // Virtual key and characters of a Qt key event, as Windows would report them.
     static Word VirtualKey(const QKeyEvent *Event);
     static QString Characters(const QKeyEvent *Event);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -24,6 +25,20 @@ Integer gFocusCount = 0;
 std::vector<TCustomForm *> gSavedFocusedForms;
 
 void EnsureApplicationInstalled();
+
+// Turns the stay-on-top flag of a shown window on or off in place (setWindowFlags would hide the window and make
+// it anew). False when the flag already was so.
+bool SetStaysOnTop(QWidget *Widget, bool Value)
+{
+    if (!Widget || Widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == Value)
+        return false;
+    Qt::WindowFlags flags = Widget->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, Value);
+    Widget->overrideWindowFlags(flags);
+    if (QWindow *window = Widget->windowHandle())
+        window->setFlags(flags);
+    return true;
+}
 
 } // namespace
 
@@ -806,16 +821,27 @@ Integer TCustomForm::ShowModal()
             EnableWindow(w, false);
             disabled.push_back(w->Handle());
         }
+    // A window that stays on top (the splash while the program starts) would cover the modal window, which has
+    // the keyboard: such windows are ordinary ones while it runs, as the class library's message boxes make them.
+    std::vector<HWND> normalized;
+    for (TWinControl *w : TopLevelWindows())
+        if (auto *form = dynamic_cast<TCustomForm *>(w); form && form != this && form->FFormStyle == fsStayOnTop &&
+                                                         form->Showing() && SetStaysOnTop(form->FWidget, false))
+            normalized.push_back(w->Handle());
     Application->ModalStarted();
     struct Restore
     {
         TCustomForm *form;
         std::vector<HWND> &disabled;
+        std::vector<HWND> &normalized;
         TCustomForm *activeWindow;
         Integer saveFocusCount;
         ~Restore()
         {
             Application->ModalFinished();
+            for (HWND h : normalized)
+                if (TWinControl *w = FindControl(h))
+                    SetStaysOnTop(w->Widget(), true);
             for (HWND h : disabled)
                 if (TWinControl *w = FindControl(h))
                     EnableWindow(w, true);
@@ -833,7 +859,7 @@ Integer TCustomForm::ShowModal()
             gFocusCount = saveFocusCount;
             form->FFormState.Exclude(fsModal);
         }
-    } restore{this, disabled, activeWindow, saveFocusCount};
+    } restore{this, disabled, normalized, activeWindow, saveFocusCount};
     Integer result = 0;
     {
         struct HideAtEnd
