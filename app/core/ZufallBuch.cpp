@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 Extended RandomBetween(Extended Min, Extended Max)
 {
@@ -195,6 +196,25 @@ bool TfrmZufallBuch::DateTextOk(TDateEdit *Edit, const QString &Name)
     }
 }
 
+bool TfrmZufallBuch::AmountOk(TCurrencyEdit *Edit, const QString &Name, bool Positive)
+{
+    const Extended value = Edit->Value();
+    QString message;
+    if (!std::isfinite(double(value)) || value > ZufallHoechstBetrag)
+        message =
+            Format(SZufallBetragZuGross, {Name, FormatFloat(QStringLiteral("#,##0.00"), double(ZufallHoechstBetrag))});
+    else if (value < 0)
+        message = Format(SZufallBetragNegativ, {Name});
+    else if (Positive && value == 0)
+        message = Format(SZufallBetragNull, {Name});
+    if (message.isEmpty())
+        return true;
+    MessageDlg(message, mtError, {mbOK}, 0);
+    if (Edit->Showing() && Edit->CanFocus())
+        Edit->SetFocus();
+    return false;
+}
+
 QStringList TfrmZufallBuch::ReadTexts(QString &Refusal)
 {
     QStringList texts;
@@ -234,6 +254,11 @@ void TfrmZufallBuch::OKBtnClick(TObject *)
 bool TfrmZufallBuch::RunGeneration()
 {
     if (FRunning || !DateTextOk(dateVon, QStringLiteral("Von")) || !DateTextOk(dateBis, QStringLiteral("Bis")))
+        return false;
+    // Amounts the booking window refuses, or that overflow, stop the run before a booking is deleted.
+    if (!AmountOk(wertMin, QStringLiteral("Wertebereich Von"), false) ||
+        !AmountOk(wertMax, QStringLiteral("Wertebereich Bis"), true) ||
+        !AmountOk(anfBestand, QStringLiteral("Anfangsbestand"), false))
         return false;
     QString refusal;
     const QStringList texts = ReadTexts(refusal);

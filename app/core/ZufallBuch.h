@@ -23,6 +23,16 @@ inline const QString SZufallLeererText =
     QStringLiteral("Ein Buchungstext ist leer. Bitte ergänzen oder löschen Sie ihn vor den Zufallsbuchungen.");
 // %s: "Von" or "Bis".
 inline const QString SZufallKeinDatum = QStringLiteral("Das Datum bei „%s“ ist kein gültiges Datum.");
+// %s: the field, "Wertebereich Von", "Wertebereich Bis" or "Anfangsbestand".
+inline const QString SZufallBetragNegativ = QStringLiteral("Der Betrag bei „%s“ darf nicht negativ sein.");
+inline const QString SZufallBetragNull = QStringLiteral("Der Betrag bei „%s“ muss größer als 0 sein.");
+// %s: the field, then the largest amount.
+inline const QString SZufallBetragZuGross =
+    QStringLiteral("Der Betrag bei „%s“ ist zu groß. Erlaubt sind höchstens %s.");
+
+// The largest amount a run takes: what the booking window's ten-character amount fields can show. Larger ones
+// would overflow the money type, in the run or in the balances the next start sums up.
+inline constexpr Extended ZufallHoechstBetrag = 9999999.99L;
 
 // A pseudo-random number from [0, Max), raised to Min when below it and cut to Max (values below Min pile up
 // at Min).
@@ -76,6 +86,8 @@ private:
     // The booking texts in the order the engine gives them, or a German message why the run cannot start.
     QStringList ReadTexts(QString &Refusal);
     bool DateTextOk(TDateEdit *Edit, const QString &Name);
+    // An amount the booking window would take: not negative (above 0 where Positive), not too large.
+    bool AmountOk(TCurrencyEdit *Edit, const QString &Name, bool Positive);
     // Deletes every booking and writes the generated ones; raises on an engine error.
     void Generate(const QStringList &Texts);
     void SetRunning(bool Value);

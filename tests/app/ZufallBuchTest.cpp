@@ -5,9 +5,11 @@
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenEing.h"
 #include "tests/app/CashBookFixture.h"
+#include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/controls/Dialogs.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
@@ -113,6 +115,29 @@ protected:
                             Fixed(f("KS_MwstBetrag")->AsFloat()), f("KS_BelegNr")->AsInteger(),
                             f("KS_Whrg")->AsString(), Fixed(f("KS_Bestand")->AsFloat())});
         return rows;
+    }
+
+    // For a test that ends the program, in its child process: the main window with the test switch on, as the
+    // settings would set it.
+    TfrmKassenEing *OpenMainWindowInTestMode()
+    {
+        Module = Book->CreateModule();
+        Testmodus = true;
+        auto *main = new TfrmKassenEing(nullptr);
+        main->Show();
+        Application->ProcessMessages();
+        if (!main->Activated())
+            main->FormActivate(main);
+        return main;
+    }
+    // No booking of the standard ones (all before 2000) is left.
+    static bool StandardBookingsReplaced()
+    {
+        TQuery count(nullptr);
+        count.SetDatabaseName(QStringLiteral("Kasse"));
+        count.SQL() << QStringLiteral("select count(*) as N from Kasse where KS_Datum < '2000-01-01'");
+        count.Open();
+        return count.FieldByName(QStringLiteral("N"))->AsInteger() == 0;
     }
 
     std::unique_ptr<TCashBook> Book = std::make_unique<TCashBook>();
@@ -260,6 +285,8 @@ TEST_F(RandomBookings, ChecksRefuseBeforeAnythingIsTouched)
         QStringList texts;
         const char *von, *bis;
         QString message;
+        // The amounts typed; nullptr keeps the window's.
+        const char *wertMin = nullptr, *wertMax = nullptr, *anfBestand = nullptr;
     };
     const QStringList four{QStringLiteral("Anfangsbestand;0;E"), QStringLiteral("Bareinnahme;16;E"),
                            QStringLiteral("Porto;0;A"), QStringLiteral("Zinsen;0;E")};
@@ -273,12 +300,35 @@ TEST_F(RandomBookings, ChecksRefuseBeforeAnythingIsTouched)
          SZufallLeererText},
         {"a mistyped start", four, "31.02.26", "02.02.26", Format(SZufallKeinDatum, {QStringLiteral("Von")})},
         {"a mistyped end", four, "30.01.26", "00.13.26", Format(SZufallKeinDatum, {QStringLiteral("Bis")})},
+        // Amounts the booking window refuses, or that overflow the money type (before: bookings of -50, or a
+        // generic floating-point message after every booking was deleted).
+        {"a negative range", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragNegativ, {QStringLiteral("Wertebereich Von")}), "-100", "-50"},
+        {"a negative end of the range", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragNegativ, {QStringLiteral("Wertebereich Bis")}), "0", "-50"},
+        {"an end of the range of 0", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragNull, {QStringLiteral("Wertebereich Bis")}), "0", "0"},
+        {"an end of the range of 10^15", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Bis"), QStringLiteral("9.999.999,99")}), "1",
+         "1000000000000000"},
+        {"a start of the range just above the largest amount", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Von"), QStringLiteral("9.999.999,99")}), "10000000",
+         "10000000"},
+        {"a negative opening balance", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragNegativ, {QStringLiteral("Anfangsbestand")}), nullptr, nullptr, "-200"},
+        {"an opening balance of 10^15", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragZuGross, {QStringLiteral("Anfangsbestand"), QStringLiteral("9.999.999,99")}), nullptr,
+         nullptr, "1000000000000000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Renew();
         AddTexts(c.texts);
         Start(c.von, c.bis);
+        for (auto [edit, text] : {std::pair{Window->wertMin, c.wertMin}, std::pair{Window->wertMax, c.wertMax},
+                                  std::pair{Window->anfBestand, c.anfBestand}})
+            if (text)
+                edit->SetText(QString::fromLatin1(text));
         const std::vector<TRow> before = Rows();
         kbtest::Dialogs().ExpectMessageDlg(c.message, mtError, {mbOK}, mrOk);
         EXPECT_FALSE(Window->RunGeneration());
@@ -335,6 +385,22 @@ TEST_F(RandomBookings, WhileRunningTheWindowCannotBeLeftOrStartedAgain)
     EXPECT_EQ(Rows().size(), 2u);
 }
 
+TEST_F(RandomBookings, TheLargestAmountsAreTaken)
+{
+    // The edges of the checks: 0 at the start of the range and the largest amount at both ends and as the opening
+    // balance, which the booking window's amount fields show.
+    AddFourTexts();
+    Start("30.01.26", "30.01.26");
+    Window->wertMin->SetText(QStringLiteral("0"));
+    Window->wertMax->SetText(QStringLiteral("9999999,99"));
+    Window->anfBestand->SetText(QStringLiteral("9999999,99"));
+    kbtest::RandomSource().Queue({0, 0});
+    ASSERT_TRUE(Window->RunGeneration());
+    const std::vector<TRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].In, Fixed(9999999.99));
+}
+
 TEST_F(RandomBookings, WindowAsShown)
 {
     AddFourTexts();
@@ -357,14 +423,7 @@ TEST_F(RandomBookings, TheRunEndsTheProgramFromTheMainWindowsMenu)
     AddFourTexts();
     EXPECT_EXIT(
         {
-            Module = Book->CreateModule();
-            // As the settings' test switch would set it.
-            Testmodus = true;
-            auto *main = new TfrmKassenEing(nullptr);
-            main->Show();
-            Application->ProcessMessages();
-            if (!main->Activated())
-                main->FormActivate(main);
+            TfrmKassenEing *main = OpenMainWindowInTestMode();
             if (!main->Zufallsbuchungen1->Visible())
                 std::_Exit(4);
             kbtest::Dialogs().ExpectMessageBox(SZufallAbgeschlossen, Application->Title(), MB_OK, IDOK);
@@ -380,12 +439,49 @@ TEST_F(RandomBookings, TheRunEndsTheProgramFromTheMainWindowsMenu)
             // A loop that was not told to end would run this and end the process with another code.
             QTimer::singleShot(0, [] { std::_Exit(6); });
             Application->Run();
-            TQuery count(nullptr);
-            count.SetDatabaseName(QStringLiteral("Kasse"));
-            count.SQL() << QStringLiteral("select count(*) as N from Kasse where KS_Datum < '2000-01-01'");
-            count.Open();
-            const bool replaced = count.FieldByName(QStringLiteral("N"))->AsInteger() == 0;
-            std::_Exit(replaced && kbtest::Dialogs().PendingCount() == 0 ? 0 : 3);
+            std::_Exit(StandardBookingsReplaced() && kbtest::Dialogs().PendingCount() == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RandomBookings, AfterAClickOnOKTheClosingMessageTakesTheUsersEnter)
+{
+    // Before: with OK clicked by the mouse, the closing message box showed black, took no key and no click, and the
+    // program had to be killed. Here the real message box is answered with Enter as a user does.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddFourTexts();
+    EXPECT_EXIT(
+        {
+            TfrmKassenEing *main = OpenMainWindowInTestMode();
+            InstallFormMessageDialogs();
+            QTimer::singleShot(0, [main] {
+                auto *window = dynamic_cast<TfrmZufallBuch *>(Screen->ActiveForm());
+                if (!window)
+                    std::_Exit(5);
+                window->dateVon->SetText(QStringLiteral("30.01.26"));
+                window->dateBis->SetText(QStringLiteral("31.01.26"));
+                // Each round of the event loop looks for the message box; Enter is typed once, and a box still
+                // showing a hundred rounds later took no key.
+                auto *answer = new QTimer;
+                auto *rounds = new int(-1);
+                QObject::connect(answer, &QTimer::timeout, [rounds, window, main] {
+                    TCustomForm *box = Screen->ActiveForm();
+                    if (!box || box == window || box == main)
+                        return;
+                    if (*rounds < 0) {
+                        *rounds = 0;
+                        controltest::TypeKey(box, Qt::Key_Return);
+                    } else if (++*rounds > 100) {
+                        std::_Exit(7);
+                    }
+                });
+                answer->start(0);
+                controltest::ClickAt(window->OKBtn->Widget(), QPoint(10, 10));
+            });
+            main->Zufallsbuchungen1->Click();
+            QTimer::singleShot(0, [] { std::_Exit(6); });
+            Application->Run();
+            std::_Exit(StandardBookingsReplaced() ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }
