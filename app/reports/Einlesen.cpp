@@ -11,6 +11,7 @@
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +60,9 @@ void TfrmSicherungEinlesen::FormCreate(TObject *)
 {
     const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
     QString dir = ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString());
+    // Before the first backup: the user's documents, where the backup window proposes it too.
     if (dir.isEmpty())
-        dir = DataModule2->ApplicationDirectory();
+        dir = DocumentsDirectory();
     edtSicherungsPfad->SetText(ExcludeTrailingPathDelimiter(dir));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,8 +88,10 @@ void TfrmExport::FormCreate(TObject *)
                                                             : ExtractFileDir(Application->ExeName()));
     const TIniFile ini(SettingsFile());
     // Through the text, not FileName: a stored name the file-name check refuses must not keep the window shut.
+    // The first export goes to the user's documents: the program's own folder is gone after a rebuild and cannot
+    // be written when the program is installed.
     edtExportDateiName->SetText(ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Export"),
-                                               ProgrammPfad + QStringLiteral("Tresoria.csv")));
+                                               QDir(DocumentsDirectory()).filePath(QStringLiteral("Tresoria.csv"))));
 }
 
 QString TfrmExport::ExportFileOf(const QString &Name) const

@@ -11,6 +11,7 @@
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,8 +109,26 @@ TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
 
 void TfrmSichern::FormCreate(TObject *)
 {
-    edtSicherungsPfad->SetText(IncludeTrailingPathDelimiter(DataModule2->ApplicationDirectory()) +
+    edtSicherungsPfad->SetText(IncludeTrailingPathDelimiter(BackupBaseDirectory()) +
                                FormatDateTime(QStringLiteral("ddmmyyyy"), Date()));
+}
+
+QString TfrmSichern::BackupBaseDirectory()
+{
+    // Each backup gets a folder of the day, beside the last backup (the user's choice of place: a stick, a share),
+    // else in the user's documents; never in the program's own folder, which a rebuild deletes and an installed
+    // program cannot write.
+    const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
+    const QString last = ExcludeTrailingPathDelimiter(
+        ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString()).trimmed());
+    if (!last.isEmpty() && QDir::isAbsolutePath(last)) {
+        const QString parent = QFileInfo(last).absolutePath();
+        // A backup made beside the program before the documents folder was proposed does not count as a choice.
+        const QString program = QDir::cleanPath(QFileInfo(DataModule2->ApplicationDirectory()).absoluteFilePath());
+        if (parent != last && parent != program && DirectoryExists(parent))
+            return parent;
+    }
+    return DocumentsDirectory();
 }
 
 bool TfrmSichern::VerzeichnisAnlegbar(const QString &Dir)

@@ -26,6 +26,8 @@ public:
     TSpeedItem *btnSichern = nullptr;
 
     void FormCreate(TObject *Sender);
+    // Where the day's backup folder is proposed: beside the last backup, else in the user's documents.
+    static QString BackupBaseDirectory();
     void btnSichernClick(TObject *Sender);
     void btnAbbruchClick(TObject *Sender);
     void FormKeyDown(TObject *Sender, Word &Key, TShiftState Shift);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -257,13 +258,44 @@ int MessageBox(const QString &text, const QString &caption, int flags)
     return Services::MessageDialogs().MessageBox(text, caption, flags);
 }
 
+namespace {
+
+// The folder of the file last chosen in a file dialog of this run.
+QString &LastDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A dialog given no folder of its own starts where the user chose last in this run, else in the documents folder,
+// as the system's dialogs do; never in the working directory, which is the program's own when it is started
+// from there.
+void ProposeFolder(TFileDialogRequest &request)
+{
+    if (!request.InitialDir.isEmpty() || QFileInfo(request.FileName).isAbsolute())
+        return;
+    const QString last = LastDialogFolder();
+    request.InitialDir = !last.isEmpty() && QFileInfo(last).isDir() ? last : DocumentsDirectory();
+}
+
+bool KeepFolder(const TFileDialogRequest &request, bool chosen)
+{
+    if (chosen && !request.FileName.isEmpty())
+        LastDialogFolder() = QFileInfo(request.FileName).absolutePath();
+    return chosen;
+}
+
+} // namespace
+
 bool OpenFileNameDialog(TFileDialogRequest &request)
 {
-    return Services::FileDialogs().OpenFileName(request);
+    ProposeFolder(request);
+    return KeepFolder(request, Services::FileDialogs().OpenFileName(request));
 }
 bool SaveFileNameDialog(TFileDialogRequest &request)
 {
-    return Services::FileDialogs().SaveFileName(request);
+    ProposeFolder(request);
+    return KeepFolder(request, Services::FileDialogs().SaveFileName(request));
 }
 bool BrowseForFolderDialog(TFolderDialogRequest &request)
 {

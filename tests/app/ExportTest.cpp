@@ -9,6 +9,7 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,8 @@ TEST_F(Export, TheNameIsTheEditsTextWithoutItsQuotes)
 TEST_F(Export, TheWindowShowsTheLastNameOrTheDefault)
 {
     Open();
-    EXPECT_EQ(Window->edtExportDateiName->Text(), Out(QStringLiteral("Tresoria.csv")));
+    EXPECT_EQ(Window->edtExportDateiName->Text(), QDir(DocumentsDirectory()).filePath(QStringLiteral("Tresoria.csv")))
+        << "the user's documents, not the program's folder";
     EXPECT_EQ(Window->Caption(), QStringLiteral("Daten exportieren ins CSV-Format"));
     EXPECT_EQ(Window->ClientWidth(), 460);
     EXPECT_EQ(Window->ClientHeight(), 179);
