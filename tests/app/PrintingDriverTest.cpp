@@ -1,12 +1,15 @@
 // "D&ruck" of the main window driven as the user drives it: the report selection answered, the preview shown while the
 // report is generated in its thread and closed again, the query closed and the report window gone.
 #include "tests/app/ReportMonthsFixture.h"
+#include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "app/reports/KabuDr.h"
 #include "app/reports/KassenbRep.h"
+
+#include "controls/SpeedBar.h"
 
 #include "platform/db/Query.h"
 #include "platform/printers/Printers.h"
@@ -133,6 +136,31 @@ TEST_F(PrintingDriver, TheCashBookSheetsOfTheChosenMonthInThePreviewPrintedAndEx
     const QByteArray text = exported.readAll();
     EXPECT_EQ(text.count("\"Blatt:\""), 3) << "one header a page";
     EXPECT_TRUE(text.contains("\"M\xE4rz 2002\"")) << "in Windows-1252";
+}
+
+TEST_F(PrintingDriver, WhileThePreviewShowsTheMainWindowTakesNoClick)
+{
+    // Before: a second "D&ruck" reached the main window and failed on the report window of the first.
+    Choose(2001, 7);
+    bool secondSelection = false;
+    Druck([](TfrmKabuDr *dialog) { dialog->btnVorsch->ClickButton(); },
+          [&](TRepStandardPreview *preview) {
+              QTimer::singleShot(0, [&] {
+                  if (auto *dialog = dynamic_cast<TfrmKabuDr *>(Screen->ActiveForm())) {
+                      secondSelection = true;
+                      dialog->btnAbbruch->ClickButton();
+                  }
+              });
+              // The mouse on the main window's "D&ruck", as the user clicks it.
+              TSpeedbarButton *button = Window->btnDruck->Button();
+              TWinControl *bar = button->Parent();
+              controltest::ClickAt(bar->Widget(), bar->ClientToWidget(Point(button->Left() + 10, button->Top() + 10)));
+              Application->ProcessMessages();
+              EXPECT_EQ(Screen->ActiveForm(), preview);
+          });
+    EXPECT_TRUE(PreviewSeen);
+    EXPECT_FALSE(secondSelection);
+    ExpectEverythingClosed();
 }
 
 TEST_F(PrintingDriver, EachChoiceRunsItsReportAndCancelRunsNone)

@@ -15,12 +15,15 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,26 @@ TEST_F(StartupTest, CancellingTheOpeningBalanceEndsTheStart)
     EXPECT_EQ(ReadStored().Count, 0);
 }
 
+TEST_F(StartupTest, TheSplashStepsBackWhileTheOpeningBalanceIsAskedFor)
+{
+    // Under a window manager a window that stays on top covers the opening-balance window, which has the keyboard.
+    const auto splashOnTop = [] {
+        return frmSplashScreen && frmSplashScreen->Widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    MakeStartup();
+    std::optional<bool> onTopWhileAsking, onTopAfter;
+    QTimer::singleShot(0, [&] { onTopWhileAsking = splashOnTop(); });
+    AnswerOpeningBalance("1000", "EURO", Qt::Key_Return);
+    Startup->WaitForSplash = [&] {
+        if (!onTopAfter)
+            onTopAfter = splashOnTop();
+        kbtest::Clock().Advance(1000);
+    };
+    ASSERT_TRUE(Startup->Start());
+    EXPECT_EQ(onTopWhileAsking, false);
+    EXPECT_EQ(onTopAfter, true) << "over the disabled main window again until the splash time is over";
+}
+
 TEST_F(StartupTest, WithBookingsTheMainWindowIsUsableAtTheSplashTimersFirstTick)
 {
     Book.AddStandardBookings();
@@ -168,6 +191,22 @@ TEST(StartupWithoutTables, AMissingTableShowsTheMessageAndEndsTheProgram)
     startup.WaitForSplash = [] { ADD_FAILURE() << "no wait for the splash"; };
     EXPECT_FALSE(startup.Start());
     EXPECT_EQ(startup.ExitCode(), ExitNoDatabase);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_EQ(frmSplashScreen, nullptr);
+}
+
+// A second start on the table folder of a running cash book ends before its main window, naming the folder.
+TEST(StartupWithoutTables, ASecondStartOnTheSameFolderEndsTheProgram)
+{
+    TCashBook book;
+    TFolderLock runningProgram;
+    ASSERT_EQ(runningProgram.Acquire(book.TableDir()), TFolderLock::TResult::Locked);
+    kbtest::Dialogs().ExpectMessageDlg(SKassenbuchBereitsGeoeffnet.arg(QDir::toNativeSeparators(book.TableDir())),
+                                       mtError, {mbOK}, mrOk);
+    TStartup startup(book.AppDir());
+    startup.WaitForSplash = [] { ADD_FAILURE() << "no wait for the splash"; };
+    EXPECT_FALSE(startup.Start());
+    EXPECT_EQ(startup.ExitCode(), ExitFolderInUse);
     EXPECT_EQ(startup.MainWindow(), nullptr);
     EXPECT_EQ(frmSplashScreen, nullptr);
 }
