@@ -5,6 +5,8 @@
 #include "platform/controls/WindowSystem.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QFileInfo>
+
 QString NormalizeFileName(const QString &S)
 {
     if (FileExists(S))
@@ -274,6 +276,9 @@ void TDirectoryEdit::ButtonClick()
     // The root stands in for the drive root the dialog starts at when there is nothing better.
     if (temp.isEmpty())
         temp = FInitialDir.isEmpty() ? QStringLiteral("/") : FInitialDir;
+    // A folder still to be made (the backup's folder of the day) opens the dialog in the nearest one that exists.
+    while (!temp.isEmpty() && !DirectoryExists(temp) && QFileInfo(temp).absolutePath() != temp)
+        temp = QFileInfo(temp).absolutePath();
     if (!DirectoryExists(temp))
         temp = QStringLiteral("/");
     if (FDialogKind == dkWin32)

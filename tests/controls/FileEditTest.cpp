@@ -345,6 +345,8 @@ TEST_F(FileEdits, TheDirectoryButtonStartsAtTheRootOrAppends)
         {"empty text: the initial folder", dkVCL, false, QString(), Dir.path(), Dir.path(), Path("Ordner")},
         {"a folder that does not exist: the root", dkWin32, false, QStringLiteral("/gibt/es/nicht"), QString(),
          QStringLiteral("/"), Path("Ordner")},
+        {"a folder still to be made: the nearest one that exists", dkWin32, false, Path("Sicherung/13122026"),
+         QString(), Dir.path(), Path("Ordner")},
         {"a second folder is appended", dkWin32, true, Dir.path(), QString(), Dir.path(),
          Dir.path() + u';' + Path("Ordner")},
     };
