@@ -11,6 +11,7 @@
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/RecordingDevice.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -409,21 +410,8 @@ TEST(Metafile, GoldenPage)
         c.IntersectClipRect(Rect(0, 0, 32, 48));
         DrawTexts(c, 1);
     });
-    const QString bytesPath = kbtest::FixturePath(QStringLiteral("emf/page.emf"));
-    const QString textPath = kbtest::FixturePath(QStringLiteral("emf/page.txt"));
-    const QByteArray bytes = page.SaveToBytes();
-    const QString text = page.Records().join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
-        QDir().mkpath(kbtest::FixturePath(QStringLiteral("emf")));
-        QFile b(bytesPath);
-        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-        b.write(bytes);
-        QFile t(textPath);
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write(text.toUtf8());
-    }
-    EXPECT_EQ(QString::fromUtf8(ReadFile(textPath)).toStdString(), text.toStdString());
-    EXPECT_TRUE(ReadFile(bytesPath) == bytes);
+    kbtest::ExpectGoldenLines(QStringLiteral("emf/page.txt"), page.Records());
+    kbtest::ExpectGoldenBytes(QStringLiteral("emf/page.emf"), page.SaveToBytes());
 }
 
 TEST(Metafile, OnePixelFillsStayVisibleWhenPlayedSmaller)

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/rtl/Windows1252.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -143,13 +144,7 @@ TEST(WindowsMetafile, TheTestPageAsRecordsOfTheOlderFormat)
     for (Word shape : {0x041B, 0x0418, 0x0324, 0x0F43, 0x061D})
         EXPECT_GE(counts[shape], 1) << std::hex << shape;
 
-    const QString golden = kbtest::FixturePath(QStringLiteral("emf/page.wmf"));
-    if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    EXPECT_TRUE(ReadFixture(QStringLiteral("emf/page.wmf")) == bytes);
+    kbtest::ExpectGoldenBytes(QStringLiteral("emf/page.wmf"), bytes);
     EXPECT_TRUE(WindowsMetafileBytes(TMetafile()).isEmpty());
 }
 
