@@ -114,6 +114,19 @@ void ResetTestEnvironment()
     InstallFileFaults({});
 }
 
+QString MissingFontsMessage(const QStringList &Installed)
+{
+    QStringList missing;
+    for (const char *family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+        if (!Installed.contains(QLatin1String(family)))
+            missing << QLatin1String(family);
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("The tests measure text in fonts that are not installed: %1. Install the package "
+                          "fonts-liberation2 (scripts/setup does).")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
 void InstallTestEnvironment()
 {
     ResetTestEnvironment();

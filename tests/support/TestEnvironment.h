@@ -6,6 +6,7 @@
 #include "tests/support/TestServices.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 
@@ -33,5 +34,10 @@ QString FixturePath(const QString &relativePath);
 
 // Puts settings and services back as they are at the start of every test.
 void ResetTestEnvironment();
+
+// Text goldens hold coordinates measured in the Liberation fonts, the metric twins of the fonts the windows and
+// reports name. Empty when the families among Installed include them all; else a message that names the missing
+// fonts and the package that brings them. Under a fallback font the suite would fail all over, or pass by chance.
+QString MissingFontsMessage(const QStringList &Installed);
 
 } // namespace kbtest

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/TestEnvironment.h"
@@ -24,6 +26,11 @@ int main(int argc, char **argv)
     qputenv("TMPDIR", tempDir.path().toLocal8Bit());
 
     QApplication app(argc, argv);
+    // Stops at once, before any test: without these fonts the text goldens fail for a reason no test names.
+    if (const QString missing = kbtest::MissingFontsMessage(QFontDatabase::families()); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     kbtest::InstallTestEnvironment();
     return RUN_ALL_TESTS();

@@ -1,9 +1,11 @@
 // Text output compared by recorded calls: placement, context colours and modes, DrawText's layout.
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/RecordingDevice.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <thread>
@@ -64,6 +66,13 @@ TEST(CanvasText, WindowsFontNamesMeasureLikeTheirMetricTwins)
     EXPECT_EQ(MapFontFamily(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(MapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(MapFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+    // The twins are really there: a fallback font would measure "Arial" and "Liberation Sans" alike too.
+    for (const char *name : {"Arial", "Times New Roman", "Courier New"}) {
+        TFontData data;
+        data.Name = QLatin1String(name);
+        data.Height = -13;
+        EXPECT_EQ(QFontInfo(MakeQFont(data)).family(), MapFontFamily(data.Name)) << name;
+    }
 
     TFontData arial;
     arial.Name = QStringLiteral("Arial");
@@ -88,6 +97,38 @@ TEST(CanvasText, WindowsFontNamesMeasureLikeTheirMetricTwins)
     for (Integer a : advances)
         sum += a;
     EXPECT_EQ(sum, FontTextExtent(arial, text).cx);
+}
+
+// Without the twins the whole suite stops before its first test, naming what to install.
+TEST(CanvasText, MissingTwinFontsAreNamedWithTheirPackage)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList installed;
+        QStringList named;
+    };
+    const QStringList all = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Mono"),
+                             QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif")};
+    const Case cases[] = {
+        {"all there", all, {}},
+        {"only a fallback font",
+         {QStringLiteral("DejaVu Sans")},
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Mono")}},
+        {"the fixed-pitch one missing",
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif")},
+         {QStringLiteral("Liberation Mono")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = kbtest::MissingFontsMessage(c.installed);
+        EXPECT_EQ(message.isEmpty(), c.named.isEmpty());
+        if (c.named.isEmpty())
+            continue;
+        EXPECT_TRUE(message.contains(QStringLiteral("fonts-liberation2"))) << message.toStdString();
+        for (const QString &family : all)
+            EXPECT_EQ(message.contains(family), c.named.contains(family)) << family.toStdString();
+    }
 }
 
 TEST(CanvasText, TextOutPassesPositionFontAlignmentAndContextColours)
