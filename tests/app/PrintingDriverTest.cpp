@@ -54,7 +54,7 @@ protected:
             choose(dialog);
         });
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [=] {
+        QObject::connect(poll, &QTimer::timeout, [=, this] {
             auto *preview = dynamic_cast<TRepStandardPreview *>(Screen->ActiveForm());
             if (!preview || !preview->RepPrinter())
                 return;

@@ -184,8 +184,9 @@ TEST_F(WindowFrame, QtsStandardWindowsGetTheSameClientEdge)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(controls[i]->ClientWidth(), 90 - 4);
         // A scroll area's contents are the client area: positions of the layer's messages are Qt's positions.
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(controls[i]->Widget()))
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(controls[i]->Widget())) {
             EXPECT_EQ(area->viewport()->geometry(), controls[i]->ClientToWidget(controls[i]->GetClientRect()));
+        }
         ExpectFrame(OnScreen(controls[i]), kClientEdge);
         // Sized afterwards, the frame is drawn again at the new edges.
         controls[i]->SetBounds(10, 10 + 70 * Integer(i), 110, 64);
