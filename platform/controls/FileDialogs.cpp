@@ -128,6 +128,7 @@ bool runFileDialog(TFileDialogRequest &request, QFileDialog::AcceptMode mode)
         dialog.setHistory(request.History);
     dialog.AddHelpButton(request.HelpContext);
     // Qt's dialogs have no "open read-only" box, so there is nothing to hide for HideReadOnly.
+    const TNormalizedTopMosts normalized;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.Files = dialog.selectedFiles();
@@ -215,6 +216,7 @@ bool TQtFileDialogs::BrowseForFolder(TFolderDialogRequest &request)
     if (!request.ShellBrowser && !request.AllowCreate)
         dialog.setOption(QFileDialog::ReadOnly);
     dialog.AddHelpButton(request.HelpContext);
+    const TNormalizedTopMosts normalized;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.Directory = ExcludeTrailingPathDelimiter(dialog.selectedFiles().first());

@@ -821,27 +821,17 @@ Integer TCustomForm::ShowModal()
             EnableWindow(w, false);
             disabled.push_back(w->Handle());
         }
-    // A window that stays on top (the splash while the program starts) would cover the modal window, which has
-    // the keyboard: such windows are ordinary ones while it runs, as the class library's message boxes make them.
-    std::vector<HWND> normalized;
-    for (TWinControl *w : TopLevelWindows())
-        if (auto *form = dynamic_cast<TCustomForm *>(w); form && form != this && form->FFormStyle == fsStayOnTop &&
-                                                         form->Showing() && SetStaysOnTop(form->FWidget, false))
-            normalized.push_back(w->Handle());
+    const TNormalizedTopMosts normalized(this);
     Application->ModalStarted();
     struct Restore
     {
         TCustomForm *form;
         std::vector<HWND> &disabled;
-        std::vector<HWND> &normalized;
         TCustomForm *activeWindow;
         Integer saveFocusCount;
         ~Restore()
         {
             Application->ModalFinished();
-            for (HWND h : normalized)
-                if (TWinControl *w = FindControl(h))
-                    SetStaysOnTop(w->Widget(), true);
             for (HWND h : disabled)
                 if (TWinControl *w = FindControl(h))
                     EnableWindow(w, true);
@@ -859,7 +849,7 @@ Integer TCustomForm::ShowModal()
             gFocusCount = saveFocusCount;
             form->FFormState.Exclude(fsModal);
         }
-    } restore{this, disabled, normalized, activeWindow, saveFocusCount};
+    } restore{this, disabled, activeWindow, saveFocusCount};
     Integer result = 0;
     {
         struct HideAtEnd
@@ -887,6 +877,21 @@ Integer TCustomForm::ShowModal()
             restore.activeWindow = nullptr;
     }
     return result;
+}
+
+TNormalizedTopMosts::TNormalizedTopMosts(const TCustomForm *Except)
+{
+    for (TWinControl *w : TopLevelWindows())
+        if (auto *form = dynamic_cast<TCustomForm *>(w); form && form != Except && form->FormStyle() == fsStayOnTop &&
+                                                         form->Showing() && SetStaysOnTop(form->Widget(), false))
+            FNormalized.push_back(w->Handle());
+}
+
+TNormalizedTopMosts::~TNormalizedTopMosts()
+{
+    for (HWND h : FNormalized)
+        if (TWinControl *w = FindControl(h))
+            SetStaysOnTop(w->Widget(), true);
 }
 
 void TCustomForm::QtCloseRequested()

@@ -209,6 +209,21 @@ public:
     explicit TForm(TComponent *AOwner) : TCustomForm(AOwner) {}
 };
 
+// While it lives, the shown windows that stay on top (the splash, a report's progress window) but Except are
+// ordinary ones, so that the modal window or system dialog opened now, which has the keyboard, is not covered by
+// them; they stay on top again when it ends. Modal forms and the file, folder and print dialogs hold one.
+class TNormalizedTopMosts
+{
+public:
+    explicit TNormalizedTopMosts(const TCustomForm *Except = nullptr);
+    ~TNormalizedTopMosts();
+    TNormalizedTopMosts(const TNormalizedTopMosts &) = delete;
+    TNormalizedTopMosts &operator=(const TNormalizedTopMosts &) = delete;
+
+private:
+    std::vector<HWND> FNormalized;
+};
+
 // ---- Hints ----
 
 struct THintInfo

@@ -2,6 +2,8 @@
 // printers of the layer's list, and the glue that fills a request from a printer and writes the choice back.
 #include "platform/printers/Printers.h"
 
+#include "platform/controls/Forms.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPrintDialog>
@@ -47,6 +49,7 @@ private:
         dialog.setWindowTitle(setup ? QStringLiteral("Druckereinrichtung") : QStringLiteral("Drucken"));
         if (request.MaxPage > 0)
             dialog.setMinMax(std::max(1, request.MinPage), request.MaxPage);
+        const TNormalizedTopMosts normalized;
         if (dialog.exec() != QDialog::Accepted)
             return false;
 

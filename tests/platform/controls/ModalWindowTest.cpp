@@ -1,17 +1,21 @@
 // Modal windows with real input events: the owner of a modal window takes no clicks or keys, a modal window opened
 // from a push button's click is painted and takes input, and a window that stays on top steps back while a modal
-// window runs.
+// window or a file dialog runs.
+#include "platform/controls/FileDialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace controltest;
 
@@ -224,6 +228,29 @@ TEST_F(ModalWindow, AWindowThatStaysOnTopStepsBackWhileItRuns)
     log << QStringLiteral("after modal: %1").arg(int(StaysOnTop(splash)));
     EXPECT_EQ(log, (QStringList{"modal: 0", "inner: 0", "after inner: 0", "after modal: 1"}));
     EXPECT_TRUE(splash->Visible()) << "stepping back does not hide the window";
+}
+
+TEST_F(ModalWindow, AWindowThatStaysOnTopStepsBackWhileAFileDialogRuns)
+{
+    // As a report's progress window does while the PDF's file name is asked for.
+    TForm *progress = Track(NewForm(10));
+    progress->SetFormStyle(fsStayOnTop);
+    progress->Show();
+    Application->ProcessMessages();
+    std::optional<bool> whileAsking;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            whileAsking = StaysOnTop(progress);
+            dialog->reject();
+        }
+    });
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Drucken in PDF-Datei");
+    request.InitialDir = QDir::tempPath();
+    TQtFileDialogs dialogs;
+    EXPECT_FALSE(dialogs.SaveFileName(request));
+    EXPECT_EQ(whileAsking, false);
+    EXPECT_TRUE(StaysOnTop(progress));
 }
 
 } // namespace
