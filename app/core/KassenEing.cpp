@@ -238,6 +238,7 @@ void TfrmKassenEing::CreateComponents()
     lcbBuText->OnExit = [this](TObject *s) { lcbBuTextExit(s); };
     lcbBuText->OnCloseUp = [this](TObject *s) { lcbBuTextCloseUp(s); };
     lcbBuText->OnKeyUp = [this](TObject *s, Word &key, TShiftState shift) { lcbBuTextKeyUp(s, key, shift); };
+    HookBuchTextTab();
 
     lblEingang = NewLabel(Panel3, this, "lblEingang", "Eingang:", 10, 58);
     DBEingang =

@@ -121,6 +121,8 @@ public:
     void lcbBuTextCloseUp(TObject *Sender);
     void lcbBuTextExit(TObject *Sender);
     void lcbBuTextKeyUp(TObject *Sender, Word &Key, TShiftState Shift);
+    // Lets the text rule see Tab before the focus moves on (bound by the window's construction).
+    void HookBuchTextTab();
 
     // ---- Entry, change and deletion ----
     void EnableInput();

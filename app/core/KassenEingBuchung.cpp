@@ -149,6 +149,23 @@ void TfrmKassenEing::lcbBuTextKeyUp(TObject *Sender, Word &Key, TShiftState)
     lcbBuText->SetSelLength(int(completed.size()));
 }
 
+void TfrmKassenEing::HookBuchTextTab()
+{
+    // The field Tab reaches depends on the text's side. A text completed for a moment to a known one leaves its
+    // side behind while the user types on ("Privateinlage" after "Porto"); the rule for the text as it stands
+    // runs before Tab picks the next field, not only once the focus has left for a field it had disabled.
+    TWndMethod previous = lcbBuText->WindowProc;
+    lcbBuText->WindowProc = TWndMethod(
+        [this, previous](TMessage &Message) {
+            if (Message.Msg == CN_KEYDOWN && Message.WParam == VK_TAB && FTextGeaendert) {
+                lcbBuTextWechsel(lcbBuText);
+                FTextGeaendert = false;
+            }
+            previous(Message);
+        },
+        this);
+}
+
 // ---- Input state ----
 
 void TfrmKassenEing::EnableInput()
@@ -202,6 +219,7 @@ void TfrmKassenEing::btnNeuClick0(TObject *)
         if (!IsEditing(dm->dsKasse))
             return;
     }
+    // The day box selects its text when it gets the focus, so the day typed replaces the one shown.
     if (KSTag->CanFocus())
         KSTag->SetFocus();
 }
