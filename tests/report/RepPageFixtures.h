@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
 #include "report/RepPrntr.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -55,21 +56,10 @@ inline std::unique_ptr<TMetafile> TestPage(int number, int scattered = 0)
     return page;
 }
 
-// Compares with tests/fixtures/<name>; KB_UPDATE_GOLDEN=1 writes the file instead (only in a commit that says
-// why the bytes changed).
+// Compares with tests/fixtures/<name>.
 inline void ExpectGolden(const QByteArray &bytes, const QString &name)
 {
-    const QString path = kbtest::FixturePath(name);
-    if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return;
-    }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_TRUE(in.readAll() == bytes) << "bytes differ from " << path.toStdString();
+    kbtest::ExpectGoldenBytes(name, bytes);
 }
 
 // With KB_SCREENSHOT_DIR set, each stored page of the printer object is written as <Name>-<page>.png to look at.
