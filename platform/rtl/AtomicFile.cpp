@@ -4,14 +4,61 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileReplace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr qsizetype DeviceBlockSize = 64 * 1024;
+
+// The process that wrote a temporary file of Target, read from its name (".<name>.<pid>-<n>.kbtmp", see
+// TemporaryNameFor); 0 when the file is not one of Target's.
+qint64 WriterOf(const QString &fileName, const QString &targetName)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.([0-9]{1,10})-[0-9]+\\.kbtmp$").arg(QRegularExpression::escape(targetName)));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch() || !IsTemporaryName(fileName))
+        return 0;
+    const qint64 pid = match.captured(1).toLongLong();
+    return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+bool ProcessAlive(qint64 pid)
+{
+    // EPERM: the process exists but belongs to someone else.
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
+void RemoveOrphanedTemporaries(const QString &Target)
+{
+    const QFileInfo target(Target);
+    const QString targetName = target.fileName();
+    if (targetName.isEmpty())
+        return;
+    const QDir dir = target.absoluteDir();
+    // No name filter: a target's name may hold the filter's wildcard characters.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const qint64 pid = WriterOf(name, targetName);
+        if (pid == 0 || pid == QCoreApplication::applicationPid() || ProcessAlive(pid))
+            continue;
+        // A leftover that cannot be removed stays; it does not stop the writing.
+        RemoveFileIfExists(dir.filePath(name));
+    }
+}
 
 TAtomicFile::TAtomicFile(const QString &fileName) : FFileName(fileName) {}
 
@@ -28,6 +75,7 @@ bool TAtomicFile::Open()
         FError = FileErrorText(ENOENT);
         return false;
     }
+    RemoveOrphanedTemporaries(FFileName);
     FTemporary = TemporaryNameFor(target.absolutePath(), FFileName);
     if (const int fault = InjectedFileFault(TFileOperation::Create, FTemporary)) {
         FError = FileErrorText(fault);
@@ -100,4 +148,76 @@ void TAtomicFile::Fail(int code)
     FError = FileErrorText(code);
     Cancel();
     throw EInOutError(SFileWriteError.arg(FFileName, FError));
+}
+
+// ---- TAtomicFileDevice ----
+
+TAtomicFileDevice::TAtomicFileDevice(const QString &fileName) : FFile(fileName) {}
+
+TAtomicFileDevice::~TAtomicFileDevice()
+{
+    Cancel();
+}
+
+bool TAtomicFileDevice::Open()
+{
+    FFailed = false;
+    FCancelled = false;
+    FPending.clear();
+    if (!FFile.Open()) {
+        FReason = FFile.ErrorString();
+        return false;
+    }
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 TAtomicFileDevice::writeData(const char *data, qint64 size)
+{
+    if (FCancelled)
+        return size;
+    if (FFailed)
+        return -1;
+    FPending.append(data, qsizetype(size));
+    if (FPending.size() >= DeviceBlockSize && !Flush())
+        return -1;
+    return size;
+}
+
+bool TAtomicFileDevice::Flush()
+{
+    if (FFailed)
+        return false;
+    try {
+        FFile.Write(FPending);
+    } catch (const EInOutError &) {
+        // The atomic file has removed its temporary file already.
+        FFailed = true;
+        FReason = FFile.ErrorString();
+        setErrorString(FReason);
+    }
+    FPending.clear();
+    return !FFailed;
+}
+
+void TAtomicFileDevice::Commit()
+{
+    if (FCancelled || !isOpen())
+        throw EInOutError(SFileWriteError.arg(FileName(), FileErrorText(EBADF)));
+    if (!FPending.isEmpty())
+        Flush();
+    if (FFailed) {
+        Cancel();
+        throw EInOutError(SFileWriteError.arg(FileName(), FReason));
+    }
+    QIODevice::close();
+    FFile.Commit();
+}
+
+void TAtomicFileDevice::Cancel()
+{
+    FCancelled = true;
+    FPending.clear();
+    FFile.Cancel();
+    if (isOpen())
+        QIODevice::close();
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Windows1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -145,6 +147,47 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         InstallFileFaults({});
         EXPECT_EQ(Contents(), QByteArray("alt\r"));
         EXPECT_EQ(Entries(), QStringList{QStringLiteral("Tresoria.csv")});
+    }
+}
+
+TEST_F(AtomicFileTest, WritingATargetRemovesTheLeftoversOfItsKilledWriters)
+{
+    // A writer killed before its rename leaves its temporary file; the pid in the name tells whether it still
+    // runs. No process has the largest pid but one (pids stay far below it); the system's first one always runs.
+    const QString dead = QString::number(INT_MAX - 1);
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a dead writer's file", QStringLiteral(".Tresoria.csv.%1-1.kbtmp").arg(dead), true},
+        {"another file of the same dead writer", QStringLiteral(".Tresoria.csv.%1-7.kbtmp").arg(dead), true},
+        {"a live writer's file", QStringLiteral(".Tresoria.csv.1-1.kbtmp"), false},
+        {"this process's own file", QStringLiteral(".Tresoria.csv.%1-999.kbtmp").arg(own), false},
+        {"a dead writer's file of another target", QStringLiteral(".Tresoria.csv.bak.%1-1.kbtmp").arg(dead), false},
+        {"a dead writer's file of a target in another folder",
+         QStringLiteral("Unterordner/.Tresoria.csv.%1-1.kbtmp").arg(dead), false},
+        {"a visible file named like a leftover", QStringLiteral("Tresoria.csv.%1-1.kbtmp").arg(dead), false},
+        {"a number no pid can be", QStringLiteral(".Tresoria.csv.99999999999-1.kbtmp"), false},
+        {"more after the extension", QStringLiteral(".Tresoria.csv.%1-1.kbtmp.alt").arg(dead), false},
+    };
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Unterordner")));
+    for (const Case &c : cases) {
+        QFile leftover(Dir.filePath(c.file));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << c.name;
+        leftover.write("halb");
+    }
+    TAtomicFile file(Target());
+    ASSERT_TRUE(file.Open());
+    file.Write("neu\r");
+    file.Commit();
+    EXPECT_EQ(Contents(), QByteArray("neu\r"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFile::exists(Dir.filePath(c.file)), !c.removed);
     }
 }
 
