@@ -3,15 +3,14 @@
 #include "platform/printers/Printers.h"
 
 #include "platform/graphics/RasterDevice.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ErrorTexts.h"
-#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -48,6 +47,11 @@ Integer Pixels(double value)
 
 struct TPrinter::Job
 {
+    // A PDF goes through a file device of ours: the PDF writer neither checks its writes nor tells a failed one,
+    // so without it a full disk would put a truncated document in place of the old one.
+    std::unique_ptr<TAtomicFileDevice> File;
+    std::unique_ptr<QPdfWriter> Pdf;
+    // Last, so that it is ended before the writer and the file go.
     QPainter Painter;
 };
 
@@ -335,24 +339,28 @@ void TPrinter::BeginDoc()
     QPrinter &p = *FPrinter;
     ApplyDeviceMode(p);
     p.setDocName(FTitle);
-    p.setCreator(QStringLiteral("Orvia Kontoria Kassenbuch"));
-    // The PDF is written under a temporary name beside the file and takes the file's name only when it is
-    // complete: a job that fails or is aborted leaves an old file of that name as it was.
-    const QString jobFile = file.isEmpty() ? QString() : TemporaryNameFor(QFileInfo(file).absolutePath(), file);
+    const QString creator = QStringLiteral("Orvia Kontoria Kassenbuch");
+    p.setCreator(creator);
+    auto job = std::make_unique<Job>();
+    QPaintDevice *device = &p;
     if (!file.isEmpty()) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(jobFile);
+        // The PDF is written under a temporary name beside the file and takes the file's name only when it is
+        // complete: a job that fails or is aborted leaves an old file of that name as it was.
+        job->File = std::make_unique<TAtomicFileDevice>(file);
+        if (!job->File->Open())
+            throw EPrinter(SFCreateError.arg(file));
+        job->Pdf = std::make_unique<QPdfWriter>(job->File.get());
+        job->Pdf->setResolution(p.resolution());
+        job->Pdf->setPageLayout(p.pageLayout());
+        job->Pdf->setTitle(FTitle);
+        job->Pdf->setCreator(creator);
+        device = job->Pdf.get();
     } else if (FHasSystemPrinters) {
         p.setOutputFormat(QPrinter::NativeFormat);
     }
-    FJob = std::make_unique<Job>();
-    if ((!file.isEmpty() && InjectedFileFault(TFileOperation::Create, jobFile)) || !FJob->Painter.begin(&p)) {
-        FJob.reset();
-        RemoveFileIfExists(jobFile);
+    if (!job->Painter.begin(device))
         throw EPrinter(file.isEmpty() ? SPrinterCannotPrint.arg(DeviceName()) : SFCreateError.arg(file));
-    }
-    FJobFileName = jobFile;
-    FJobTarget = file;
+    FJob = std::move(job);
     FPrinting = true;
     FPageNumber = 1;
     const QRectF printable = p.pageRect(QPrinter::DevicePixel);
@@ -364,55 +372,61 @@ void TPrinter::NewPage()
 {
     if (!FPrinting)
         throw EPrinter(SNotPrinting);
-    FPrinter->newPage();
+    // A PDF that can no longer be written stops here rather than after the last page.
+    if (FJob->File && FJob->File->Failed()) {
+        const QString message = SFileWriteError.arg(FJob->File->FileName(), FJob->File->Reason());
+        Abort();
+        throw EInOutError(message);
+    }
+    if (FJob->Pdf)
+        FJob->Pdf->newPage();
+    else
+        FPrinter->newPage();
     // A fresh page starts from a fresh device context, as after StartPage.
     const TSize size = FCanvas.Device()->Size();
     FCanvas.SetDevice(std::make_unique<TRasterDevice>(&FJob->Painter, size, Integer(FPrinter->resolution())));
     ++FPageNumber;
 }
 
-void TPrinter::EndPainting()
+std::unique_ptr<TPrinter::Job> TPrinter::EndPainting(bool &Ended)
 {
     FCanvas.ReleaseDevice();
-    if (FJob)
-        FJob->Painter.end();
-    FJob.reset();
+    std::unique_ptr<Job> job = std::move(FJob);
+    Ended = !job || job->Painter.end();
     FPrinting = false;
     FPageNumber = 0;
+    return job;
 }
 
 void TPrinter::EndDoc()
 {
     if (!FPrinting)
         throw EPrinter(SNotPrinting);
-    EndPainting();
-    const QString jobFile = std::exchange(FJobFileName, QString());
-    const QString target = std::exchange(FJobTarget, QString());
-    if (jobFile.isEmpty())
+    bool ended = false;
+    const std::unique_ptr<Job> job = EndPainting(ended);
+    if (!job || !job->File)
         return;
-    // The new file keeps the permissions of the one it replaces.
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(jobFile, QFile::permissions(target));
-    // The finished PDF reaches the disk before it takes the old one's place: after a crash the folder holds the
-    // old document or the whole new one.
-    QString error;
-    if (!SyncFile(jobFile, &error) || !ReplaceFile(jobFile, target, &error)) {
-        RemoveFileIfExists(jobFile);
-        throw EInOutError(SFileWriteError.arg(target, error));
+    // The PDF writer ends the document with its last writes; a document it could not end is no document.
+    if (!ended && !job->File->Failed()) {
+        job->File->Cancel();
+        throw EInOutError(SFileWriteError.arg(job->File->FileName(), SReasonIoError));
     }
+    // The finished PDF reaches the disk before it takes the old one's place (the new file keeps the old one's
+    // permissions): after a crash the folder holds the old document or the whole new one.
+    job->File->Commit();
 }
 
 void TPrinter::Abort()
 {
     if (!FPrinting)
         return;
-    FPrinter->abort();
-    EndPainting();
-    // A half-written PDF is no document.
-    if (!FJobFileName.isEmpty())
-        RemoveFileIfExists(FJobFileName);
-    FJobFileName.clear();
-    FJobTarget.clear();
+    // A half-written PDF is no document: what the writer still writes is dropped with it.
+    if (FJob && FJob->File)
+        FJob->File->Cancel();
+    else
+        FPrinter->abort();
+    bool ended = false;
+    EndPainting(ended);
     FAborted = true;
 }
 

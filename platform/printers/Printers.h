@@ -107,8 +107,9 @@ public:
     void SetOutputFileName(const QString &Value) { FOutputFileName = Value; }
     const QString &OutputFileName() const { return FOutputFileName; }
 
-    // A PDF is written beside its file under a temporary name; EndDoc gives it the file's name (EInOutError when
-    // it cannot), so that an old file of that name stays until the new one is complete.
+    // A PDF is written beside its file under a temporary name; EndDoc gives it the file's name, so that an old
+    // file of that name stays until the new one is complete. A PDF that cannot be written whole (a full disk)
+    // raises EInOutError naming the file and the reason, at the next page or at EndDoc, and leaves no file.
     void BeginDoc();
     void NewPage();
     void EndDoc();
@@ -131,7 +132,9 @@ private:
     void LoadPrinterList();
     void MakeDevice();
     void ApplyDeviceMode(QPrinter &printer) const;
-    void EndPainting();
+    struct Job;
+    // Ends the painting and hands back the job; Ended false when the painter could not finish the document.
+    std::unique_ptr<Job> EndPainting(bool &Ended);
 
     QStringList FPrinters;
     bool FHasSystemPrinters = false;
@@ -139,10 +142,7 @@ private:
     TDeviceMode FDeviceMode;
     QString FTitle;
     QString FOutputFileName;
-    QString FJobFileName; // the PDF being written, under its temporary name
-    QString FJobTarget;   // the file it becomes when the job ends
     std::unique_ptr<QPrinter> FPrinter;
-    struct Job;
     std::unique_ptr<Job> FJob;
     TCanvas FCanvas;
     bool FPrinting = false;

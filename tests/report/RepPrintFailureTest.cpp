@@ -56,6 +56,13 @@ TEST_F(PrintFailureTest, AFailedPrintIsToldAndPutsTheReportBackFromThePreviewAnd
              });
          },
          SFileWriteError.arg(replaced, FileErrorText(ENOSPC))},
+        {"the disk is full while the PDF is written", QStringLiteral("bericht.pdf"), true,
+         [](ReportSetup &) {
+             InstallFileFaults([](TFileOperation operation, const QString &path) {
+                 return operation == TFileOperation::Write && IsTemporaryName(path) ? ENOSPC : 0;
+             });
+         },
+         SFileWriteError.arg(replaced, FileErrorText(ENOSPC))},
         {"the finished PDF cannot be written to the disk", QStringLiteral("bericht.pdf"), true,
          [](ReportSetup &) {
              InstallFileFaults([](TFileOperation operation, const QString &path) {

@@ -2,16 +2,25 @@
 // settings, jobs into PDF files read back with poppler, and the dialogs working on a printer.
 #include "platform/printers/Printers.h"
 
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
 
 namespace {
 
@@ -162,6 +171,109 @@ TEST_F(PrinterTest, CancellingTheFileDialogCancelsTheJobAndAbortRemovesTheFile)
     EXPECT_FALSE(printer.Aborted());
     EXPECT_EQ(kbtest::ReadPdfInfo(chosen).Pages, 1);
     EXPECT_TRUE(printer.OutputFileName().isEmpty()) << "the file is for one job only";
+}
+
+// Noise does not compress: drawn on a page it puts its whole size into the PDF at once.
+std::unique_ptr<TBitmap> NoiseBitmap(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            state = state * 1103515245u + 12345u;
+            image.setPixel(x, y, state >> 8);
+        }
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromImage(image);
+    return bitmap;
+}
+
+TEST_F(PrinterTest, APdfThatCannotBeWrittenWholeKeepsTheOldFileAndSaysWhy)
+{
+    // The PDF writer tells no failed write itself; the disk fills up at a chosen write of the job's file.
+    struct Case
+    {
+        const char *name;
+        int writesBeforeFault;
+        int errorCode;
+        const char *raisedBy; // where the job learns it: at the next page, or when the document ends
+    };
+    const Case cases[] = {
+        {"the disk is full from the first page on", 0, ENOSPC, "NewPage"},
+        {"the disk fills up while the document ends", 1, ENOSPC, "EndDoc"},
+        {"the disk fails while the document ends", 1, EIO, "EndDoc"},
+    };
+    const std::unique_ptr<TBitmap> noise = NoiseBitmap(500);
+    const QString target = dir.filePath(QStringLiteral("bericht.pdf"));
+    const QByteArray oldBytes("%PDF-1.4 das alte Kassenbuch");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(oldBytes);
+        }
+        int writes = 0;
+        InstallFileFaults([&](TFileOperation operation, const QString &path) {
+            return operation == TFileOperation::Write && IsTemporaryName(path) && writes++ >= c.writesBeforeFault
+                       ? c.errorCode
+                       : 0;
+        });
+        TPrinter printer;
+        printer.SetOutputFileName(target);
+        QString raisedBy, message;
+        try {
+            raisedBy = QStringLiteral("BeginDoc");
+            printer.BeginDoc();
+            printer.Canvas()->StretchDraw(TRect{0, 0, 4000, 4000}, noise.get());
+            raisedBy = QStringLiteral("NewPage");
+            printer.NewPage();
+            printer.Canvas()->TextOut(1200, 1200, QStringLiteral("Seite 2"));
+            raisedBy = QStringLiteral("EndDoc");
+            printer.EndDoc();
+            raisedBy = QStringLiteral("nowhere");
+        } catch (const EInOutError &e) {
+            message = e.Message();
+        }
+        InstallFileFaults({});
+        EXPECT_EQ(raisedBy, QString::fromLatin1(c.raisedBy));
+        EXPECT_EQ(message, SFileWriteError.arg(target, FileErrorText(c.errorCode)));
+        EXPECT_FALSE(printer.Printing());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bericht.pdf")})
+            << "no partial file is left, under any name";
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), oldBytes);
+
+        // The same job on a disk with room replaces the old file with a whole document.
+        printer.SetOutputFileName(target);
+        printer.BeginDoc();
+        printer.Canvas()->StretchDraw(TRect{0, 0, 4000, 4000}, noise.get());
+        printer.NewPage();
+        printer.EndDoc();
+        EXPECT_EQ(kbtest::ReadPdfInfo(target).Pages, 2);
+    }
+}
+
+TEST_F(PrinterTest, APrintRemovesWhatKilledPrintsOfItsFileLeftBehind)
+{
+    // Names as a print of another process leaves them when it is killed. No process has the largest pid but
+    // one (pids stay far below it); the first process of the system is always alive.
+    const QString dead = QStringLiteral(".bericht.pdf.%1-1.kbtmp").arg(INT_MAX - 1);
+    const QString alive = QStringLiteral(".bericht.pdf.1-1.kbtmp");
+    const QString otherFile = QStringLiteral(".anderer.pdf.%1-1.kbtmp").arg(INT_MAX - 1);
+    for (const QString &name : {dead, alive, otherFile}) {
+        QFile leftover(dir.filePath(name));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("%PDF-1.4 halb");
+    }
+    TPrinter printer;
+    printer.SetOutputFileName(dir.filePath(QStringLiteral("bericht.pdf")));
+    printer.BeginDoc();
+    printer.EndDoc();
+    QStringList expected{alive, otherFile, QStringLiteral("bericht.pdf")};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST_F(PrinterTest, PrintDialogsWorkOnThePrinter)
