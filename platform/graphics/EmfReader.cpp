@@ -291,6 +291,12 @@ void Validate(const RecordView &r, ValidationState &state)
     }
 }
 
+// A sum of record fields pinned to what 32 bits hold, rather than wrapped into a far-away coordinate.
+Integer ClampToInteger(Int64 v)
+{
+    return Integer(std::clamp<Int64>(v, -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
 } // namespace
 
 namespace emf {
@@ -429,7 +435,7 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
         cbBits = r.U32(60);
         usage = r.U32(64);
         b.Rop = r.U32(68);
-        b.Dest = {dest.X, dest.Y, Integer(Int64(dest.X) + r.I32(72)), Integer(Int64(dest.Y) + r.I32(76))};
+        b.Dest = {dest.X, dest.Y, ClampToInteger(Int64(dest.X) + r.I32(72)), ClampToInteger(Int64(dest.Y) + r.I32(76))};
     } else {
         const TPoint dest = r.Point(24);
         const TSize size = r.Size2(32);
@@ -443,7 +449,7 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
         cbBmi = r.U32(88);
         offBits = r.U32(92);
         cbBits = r.U32(96);
-        b.Dest = {dest.X, dest.Y, Integer(Int64(dest.X) + size.cx), Integer(Int64(dest.Y) + size.cy)};
+        b.Dest = {dest.X, dest.Y, ClampToInteger(Int64(dest.X) + size.cx), ClampToInteger(Int64(dest.Y) + size.cy)};
         if (cbBmi == 0)
             return b; // a pattern fill, no source
     }
@@ -457,8 +463,8 @@ TEmfBitmapRecord ReadBitmap(const RecordView &r, bool decode)
         // The source rectangle in top-down rows; a bottom-up bitmap counts its source rows from the bottom.
         const Int64 top =
             (!dib.TopDown() && r.Type() == EMR_STRETCHDIBITS) ? Int64(dib.Height()) - ySrc - cySrc : Int64(ySrc);
-        auto clampInt = [](Int64 v) { return Integer(std::clamp<Int64>(v, -0x7FFFFFFF, 0x7FFFFFFF)); };
-        b.Source = {clampInt(xSrc), clampInt(top), clampInt(Int64(xSrc) + cxSrc), clampInt(top + cySrc)};
+        b.Source = {ClampToInteger(xSrc), ClampToInteger(top), ClampToInteger(Int64(xSrc) + cxSrc),
+                    ClampToInteger(top + cySrc)};
         if (decode)
             b.Image = dib.Decode(bits);
         else
@@ -516,6 +522,15 @@ TEmfDocument TEmfDocument::Parse(const QByteArray &bytes)
     auto plausible = [](const TSize &s) { return s.cx > 0 && s.cy > 0 && s.cx <= 1000000 && s.cy <= 1000000; };
     if (!plausible(hd.Reference.Pixels) || !plausible(hd.Reference.Millimeters))
         Fail(SMetafileDeviceInvalid);
+    // A picture's size is the extent of its frame, or of its inclusive bounds when the frame is empty: extents
+    // that no 32-bit number holds are no picture (a damaged page would overflow every size taken from them).
+    const auto extentFits = [](Integer from, Integer to, Integer inclusive) {
+        const Int64 extent = Int64(to) - from + inclusive;
+        return extent >= -Int64(0x7FFFFFFF) && extent <= Int64(0x7FFFFFFF);
+    };
+    if (!extentFits(hd.Frame.Left, hd.Frame.Right, 0) || !extentFits(hd.Frame.Top, hd.Frame.Bottom, 0) ||
+        !extentFits(hd.Bounds.Left, hd.Bounds.Right, 1) || !extentFits(hd.Bounds.Top, hd.Bounds.Bottom, 1))
+        Fail(SMetafileExtentInvalid);
     if (descriptionChars != 0) {
         if (descriptionOffset < HeaderBaseSize || !Inside(headerSize, descriptionOffset, quint64(descriptionChars) * 2))
             Fail(SMetafileDescriptionOutside);

@@ -7,24 +7,32 @@
 #include "platform/graphics/EmfPlayer.h"
 #include "platform/rtl/ErrorTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr Integer HundredthsPerInch = 2540;
 
-// Rounds halves away from zero, as MulDiv does.
-Integer ScaleRounded(Integer value, Integer numerator, Integer denominator)
+// Rounds halves away from zero, as MulDiv does. Value may be a 33-bit extent; the result is pinned to 32 bits.
+Integer ScaleRounded(Int64 value, Integer numerator, Integer denominator)
 {
     if (denominator == 0)
         return 0;
-    Int64 product = Int64(value) * numerator;
+    Int64 product = value * numerator;
     Int64 d = denominator;
     if (d < 0) {
         product = -product;
         d = -d;
     }
-    return Integer(product >= 0 ? (product + d / 2) / d : -((-product + d / 2) / d));
+    const Int64 result = product >= 0 ? (product + d / 2) / d : -((-product + d / 2) / d);
+    return Integer(std::clamp<Int64>(result, -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+// Right minus left of a picture's rectangle, in 64 bits: the fields come from files.
+Int64 Extent(Integer from, Integer to)
+{
+    return Int64(to) - from;
 }
 
 TEmfReference ReferenceOf(HDC device)
@@ -120,14 +128,17 @@ void TMetafile::SetDocument(std::shared_ptr<const TEmfDocument> document)
 {
     FDocument = std::move(document);
     const TEmfHeader &h = FDocument->Header();
-    FMMWidth = h.Frame.Right - h.Frame.Left;
-    FMMHeight = h.Frame.Bottom - h.Frame.Top;
-    if (FMMWidth <= 0 || FMMHeight <= 0) {
+    const Int64 width = Extent(h.Frame.Left, h.Frame.Right);
+    const Int64 height = Extent(h.Frame.Top, h.Frame.Bottom);
+    if (width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF) {
+        FMMWidth = Integer(width);
+        FMMHeight = Integer(height);
+    } else {
         // A picture without a frame measures its drawn bounds.
-        FMMWidth =
-            ScaleRounded(h.Bounds.Right - h.Bounds.Left + 1, h.Reference.Millimeters.cx * 100, h.Reference.Pixels.cx);
-        FMMHeight =
-            ScaleRounded(h.Bounds.Bottom - h.Bounds.Top + 1, h.Reference.Millimeters.cy * 100, h.Reference.Pixels.cy);
+        FMMWidth = ScaleRounded(Extent(h.Bounds.Left, h.Bounds.Right) + 1, h.Reference.Millimeters.cx * 100,
+                                h.Reference.Pixels.cx);
+        FMMHeight = ScaleRounded(Extent(h.Bounds.Top, h.Bounds.Bottom) + 1, h.Reference.Millimeters.cy * 100,
+                                 h.Reference.Pixels.cy);
     }
     Changed();
 }

@@ -101,6 +101,7 @@ inline const QString SMetafileHeaderSizeInvalid = QStringLiteral("Die Kopfgröß
 inline const QString SMetafileBeyondEnd = QStringLiteral("Die Metadatei hat %1 Bytes hinter ihrem Ende");
 inline const QString SMetafileCountsInvalid = QStringLiteral("Die Zähler im Kopf der Metadatei sind ungültig");
 inline const QString SMetafileDeviceInvalid = QStringLiteral("Das Referenzgerät der Metadatei ist ungültig");
+inline const QString SMetafileExtentInvalid = QStringLiteral("Rahmen oder Umriss der Metadatei sind zu groß");
 inline const QString SMetafileDescriptionOutside =
     QStringLiteral("Die Beschreibung der Metadatei liegt außerhalb ihres Kopfes");
 inline const QString SMetafileAfterEnd = QStringLiteral("Die Metadatei hat Einträge hinter ihrem Endeintrag");

@@ -345,6 +345,8 @@ TEST(RepPageList, DamagedFilesAreRejectedWithTheReportError)
              PutInt32At(b, RepFileHeaderSize + 4, next - 20);
          },
          false},
+        {"a page's frame from the lowest 32-bit number", false,
+         [](QByteArray &b) { b[RepFileHeaderSize + 8 + 28 + 3] = char(0x80); }, false},
         {"compressed bytes that are no metafile", true,
          [](QByteArray &b) { b[RepFileHeaderSize + 8 + 4] = char(b[RepFileHeaderSize + 8 + 4] ^ 0x55); }, false},
     };

@@ -232,6 +232,23 @@ TEST(EmfReader, RejectsDamagedFiles)
         {"not an enhanced metafile", [](QByteArray &b) { Put32(b, 40, 0x12345678); }, "Keine erweiterte Metadatei"},
         {"reference device without a size", [](QByteArray &b) { Put32(b, 72, 0); },
          "Referenzgerät der Metadatei ist ungültig"},
+        // The picture's size is right minus left: these would overflow 32 bits when the picture is measured.
+        {"frame from the lowest 32-bit number", [](QByteArray &b) { Put32(b, 24, 0x80000000u); },
+         "Rahmen oder Umriss der Metadatei sind zu groß"},
+        {"frame reaching the highest from below zero",
+         [](QByteArray &b) {
+             Put32(b, 28, Cardinal(-1));
+             Put32(b, 36, 0x7FFFFFFFu);
+         },
+         "Rahmen oder Umriss der Metadatei sind zu groß"},
+        {"empty frame over bounds as wide as 32 bits go",
+         [](QByteArray &b) {
+             Put32(b, 24, 0);
+             Put32(b, 32, 0);
+             Put32(b, 8, 0);
+             Put32(b, 16, 0x7FFFFFFFu);
+         },
+         "Rahmen oder Umriss der Metadatei sind zu groß"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
