@@ -398,17 +398,19 @@ void TRepPrinter::Save(const QString &FileName)
 
 void TRepPrinter::Load(const QString &FileName)
 {
-    if (FStatus != rsReady)
-        Cleanup();
+    // The file is read, and its first page too, before the pages held so far are let go: a refused file leaves
+    // the report the preview shows as it was.
     auto list = std::make_unique<TRepPageList>();
     list->LoadFromFile(FileName);
+    const std::unique_ptr<TMetafile> page = list->GetPage(1);
+    if (FStatus != rsReady)
+        Cleanup();
     FPageList = std::move(list);
     FPageCount = FPageList->PageCount();
     UseScreenFactors();
-    if (FPageCount > 0) {
+    if (page) {
         // The paper is recognised in 4-mm steps; a later table entry of the same size wins (A4 ends as
         // A4Small, Letter as LetterSmall).
-        const std::unique_ptr<TMetafile> page = FPageList->GetPage(1);
         const auto w = Integer(Extended(page->Width()) / FXFactor * 0.025L);
         const auto h = Integer(Extended(page->Height()) / FXFactor * 0.025L);
         for (auto size = std::size_t(TRepPaperSize::Letter); size <= std::size_t(TRepPaperSize::ESheet); ++size) {

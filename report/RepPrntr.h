@@ -247,6 +247,8 @@ public:
     // Prints the stored pages (or asks the master to run the report again to the printer).
     void Print();
     void Save(const QString &FileName);
+    // Takes the pages of a report file. A file that cannot be read, or whose first page is damaged, raises and
+    // leaves the pages held so far, the state and the paper as they were.
     void Load(const QString &FileName);
     void ExportToFilter(TRepExportFilter *Filter);
     void PrintSetup();

@@ -288,7 +288,7 @@ void TRepPageList::LoadFromFile(const QString &FileName)
                 record = next;
             }
             if (record.Next != FStream->Size())
-                Damaged(QStringLiteral("bytes follow the last page"));
+                Damaged(QStringLiteral("hinter der letzten Seite folgen weitere Bytes"));
         }
         FStream->SetPosition(RepFileHeaderSize);
     } catch (...) {

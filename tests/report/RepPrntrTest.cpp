@@ -327,3 +327,59 @@ TEST_F(RepPrinterTest, LoadingAReportFileRecognisesItsPaper)
     EXPECT_FALSE(printer.Loaded());
     EXPECT_EQ(printer.GetPage(1), nullptr);
 }
+
+TEST_F(RepPrinterTest, ARefusedReportFileLeavesThePagesTheyHad)
+{
+    // The printer holds a landscape run of three pages, as the preview shows them, when a file is loaded.
+    TRepPrinter source;
+    RunPages(source, 2);
+    const QString good = dir.filePath(QStringLiteral("gut.rpf"));
+    source.Save(good);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // none: the file is not there
+    };
+    QByteArray overflowingFrame = goodBytes;
+    overflowingFrame[RepFileHeaderSize + 8 + 28 + 3] = char(0x80); // page 1's frame top: the lowest 32-bit number
+    const Case cases[] = {
+        {"no report file", QByteArray(200, 'x')},
+        {"the first page's frame is out of range", overflowingFrame},
+        {"the file is not there", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRepPrinter printer;
+        printer.SetOrientation(poLandscape);
+        RunPages(printer, 3);
+        QList<QByteArray> pages;
+        for (Integer page = 1; page <= 3; ++page)
+            pages << printer.GetPage(page)->SaveToBytes();
+
+        const QString path = dir.filePath(QStringLiteral("abgelehnt.rpf"));
+        QFile::remove(path);
+        if (!c.bytes.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        EXPECT_THROW(printer.Load(path), Exception);
+        EXPECT_EQ(printer.Status(), rsFinished);
+        EXPECT_FALSE(printer.Loaded());
+        EXPECT_EQ(printer.Orientation(), poLandscape);
+        ASSERT_EQ(printer.PageCount(), 3);
+        for (Integer page = 1; page <= 3; ++page) {
+            const std::unique_ptr<TMetafile> metafile = printer.GetPage(page);
+            ASSERT_TRUE(metafile) << page;
+            EXPECT_EQ(metafile->SaveToBytes(), pages.at(page - 1)) << page;
+        }
+        // A sound file is taken afterwards.
+        printer.Load(good);
+        EXPECT_EQ(printer.PageCount(), 2);
+        EXPECT_TRUE(printer.Loaded());
+    }
+}
