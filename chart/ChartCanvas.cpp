@@ -2,6 +2,7 @@
 #include "chart/ChartCanvas.h"
 
 #include "platform/controls/Controls.h"
+#include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,16 @@ TColor ApplyDark(TColor Color, Byte Quantity)
     const Integer rgb = ColorToRGB(Color);
     auto darker = [Quantity](Byte channel) { return Byte(channel > Quantity ? channel - Quantity : 0); };
     return RGB(darker(GetRValue(rgb)), darker(GetGValue(rgb)), darker(GetBValue(rgb)));
+}
+
+Integer PanelFontSize(const TFont &Font)
+{
+    return -MulDiv(Font.Height(), 72, ScreenPixelsPerInch);
+}
+
+Integer PanelFontHeight(Integer Size)
+{
+    return -MulDiv(Size, ScreenPixelsPerInch, 72);
 }
 
 // ---- flat canvas ----

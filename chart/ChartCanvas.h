@@ -129,6 +129,11 @@ void SwapInteger(Integer &A, Integer &B);
 void SwapPoint(TPoint &A, TPoint &B);
 // The colour as RGB with every channel lowered by Quantity, and 0 where it is not greater than Quantity.
 TColor ApplyDark(TColor Color, Byte Quantity);
+// A chart draws in the panel's pixels on every device (a printer page maps them onto the page): a font's size in
+// points is the one the screen shows, whatever resolution the device's font reports, and a size in points
+// becomes a height in those pixels.
+Integer PanelFontSize(const TFont &Font);
+Integer PanelFontHeight(Integer Size);
 
 // ---- the canvas ----
 

@@ -221,11 +221,13 @@ Integer TChartCanvas3D::ZoomedFontHeight() const
 {
     if (!FZoomText || FZoomFactor == 1.0)
         return 0;
-    const Integer size = FFont->Size();
+    // In the screen's points, not the device's: at 1200 dpi a font of 8 pixels is half a point, rounds up to 1
+    // and comes back as 17 pixels, twice as large before the page's mapping scales it again.
+    const Integer size = PanelFontSize(*FFont);
     const Integer zoomed = std::max<Integer>(1, Rounded((long double)size * FZoomFactor));
     if (zoomed == size)
         return 0;
-    return -MulDiv(zoomed, FFont->PixelsPerInch(), 72);
+    return PanelFontHeight(zoomed);
 }
 
 void TChartCanvas3D::TextOut3D(Integer X, Integer Y, Integer Z, const QString &Text)

@@ -97,8 +97,9 @@ void TChartSeries::DrawMarks()
             continue;
         FParentChart->SetCanvasFont(FMarks->Font());
         if (FParentChart->View3D() && FParentChart->View3DOptions().ZoomText()) {
-            const Integer zoomed = Integer(Round(FMarks->Font().Size() * FParentChart->View3DOptions().Zoom() * 0.01));
-            canvas.Font()->SetSize(std::max(1, zoomed));
+            const Integer zoomed =
+                Integer(Round(PanelFontSize(FMarks->Font()) * FParentChart->View3DOptions().Zoom() * 0.01));
+            canvas.Font()->SetHeight(PanelFontHeight(std::max(1, zoomed)));
         }
         Integer lines = 0;
         Integer w = MultiLineTextWidth(FParentChart, text, lines) + canvas.TextWidth(QStringLiteral("W"));

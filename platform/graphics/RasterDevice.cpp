@@ -111,6 +111,73 @@ QRect ToQRect(const TRect &r)
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// Drops the corners of a closed outline that lie within tolerance of the line through their neighbours kept: the
+// staircase a region makes of a slanted edge becomes that edge again.
+void SimplifyOutline(const QPolygonF &points, qsizetype first, qsizetype last, double tolerance,
+                     std::vector<bool> &keep)
+{
+    if (last <= first + 1)
+        return;
+    const QPointF a = points[first], b = points[last];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::hypot(dx, dy);
+    double farthest = -1;
+    qsizetype index = first;
+    for (qsizetype i = first + 1; i < last; ++i) {
+        const QPointF q = points[i];
+        const double distance = length > 0 ? std::abs(dy * (q.x() - a.x()) - dx * (q.y() - a.y())) / length
+                                           : std::hypot(q.x() - a.x(), q.y() - a.y());
+        if (distance > farthest) {
+            farthest = distance;
+            index = i;
+        }
+    }
+    if (farthest <= tolerance)
+        return;
+    keep[std::size_t(index)] = true;
+    SimplifyOutline(points, first, index, tolerance, keep);
+    SimplifyOutline(points, index, last, tolerance, keep);
+}
+
+// The region as a path of few corners, for a page: a clip polygon at a printer's resolution is thousands of
+// rectangles, one per row along each slanted edge, and a page writes its clip again for every shape drawn.
+QPainterPath OutlineOf(const QRegion &region, double tolerance)
+{
+    QPainterPath exact;
+    exact.addRegion(region);
+    QPainterPath outline;
+    outline.setFillRule(Qt::OddEvenFill);
+    for (QPolygonF polygon : exact.simplified().toSubpathPolygons()) {
+        if (polygon.size() > 1 && polygon.front() == polygon.back())
+            polygon.removeLast();
+        if (polygon.size() < 3)
+            continue;
+        // Split at the corner farthest from the first, so that both halves are open runs.
+        qsizetype far = 0;
+        double farDistance = -1;
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const double distance = std::hypot(polygon[i].x() - polygon[0].x(), polygon[i].y() - polygon[0].y());
+            if (distance > farDistance) {
+                farDistance = distance;
+                far = i;
+            }
+        }
+        QPolygonF closed = polygon;
+        closed << polygon.front();
+        std::vector<bool> keep(std::size_t(closed.size()), false);
+        keep.front() = keep.back() = keep[std::size_t(far)] = true;
+        SimplifyOutline(closed, 0, far, tolerance, keep);
+        SimplifyOutline(closed, far, closed.size() - 1, tolerance, keep);
+        QPolygonF kept;
+        for (qsizetype i = 0; i + 1 < closed.size(); ++i)
+            if (keep[std::size_t(i)])
+                kept << closed[i];
+        outline.addPolygon(kept);
+        outline.closeSubpath();
+    }
+    return outline;
+}
+
 } // namespace
 
 struct TRasterDevice::Private
@@ -119,6 +186,7 @@ struct TRasterDevice::Private
     QPainter *external = nullptr;
     mutable std::unique_ptr<QPainter> own;
     TSize size;
+    Integer pixelsPerInch = ScreenPixelsPerInch;
     bool monochrome = false;
     struct ClipCache
     {
@@ -130,6 +198,8 @@ struct TRasterDevice::Private
         QRegion region;
         // The region's rectangles in its banded order: tops ascending, bands apart.
         std::vector<QRect> parts;
+        // The region's outline for a page, made when first asked for.
+        std::optional<QPainterPath> outline;
     };
     mutable std::optional<ClipCache> clipCache;
 
@@ -189,6 +259,27 @@ struct TRasterDevice::Private
         clipCache->parts.assign(clipCache->region.begin(), clipCache->region.end());
         return clipCache->region;
     }
+
+    // Clips a painter to region. On a page (a device of a printer's resolution) a region of many rectangles goes
+    // as its outline, true to a pixel and a half of the device; on a screen the pixels stay exact.
+    void ClipPainter(QPainter &p, const QRegion &region, bool isStateClip) const
+    {
+        constexpr int kManyRects = 16;
+        if (pixelsPerInch < 300 || region.rectCount() <= kManyRects) {
+            p.setClipRegion(region);
+            return;
+        }
+        const double tolerance = 1.5;
+        if (!isStateClip) {
+            p.setClipPath(OutlineOf(region, tolerance));
+            return;
+        }
+        if (!clipCache->outline)
+            clipCache->outline = OutlineOf(region, tolerance);
+        p.setClipPath(*clipCache->outline);
+    }
+
+    void ClipPainter(QPainter &p, const TCanvasState &state) const { ClipPainter(p, Clip(state), true); }
 
     // The parts of the clip inside box, found by a binary search over the bands instead of a walk over all of
     // them, so that a small shape pays for the few rectangles it meets.
@@ -268,7 +359,7 @@ struct TRasterDevice::Private
     {
         QPainter &p = Painter();
         p.save();
-        p.setClipRegion(Clip(state));
+        ClipPainter(p, state);
         p.fillRect(ToQRect(r), QtBrush(state, brush));
         p.restore();
     }
@@ -305,13 +396,16 @@ struct TRasterDevice::Private
         int period = 0;
         for (int d : dashes)
             period += d;
+        const bool gapsOpaque = state.BkMode == OPAQUE;
+        if (!HasPixels()) {
+            PainterThinLine(state, a, b, dashes, period, gapsOpaque, phase);
+            return;
+        }
         const QRgb penColor = ColorPixel(state.Pen.Color);
         const QRgb gapColor = ColorPixel(state.BkColor);
         const Integer rop2 = PenModeToRop2(state.Pen.Mode);
-        const bool gapsOpaque = state.BkMode == OPAQUE;
 
-        QImage *img = HasPixels() ? &Pixels() : nullptr;
-        std::vector<QPoint> painterPoints;
+        QImage &img = Pixels();
         // Only the few clip rectangles that the line's box meets are tested for each pixel.
         const QRect box =
             QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
@@ -333,10 +427,7 @@ struct TRasterDevice::Private
                 return;
             if (!InParts(parts, x, y))
                 return;
-            if (img)
-                Plot(*img, x, y, on ? penColor : gapColor, on ? rop2 : 13);
-            else
-                painterPoints.push_back(QPoint(x, y));
+            Plot(img, x, y, on ? penColor : gapColor, on ? rop2 : 13);
         };
 
         int x0 = a.X, y0 = a.Y;
@@ -356,13 +447,44 @@ struct TRasterDevice::Private
                 y0 += sy;
             }
         }
-        if (!img && !painterPoints.empty()) {
-            QPainter &p = Painter();
-            p.save();
-            p.setPen(QPen(ColorToQColor(state.Pen.Color), 0));
-            p.drawPoints(painterPoints.data(), int(painterPoints.size()));
-            p.restore();
+    }
+
+    // A thin line on a painter's device (a printer page, a PDF) stays one vector line with a hairline pen and its
+    // dash pattern in device pixels; plotted pixel by pixel, a grid of dotted lines at 1200 dpi made a page of
+    // hundreds of thousands of tiny shapes. Raster operations other than copy have no meaning there.
+    void PainterThinLine(const TCanvasState &state, TPoint a, TPoint b, const std::vector<int> &dashes, int period,
+                         bool gapsOpaque, int &phase)
+    {
+        const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+        if (steps == 0)
+            return;
+        // Through the pixels' centres, ending at the last pixel the pixel rule draws.
+        const double last = double(steps - 1) / steps;
+        const QLineF line(a.X + 0.5, a.Y + 0.5, a.X + 0.5 + (b.X - a.X) * last, a.Y + 0.5 + (b.Y - a.Y) * last);
+        QPainter &p = Painter();
+        p.save();
+        ClipPainter(p, state);
+        p.setBrush(Qt::NoBrush);
+        if (period > 0 && gapsOpaque) {
+            p.setPen(QPen(ColorToQColor(state.BkColor), 0));
+            p.drawLine(line);
         }
+        QPen pen(ColorToQColor(state.Pen.Color), 0);
+        pen.setCapStyle(Qt::FlatCap);
+        if (period > 0) {
+            QList<qreal> pattern;
+            for (int d : dashes)
+                pattern << qreal(d);
+            pen.setDashPattern(pattern);
+            pen.setDashOffset(phase % period);
+        }
+        p.setPen(pen);
+        if (steps == 1)
+            p.drawPoint(line.p1());
+        else
+            p.drawLine(line);
+        p.restore();
+        phase += steps;
     }
 
     static bool InParts(const std::vector<QRect> &parts, int x, int y)
@@ -426,7 +548,7 @@ struct TRasterDevice::Private
         if (!HasPixels()) {
             QPainter &p = Painter();
             p.save();
-            p.setClipRegion(Clip(state));
+            ClipPainter(p, state);
             p.setPen(Qt::NoPen);
             p.setBrush(QtBrush(state, state.Brush));
             p.drawPath(path);
@@ -448,7 +570,7 @@ struct TRasterDevice::Private
         if (!HasPixels()) {
             QPainter &p = Painter();
             p.save();
-            p.setClipRegion(Clip(state));
+            ClipPainter(p, state);
             pen.setColor(ColorToQColor(state.Pen.Color));
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
@@ -581,6 +703,7 @@ TRasterDevice::TRasterDevice(QPainter *painter, TSize size, Integer pixelsPerInc
 {
     d->external = painter;
     d->size = size;
+    d->pixelsPerInch = pixelsPerInch;
 }
 
 TRasterDevice::~TRasterDevice()
@@ -749,7 +872,7 @@ void TRasterDevice::DrawFocusRect(const TCanvasState &state, const TRect &logica
     if (!d->HasPixels()) {
         QPainter &p = d->Painter();
         p.save();
-        p.setClipRegion(d->Clip(state));
+        d->ClipPainter(p, state);
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.setPen(QPen(Qt::white, 0, Qt::DotLine));
         p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
@@ -784,11 +907,15 @@ void TRasterDevice::ExtTextOut(const TCanvasState &state, TPoint logical, Intege
     d->monochrome = FMonochrome;
     const TPoint p = state.LPtoDP(logical);
     TFontData font = state.Font;
-    double scaleY = 1.0;
+    // A stretched mapping (a chart of a wide window on a page of another shape) scales the font by the smaller of
+    // its two scales: callers lay text out in logical units, and scaled by the height alone a text comes out wider
+    // than the room they measured for it, over its neighbours.
+    double scale = 1.0;
     if (state.MapMode != MM_TEXT)
-        scaleY = std::abs(double(state.ViewportExt.cy) / state.WindowExt.cy);
-    if (scaleY != 1.0)
-        font.Height = Integer(std::lround(font.Height * scaleY));
+        scale = std::min(std::abs(double(state.ViewportExt.cy) / state.WindowExt.cy),
+                         std::abs(double(state.ViewportExt.cx) / state.WindowExt.cx));
+    if (scale != 1.0)
+        font.Height = Integer(std::lround(font.Height * scale));
     const QFont qfont = MakeQFont(font);
     const TTextMetric tm = FontTextMetrics(font);
     const TSize extent = FontTextExtent(font, text);
@@ -835,7 +962,7 @@ void TRasterDevice::ExtTextOut(const TCanvasState &state, TPoint logical, Intege
 
     QPainter &painter = d->HasPixels() ? d->Painter() : d->Painter();
     painter.save();
-    painter.setClipRegion(clip);
+    d->ClipPainter(painter, clip, clip == d->Clip(state));
     painter.translate(p.X, p.Y);
     if (angle != 0)
         painter.rotate(-angle);
@@ -910,7 +1037,7 @@ void TRasterDevice::StretchBlt(const TCanvasState &state, const TRect &logicalDe
     if (!d->HasPixels()) {
         QPainter &p = d->Painter();
         p.save();
-        p.setClipRegion(d->Clip(state));
+        d->ClipPainter(p, state);
         const QRect targetRect = ToQRect(target);
         switch (rop) {
         case SRCAND:
@@ -1012,7 +1139,7 @@ void TRasterDevice::DrawImage(const TCanvasState &state, const TRect &logicalDes
     const TRect dest = NormalizedRect(state.LPtoDP(logicalDest));
     QPainter &p = d->Painter();
     p.save();
-    p.setClipRegion(d->Clip(state));
+    d->ClipPainter(p, state);
     p.drawImage(ToQRect(dest), image, ToQRect(NormalizedRect(sourceRect)));
     p.restore();
 }

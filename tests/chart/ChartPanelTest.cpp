@@ -2,20 +2,31 @@
 // rectangle during a drag, background, gradient and bevels, the metafile and clipboard copy, and drawing into
 // a printer page's rectangle.
 #include "chart/ChartProcs.h"
+#include "chart/Series.h"
 #include "platform/graphics/Clipboard.h"
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/printers/Printers.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/chart/ChartTestFixture.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/Screenshot.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QFileInfo>
 #include <QImage>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -442,4 +453,187 @@ TEST_F(ChartPrinting, AFailureAbortsTheJobAndPassesOn)
     EXPECT_TRUE(Printer()->Aborted());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(chart.Printing());
+}
+
+// ---- the words of a printed chart: sizes in the screen chart's proportions, nothing over its neighbour ----
+
+namespace {
+
+struct TPdfWord
+{
+    QString Text;
+    QRectF Box; // in points
+};
+
+// The words of the first page with their boxes, as poppler's text extraction finds them.
+std::vector<TPdfWord> PdfWords(const QString &path)
+{
+    const QString xhtml = QString::fromUtf8(
+        kbtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, 30000));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+const TPdfWord *Find(const std::vector<TPdfWord> &words, const QString &text)
+{
+    const auto it = std::find_if(words.begin(), words.end(), [&](const TPdfWord &w) { return w.Text == text; });
+    return it == words.end() ? nullptr : &*it;
+}
+
+bool Apart(const QRectF &a, const QRectF &b)
+{
+    return a.right() <= b.left() || b.right() <= a.left() || a.bottom() <= b.top() || b.bottom() <= a.top();
+}
+
+// A daily evaluation as the chart window builds it: dates every two days on the bottom axis in Arial of 8 pixels,
+// values in Arial of 11, the title and the legend at the bottom in the chart's default font (11 pixels).
+void BuildDailyChart(charttest::ChartFixture &f, int width, int height, bool view3D)
+{
+    TChart &c = *f.chart;
+    c.SetWidth(width);
+    c.SetHeight(height);
+    c.SetView3D(view3D);
+    c.View3DOptions().SetElevation(333);
+    c.View3DOptions().SetPerspective(5);
+    c.View3DOptions().SetRotation(356);
+    c.View3DOptions().SetZoom(96);
+    c.Title().Font().SetHeight(-11);
+    c.Title().Text().Add(QStringLiteral("Entwicklung"));
+    c.Legend().SetAlignment(laBottom);
+    c.Legend().SetLegendStyle(lsSeries);
+    c.Legend().SetTextStyle(ltsRightValue);
+    TChartAxis *bottom = c.BottomAxis();
+    bottom->LabelsFont().SetName(QStringLiteral("Arial"));
+    bottom->LabelsFont().SetHeight(-8);
+    bottom->SetLabelsMultiLine(true);
+    bottom->SetLabelsSeparation(5);
+    bottom->SetAutomatic(false);
+    bottom->SetAxisRange(EncodeDate(2001, 11, 1), EncodeDate(2002, 1, 31));
+    bottom->SetIncrement(1);
+    bottom->SetDateTimeFormat(QStringLiteral("dd.mm"));
+    c.LeftAxis()->LabelsFont().SetName(QStringLiteral("Arial"));
+    c.LeftAxis()->LabelsFont().SetHeight(-11);
+    const char *texts[] = {"Warenverkauf", "Porto", "Miete"};
+    for (int s = 0; s < 3; ++s) {
+        auto *series = f.AddSeries<TLineSeries>();
+        series->SetTitle(QString::fromLatin1(texts[s]));
+        series->XValues()->SetDateTime(true);
+        for (QDate d(2001, 11, 1); d <= QDate(2002, 1, 31); d = d.addDays(7))
+            series->AddPointXY(EncodeDate(Word(d.year()), Word(d.month()), Word(d.day())), 100 + 37 * s + d.day());
+    }
+}
+
+} // namespace
+
+TEST_F(ChartPrinting, TextsKeepTheScreenChartsProportionsAndStayApart)
+{
+    struct Case
+    {
+        const char *name;
+        int width, height;
+        bool view3D;
+    };
+    const Case cases[] = {
+        {"a flat chart of the window's usual size", 800, 567, false},
+        // The 3D view zooms texts to 96 per cent: the size in points must be the screen's, not the printer's.
+        {"the same chart in 3D", 800, 567, true},
+        // A wide window on a landscape page: the page stretches the chart less across than down.
+        {"a wide window", 1600, 700, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        charttest::ChartFixture f;
+        BuildDailyChart(f, c.width, c.height, c.view3D);
+        const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+        Printer()->SetOrientation(poLandscape);
+        Printer()->SetOutputFileName(path);
+        // As the chart window prints: 60 printer pixels in from every edge.
+        const TRect target = Rect(60, 60, Printer()->PageWidth() - 61, Printer()->PageHeight() - 61);
+        f.chart->PrintChartRect(target);
+        kbtest::RenderPdf(path, QStringLiteral("chart-printed-%1x%2%3.png")
+                                    .arg(c.width)
+                                    .arg(c.height)
+                                    .arg(QLatin1String(c.view3D ? "-3d" : "")));
+
+        // Lines and text: a few dozen kilobytes. Plotted pixel by pixel, the grid alone made megabytes.
+        EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
+
+        const std::vector<TPdfWord> words = PdfWords(path);
+        const TPdfWord *title = Find(words, QStringLiteral("Entwicklung"));
+        ASSERT_NE(title, nullptr);
+        // A panel pixel on the page, in points: the smaller of the two stretches, so that no text outgrows the
+        // room the chart measured for it.
+        const double pointsPerInch = 72.0, dpi = Printer()->GetDeviceCaps(LOGPIXELSY);
+        const double across = (target.Right - target.Left) / dpi * pointsPerInch / c.width;
+        const double down = (target.Bottom - target.Top) / dpi * pointsPerInch / c.height;
+        const double pixel = std::min(across, down);
+        // A word's box is its font's height and a little more for the descenders.
+        EXPECT_GT(title->Box.height(), 11 * pixel);
+        EXPECT_LT(title->Box.height(), 11 * pixel * 1.4);
+
+        std::vector<const TPdfWord *> dates, legend;
+        static const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d$"));
+        for (const TPdfWord &w : words) {
+            if (date.match(w.Text).hasMatch())
+                dates.push_back(&w);
+            if (w.Text == u"Warenverkauf" || w.Text == u"Porto" || w.Text == u"Miete")
+                legend.push_back(&w);
+        }
+        ASSERT_GT(dates.size(), 10u);
+        ASSERT_EQ(legend.size(), 3u);
+        // The labels are 8 pixels high where the title is 11, as on the screen.
+        for (const TPdfWord *label : dates)
+            EXPECT_NEAR(label->Box.height() / title->Box.height(), 8.0 / 11, 0.08) << label->Text.toStdString();
+        std::sort(dates.begin(), dates.end(),
+                  [](const TPdfWord *a, const TPdfWord *b) { return a->Box.left() < b->Box.left(); });
+        for (size_t i = 1; i < dates.size(); ++i)
+            EXPECT_TRUE(Apart(dates[i - 1]->Box, dates[i]->Box))
+                << dates[i - 1]->Text.toStdString() << " and " << dates[i]->Text.toStdString();
+        for (size_t i = 0; i < legend.size(); ++i)
+            for (size_t j = i + 1; j < legend.size(); ++j)
+                EXPECT_TRUE(Apart(legend[i]->Box, legend[j]->Box))
+                    << legend[i]->Text.toStdString() << " and " << legend[j]->Text.toStdString();
+    }
+}
+
+// In the 3D view texts follow the zoom in points; on a printer page those are still the screen's points, so every
+// text of the page has the height it has on the screen (the page's mapping alone scales it).
+TEST(ChartPanel, ZoomedTextsOnAPrinterPageHaveTheirScreenHeights)
+{
+    charttest::ChartFixture f;
+    TChart &c = *f.chart;
+    c.SetView3D(true);
+    c.View3DOptions().SetZoom(96);
+    c.BottomAxis()->LabelsFont().SetHeight(-8);
+    auto *bars = f.AddSeries<TBarSeries>();
+    bars->Marks().SetVisible(true);
+    bars->Marks().SetStyle(smsValue);
+    for (int i = 0; i < 4; ++i)
+        bars->AddPointXY(i, 100 + 40 * i, QStringLiteral("M%1").arg(i));
+    std::map<QString, Integer> screenHeights;
+    const std::unique_ptr<TCanvas> screen = f.Record();
+    for (const TRecordedCall &call : charttest::ChartFixture::Recorder(*screen).Calls)
+        if (call.Name == QLatin1String("ExtTextOut"))
+            screenHeights[call.Text] = call.State.Font.Height;
+    ASSERT_TRUE(screenHeights.count(QStringLiteral("M1"))) << "an axis label";
+    ASSERT_TRUE(screenHeights.count(QStringLiteral("140"))) << "a mark";
+
+    PrintedPage p;
+    c.PrintPartialCanvas(&p.page, {60, 60, 2939, 2039});
+    int compared = 0;
+    for (const TRecordedCall &call : p.Recorder().Calls) {
+        if (call.Name != QLatin1String("ExtTextOut") || !screenHeights.count(call.Text))
+            continue;
+        EXPECT_EQ(call.State.Font.Height, screenHeights[call.Text]) << call.Text.toStdString();
+        ++compared;
+    }
+    EXPECT_GE(compared, 8);
 }
