@@ -652,8 +652,8 @@ TEST(RepFilterComponents, EachComponentOffersItsFilterWhileItLives)
         auto *wmf = new TRepWMFFilter(&form);
         EXPECT_EQ(library.SaveDialogFilter(),
                   before +
-                      QStringLiteral("|Textdatei (*.TXT)|*.TXT|CSV-Datei (kommagetrennt) (*.CSV)|*.CSV|RTF-Datei (*.RTF)|*.RTF"
-                                     "|Excel-Tabelle (*.XLS)|*.XLS|WMF-Datei (*.WMF)|*.WMF"));
+                      QStringLiteral("|Textdatei (*.TXT)|*.TXT|CSV-Datei (kommagetrennt) (*.CSV)|*.CSV"
+                                     "|RTF-Datei (*.RTF)|*.RTF|Excel-Tabelle (*.XLS)|*.XLS|WMF-Datei (*.WMF)|*.WMF"));
         // Each filter class made from the library is the one its entry names.
         const std::unique_ptr<TRepExportFilter> made =
             library.Filters()[library.Filters().size() - 4].FilterClass.Create(QStringLiteral("x.csv"));
