@@ -6,6 +6,16 @@
 
 #include "platform/rtl/SysUtils.h"
 
+namespace {
+
+// The balance before a booking, from the balance after it and its own receipt and payment.
+Currency BestandVorBuchung(Currency BestandNach, Currency Eingang, Currency Ausgang)
+{
+    return BestandNach - Eingang + Ausgang;
+}
+
+} // namespace
+
 QString MonatJahrText()
 {
     if (!frmKassenEing)
@@ -46,9 +56,12 @@ void TfrmKabu::CreateComponents()
     RepLabel10 = NewReportLabel(h, "RepLabel10", QString(), {177.0, 6.3, 6.6}, F::Bold16);
     RepLabel15 = NewReportLabel(h, "RepLabel15", QString(), {183.6, 6.3, 4.5}, F::Bold16);
     RepLabel17 = NewReportLabel(h, "RepLabel17", QStringLiteral("Anfangsbestand:"), {4.0, 16.9}, F::Regular);
-    RepLabel19 = NewReportLabel(h, "RepLabel19", QString(), {35.7, 17.2, 0, taRightJustify}, F::Regular);
+    // The balances grow to the left from their right edge. Placed 10 mm further right than in the design, a balance
+    // of up to twelve digits, negative too, still stops short of "Anfangsbestand:".
+    constexpr Extended balanceLeft = 35.7 + 10;
+    RepLabel19 = NewReportLabel(h, "RepLabel19", QString(), {balanceLeft, 17.2, 0, taRightJustify}, F::Regular);
     RepLabel18 = NewReportLabel(h, "RepLabel18", QStringLiteral("Endbestand:"), {4.0, 23.5}, F::Regular);
-    RepLabel20 = NewReportLabel(h, "RepLabel20", QString(), {35.7, 23.5, 0, taRightJustify}, F::Regular);
+    RepLabel20 = NewReportLabel(h, "RepLabel20", QString(), {balanceLeft, 23.5, 0, taRightJustify}, F::Regular);
     RepLabel12 = NewReportLabel(h, "RepLabel12", QStringLiteral("Saldoübertrag:"), {135.5, 23.3}, F::Regular);
     repSaldo = NewReportLabel(h, "repSaldo", QString(), {165.1, 23.3, 22.5, taRightJustify}, F::Regular);
 
@@ -98,8 +111,13 @@ void TfrmKabu::FormCreate(TObject *)
     TField *bestand = FQuery->FieldByName(QStringLiteral("KS_Bestand"));
     // An empty month reads the balance of no record: 0.
     FQuery->First();
-    AnfBestand = bestand->AsFloat();
-    RepLabel19->SetCaption(Format(QStringLiteral("%m"), {AnfBestand}));
+    // A cash book opens with the balance before the month's first booking; the booking's own balance already
+    // holds its receipt and payment. All three are in the booking's currency, which is the sheet's.
+    const Currency opening =
+        BestandVorBuchung(bestand->AsCurrency(), FQuery->FieldByName(QStringLiteral("KS_Eingang"))->AsCurrency(),
+                          FQuery->FieldByName(QStringLiteral("KS_Ausgang"))->AsCurrency());
+    AnfBestand = opening.ToExtended();
+    RepLabel19->SetCaption(Format(QStringLiteral("%m"), {opening}));
     FQuery->Last();
     EndBestand = bestand->AsFloat();
     RepLabel20->SetCaption(Format(QStringLiteral("%m"), {EndBestand}));

@@ -47,7 +47,7 @@ public:
     TRepExpr *RepExpr1 = nullptr;
     TRepExpr *RepExpr2 = nullptr;
 
-    // The balances of the header: after the first and after the last booking of the month in sheet order.
+    // The balances of the header: before the first and after the last booking of the month in sheet order.
     Extended AnfBestand = 0;
     Extended EndBestand = 0;
 

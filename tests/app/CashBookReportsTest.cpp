@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/EmfDecoder.h"
+#include "platform/graphics/EmfReader.h"
 #include "platform/graphics/FontFamilies.h"
 #include "platform/printers/Printers.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace apptest;
@@ -121,6 +123,23 @@ protected:
         return texts;
     }
 
+    // The texts drawn on a page of the printer object with the boxes they cover, in drawing order.
+    std::vector<std::pair<QString, TRect>> DrawnTextBoxes(int page)
+    {
+        std::vector<std::pair<QString, TRect>> boxes;
+        const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
+        const TEmfDocument document = TEmfDocument::Parse(metafile->SaveToBytes());
+        for (size_t i = 0; i < document.Records().size(); ++i) {
+            const emf::RecordView record = document.Record(i);
+            if (record.Type() != emf::EMR_EXTTEXTOUTW)
+                continue;
+            const TEmfTextOut text = emf::ReadText(record);
+            if (!text.Text.trimmed().isEmpty())
+                boxes.emplace_back(text.Text, text.Bounds);
+        }
+        return boxes;
+    }
+
     // With KB_SCREENSHOT_DIR set, the pages as PNG images to look at.
     void SavePages(const QString &name) { reppages::SavePageImages(Printer, name); }
 
@@ -173,8 +192,9 @@ TEST_F(CashBookReports, SheetsOfAnOpenMonthOf80Bookings)
         EXPECT_EQ(page.at("RepDBText10"), QStringList{"EUR"});
         EXPECT_EQ(page.at("RepLabel10"), QStringList{sheets[p]});
         EXPECT_EQ(page.count("RepLabel15"), 0u) << "no suffix";
-        // The balance after the month's first booking, not the one before it.
-        EXPECT_EQ(page.at("RepLabel19"), QStringList{Money(rows.front().Bestand)});
+        // The balance before the month's first booking.
+        EXPECT_EQ(page.at("RepLabel19"),
+                  QStringList{Money(rows.front().Bestand - rows.front().Eingang + rows.front().Ausgang)});
         EXPECT_EQ(page.at("RepLabel20"), QStringList{Money(rows.back().Bestand)});
         EXPECT_EQ(page.at("RepDBText1"), ReceiptNumbers(rows, firstOfPage[p], firstOfPage[p + 1]));
         if (p == 0) {
@@ -257,6 +277,96 @@ TEST_F(CashBookReports, SheetsOfABackDatedMonthAndOfAnEmptyMonth)
         EXPECT_EQ(pages[0].count("RepDBText1"), 0u);
         EXPECT_EQ(pages[0].at("RepExpr1"), QStringList{"0,00"});
         EXPECT_EQ(pages[0].at("RepExpr2"), QStringList{"0,00"});
+    }
+}
+
+// A cash book opens with the balance the booking before the month left, in the sheet's currency; the first
+// booking's own balance already holds its receipt or payment.
+TEST_F(CashBookReports, TheOpeningBalanceIsTheBalanceBeforeTheMonthsFirstBooking)
+{
+    struct Case
+    {
+        const char *name;
+        int year, month;
+    };
+    const Case cases[] = {
+        {"a DM month opens with the DM balance the month before ended with", 2001, 7},
+        {"a DM month that ends in EUR opens in DM", 2001, 12},
+        {"the EUR month after DM and EUR bookings opens with the EUR balance", 2002, 3},
+    };
+    const std::vector<TJournalBooking> &all = Journal.All();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = std::find_if(all.begin(), all.end(), [&](const TJournalBooking &b) {
+            return b.Datum.year() == c.year && b.Datum.month() == c.month;
+        });
+        ASSERT_NE(first, all.end());
+        ASSERT_NE(first, all.begin());
+        const TJournalBooking &before = *(first - 1);
+        const Currency expected = first->Whrg == u"EUR" ? before.EUBestand : before.DMBestand;
+        Prepare(Module->quKasseDr, c.year, c.month, true);
+        auto *form = new TfrmKabu(Window);
+        Form = form;
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages[0].at("RepLabel19"), QStringList{Money(expected)});
+        EXPECT_NE(pages[0].at("RepLabel19"), QStringList{Money(first->Bestand)});
+        EXPECT_EQ(pages[0].at("RepLabel20"), QStringList{Money(Journal.Month(c.year, c.month).back().Bestand)});
+        Form->Free();
+        Form = nullptr;
+        Printer.Cleanup();
+    }
+}
+
+// No text of the page header runs into another, also with balances of eight digits and more before the decimal
+// comma, negative or not.
+TEST_F(CashBookReports, TheHeaderTextsStayApartWithLargeBalances)
+{
+    struct Case
+    {
+        const char *name;
+        const char *receipt, *payment, *balance;
+    };
+    const Case cases[] = {
+        {"eight digits", "10", "0", "12345688.9"},
+        {"eight digits, negative", "0", "10", "-88888888.88"},
+        {"twelve digits, negative", "0", "10", "-123456789001.23"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuery insert(nullptr);
+        insert.SetDatabaseName(QStringLiteral("Kasse"));
+        insert.SetSQL({QStringLiteral("DELETE FROM Kasse WHERE KS_Jahr = 2003")});
+        insert.ExecSQL();
+        insert.SetSQL(
+            {QStringLiteral("INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, "
+                            "KS_MwstProz, KS_MwstBetrag, KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, "
+                            "KS_BelegNr, KS_BlattNr, KS_BlattNrErg, KS_Whrg, KS_Tag) VALUES ('2003-09-30', "
+                            "'Bareinnahme', %1, %2, 0, 0, %3, 1, 9, 2003, 1, 888, 'A', 'EUR', 30)")
+                 .arg(QString::fromLatin1(c.receipt), QString::fromLatin1(c.payment), QString::fromLatin1(c.balance))});
+        insert.ExecSQL();
+        Prepare(Module->quKasseDr, 2003, 9);
+        auto *form = new TfrmKabu(Window);
+        Form = form;
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        SavePages(QStringLiteral("kassenbuch-grosse-bestaende"));
+        ASSERT_EQ(Printer.PageCount(), 1);
+        const std::vector<std::pair<QString, TRect>> boxes = DrawnTextBoxes(1);
+        const auto drawn = [&](const QString &text) {
+            return std::any_of(boxes.begin(), boxes.end(), [&](const auto &box) { return box.first == text; });
+        };
+        ASSERT_TRUE(drawn(pages[0].at("RepLabel19").front())) << "the opening balance is on the page";
+        ASSERT_TRUE(drawn(QStringLiteral("Anfangsbestand:")));
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const TRect &a = boxes[i].second, &b = boxes[j].second;
+                // The bounds include their right and bottom edges.
+                const bool apart = a.Right < b.Left || b.Right < a.Left || a.Bottom < b.Top || b.Bottom < a.Top;
+                EXPECT_TRUE(apart) << boxes[i].first.toStdString() << " and " << boxes[j].first.toStdString();
+            }
+        Form->Free();
+        Form = nullptr;
+        Printer.Cleanup();
     }
 }
 
