@@ -168,6 +168,22 @@ TEST(EmfReader, ReadsTheBitmapDepthsOfOtherWriters)
     }
 }
 
+TEST(EmfReader, ABitmapReachingPastThe32BitRangeEndsAtItsEdge)
+{
+    // A pattern fill 256 units wide that starts just before the largest coordinate: its far edge is pinned to that
+    // coordinate rather than wrapping round to the far negative side.
+    QByteArray record(100, '\0');
+    Put32(record, 0, EMR_BITBLT);
+    Put32(record, 4, 100);
+    Put32(record, 24, 0x7FFFFFF0u); // destination x
+    Put32(record, 28, Cardinal(-20));
+    Put32(record, 32, 0x100);       // width
+    Put32(record, 36, 0x80000000u); // height: the lowest 32-bit number
+    Put32(record, 40, emf::PATCOPY);
+    const TEmfBitmapRecord b = ReadBitmap(RecordView(record.constData(), 100, EMR_BITBLT));
+    EXPECT_EQ(b.Dest, (TRect{0x7FFFFFF0, -20, 0x7FFFFFFF, -0x7FFFFFFF}));
+}
+
 TEST(EmfReader, RejectsDamagedFiles)
 {
     const QByteArray good = SampleFile();
