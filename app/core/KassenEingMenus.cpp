@@ -51,10 +51,15 @@ void CheckOk(bool Ok, const QString &Msg)
 unsigned ExecuteProgram(const QString &CommandLine, bool Wait)
 {
     // Only a program that is there is started, by its whole path: no shell and no search path can put
-    // another program of that name in its place.
+    // another program of that name in its place. The message names the program: it is not part of the cash
+    // book (the euro calculator is installed, or not, on its own), and a bare "Fehler in CreateProcess" left
+    // the user guessing what is missing.
     const QFileInfo program(CommandLine);
-    CheckOk(program.isAbsolute() && program.isFile(), QStringLiteral("Fehler in CreateProcess"));
-    CheckOk(StartProcess(program.absoluteFilePath(), {}), QStringLiteral("Fehler in CreateProcess"));
+    CheckOk(program.isAbsolute() && program.isFile(),
+            QStringLiteral("Fehler in CreateProcess: Das Programm \"%1\" ist nicht vorhanden.").arg(CommandLine));
+    CheckOk(StartProcess(program.absoluteFilePath(), {}),
+            QStringLiteral("Fehler in CreateProcess: Das Programm \"%1\" lässt sich nicht starten.")
+                .arg(program.absoluteFilePath()));
     // Starting is all the program asks of it: nothing waits for the calculator.
     (void)Wait;
     return 0;

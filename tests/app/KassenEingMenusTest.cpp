@@ -166,15 +166,21 @@ TEST_F(Menus, InfoShowsTheAboutWindowAndBeendenCloses)
     EXPECT_FALSE(Window->Visible());
 }
 
+// The euro calculator is not part of the cash book: when it is missing or does not start, the message names it
+// with its path, so the user knows what to install where.
 TEST_F(Menus, TheEuroCalculatorIsStartedByItsWholePathOnlyWhenItIsThere)
 {
     const QString calculator = QDir(Book.AppDir()).filePath(QStringLiteral("Kurso99.exe"));
-    try {
-        Window->Eurorechner1->Click();
-        ADD_FAILURE() << "no error";
-    } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Fehler in CreateProcess"));
-    }
+    const auto messageOfClick = [&]() -> QString {
+        try {
+            Window->Eurorechner1->Click();
+        } catch (const Exception &error) {
+            return error.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(messageOfClick(),
+              QStringLiteral("Fehler in CreateProcess: Das Programm \"%1\" ist nicht vorhanden.").arg(calculator));
     EXPECT_TRUE(kbtest::Processes().Calls().empty());
 
     QFile(calculator).open(QIODevice::WriteOnly);
@@ -185,9 +191,10 @@ TEST_F(Menus, TheEuroCalculatorIsStartedByItsWholePathOnlyWhenItIsThere)
     EXPECT_EQ(call.Target, calculator);
     EXPECT_TRUE(call.Arguments.isEmpty());
 
-    // A program that does not start is reported the same way.
+    // A program that is there but does not start is named the same way.
     kbtest::Processes().SetResult(false);
-    EXPECT_THROW(Window->Eurorechner1->Click(), Exception);
+    EXPECT_EQ(messageOfClick(),
+              QStringLiteral("Fehler in CreateProcess: Das Programm \"%1\" lässt sich nicht starten.").arg(calculator));
 }
 
 TEST_F(Menus, WebServiceAndHelpRows)
@@ -250,18 +257,40 @@ TEST_F(Menus, TheProgramsHelpPagesShowInTheHelpWindow)
     Services::InstallHelp(previous);
 }
 
-TEST_F(Menus, ScreenshotsOfTheThreeMenusOpened)
+// What the user sees when a menu opens: its visible items in order, separators as lines, the item shown only in
+// test mode left out; and the menu right below its title. Each opened menu is also saved as a picture to look at.
+TEST_F(Menus, EachMenuOpensBelowItsTitleWithItsVisibleItems)
 {
     auto *bar = Window->Widget()->findChild<QMenuBar *>();
     ASSERT_NE(bar, nullptr);
+    struct Row
+    {
+        const char *title;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"&Datei", {"&Export", "-", "&Sicherung erstellen", "S&icherung einlesen", "-", "&Beenden"}},
+        {"&Extras", {"&Eurorechner...", "-", "&Web-Service..."}},
+        {"&Hilfe", {"&Inhalt", "&Hilfe benutzen", "I&nfo"}},
+    };
     const QList<QAction *> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), int(std::size(rows)));
     for (int i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(rows[i].title);
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(rows[i].title));
         QMenu *menu = actions[i]->menu();
         ASSERT_NE(menu, nullptr);
         const QRect at = bar->actionGeometry(actions[i]);
         menu->popup(bar->mapToGlobal(at.bottomLeft()));
         Application->ProcessMessages();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->geometry().topLeft(), bar->mapToGlobal(at.bottomLeft()));
+        QStringList shown;
+        for (const QAction *item : menu->actions())
+            if (item->isVisible())
+                shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        EXPECT_EQ(shown, rows[i].items);
+
         QImage shot = kbtest::RenderControl(Window);
         QPainter painter(&shot);
         painter.drawImage(bar->mapTo(Window->Widget(), at.bottomLeft()), menu->grab().toImage());
@@ -269,6 +298,7 @@ TEST_F(Menus, ScreenshotsOfTheThreeMenusOpened)
         shot.save(kbtest::ScreenshotPath(QStringLiteral("menu_%1").arg(i)), "PNG");
         menu->close();
         Application->ProcessMessages();
+        EXPECT_FALSE(menu->isVisible());
     }
 }
 
