@@ -1,6 +1,7 @@
 // The export window driven as a user drives it: the bytes of the file it writes compared with golden files,
 // its messages, and what stays when the file cannot be created or written or names a file of the cash book.
 #include "tests/app/CashBookFixture.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -78,16 +79,10 @@ protected:
         Window->btnExportierenClick(Window->btnExportieren);
     }
 
-    // Compared with tests/fixtures/export/<name>; KB_UPDATE_GOLDEN=1 writes it instead.
+    // Compared with tests/fixtures/export/<name>.
     static void ExpectGolden(const QByteArray &bytes, const QString &name)
     {
-        const QString path = kbtest::FixturePath(QStringLiteral("export/") + name);
-        if (qEnvironmentVariableIsSet("KB_UPDATE_GOLDEN")) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
-        EXPECT_EQ(bytes, ReadFile(path)) << name.toStdString();
+        kbtest::ExpectGoldenBytes(QStringLiteral("export/") + name, bytes);
     }
 
     std::unique_ptr<TCashBook> Book = std::make_unique<TCashBook>();
