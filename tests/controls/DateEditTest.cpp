@@ -91,6 +91,22 @@ TEST_F(DateEditTest, KeysStepSetOrLeaveTheDate)
     }
 }
 
+TEST_F(DateEditTest, ADateTypedOverTheShownOneWithOrWithoutItsDotsIsThatDate)
+{
+    for (const char *typed : {"01.11.2001", "01112001", "1.11.2001"}) {
+        SCOPED_TRACE(typed);
+        edit->SetDateValue(EncodeDate(1999, 3, 15));
+        other->SetFocus();
+        edit->SetFocus();
+        edit->SelectAll();
+        for (const char *c = typed; *c; ++c)
+            TypeKey(edit, Qt::Key_unknown, Qt::NoModifier, QString(QLatin1Char(*c)));
+        EXPECT_EQ(DateText(edit->GetEditDate()), QStringLiteral("01.11.2001")) << edit->Text().toStdString();
+        other->SetFocus();
+        EXPECT_EQ(FocusedControl(), other) << "leaving is not refused";
+    }
+}
+
 TEST_F(DateEditTest, TwoDigitYearsFollowTheCenturyWindow)
 {
     edit->SetYearDigits(dyTwo);
