@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -718,6 +719,32 @@ TEST_F(ChartPrinting, PrintsOneLandscapePageAfterThePrinterSetUp)
     EXPECT_GT(info.PageSizes.front().width(), info.PageSizes.front().height());
     EXPECT_EQ(Printer()->Title(), QStringLiteral("chtGrafik"));
     EXPECT_EQ(kbtest::RenderPdf(path, QStringLiteral("grafik_gedruckt.png"), 60).size(), 1);
+
+    // The page is lines and text, and its texts keep the screen's proportions: in the 3D view the month labels
+    // (8 pixels) stay smaller than the title (11 pixels), and the legend's entries stand apart.
+    EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
+    const std::vector<kbtest::TPdfWord> words = kbtest::PdfWords(path);
+    const auto find = [&](const QString &text) {
+        std::vector<QRectF> boxes;
+        for (const kbtest::TPdfWord &w : words)
+            if (w.Text == text)
+                boxes.push_back(w.Box);
+        return boxes;
+    };
+    const std::vector<QRectF> title = find(QStringLiteral("Entwicklung")), month = find(QStringLiteral("01.02"));
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(month.size(), 1u);
+    EXPECT_NEAR(month[0].height() / title[0].height(), 8.0 / 11, 0.08);
+    std::vector<QRectF> legend;
+    for (const char *text : {"Porto", "Miete"})
+        for (const QRectF &box : find(QString::fromLatin1(text)))
+            legend.push_back(box);
+    for (const QRectF &box : find(QStringLiteral("Warenverkauf")))
+        legend.push_back(box);
+    ASSERT_GE(legend.size(), 3u);
+    for (size_t i = 0; i < legend.size(); ++i)
+        for (size_t j = i + 1; j < legend.size(); ++j)
+            EXPECT_FALSE(legend[i].intersects(legend[j])) << i << " and " << j;
 }
 
 TEST_F(ChartEvaluation, TheChartButtonShowsTheChartModallyAndEnforcesTheLimitOfTen)

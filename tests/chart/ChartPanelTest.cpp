@@ -459,32 +459,9 @@ TEST_F(ChartPrinting, AFailureAbortsTheJobAndPassesOn)
 
 namespace {
 
-struct TPdfWord
+const kbtest::TPdfWord *Find(const std::vector<kbtest::TPdfWord> &words, const QString &text)
 {
-    QString Text;
-    QRectF Box; // in points
-};
-
-// The words of the first page with their boxes, as poppler's text extraction finds them.
-std::vector<TPdfWord> PdfWords(const QString &path)
-{
-    const QString xhtml = QString::fromUtf8(
-        kbtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, 30000));
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
-                                                        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<TPdfWord> words;
-    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
-        const auto m = it.next();
-        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-        words.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
-    }
-    return words;
-}
-
-const TPdfWord *Find(const std::vector<TPdfWord> &words, const QString &text)
-{
-    const auto it = std::find_if(words.begin(), words.end(), [&](const TPdfWord &w) { return w.Text == text; });
+    const auto it = std::find_if(words.begin(), words.end(), [&](const kbtest::TPdfWord &w) { return w.Text == text; });
     return it == words.end() ? nullptr : &*it;
 }
 
@@ -566,8 +543,8 @@ TEST_F(ChartPrinting, TextsKeepTheScreenChartsProportionsAndStayApart)
         // Lines and text: a few dozen kilobytes. Plotted pixel by pixel, the grid alone made megabytes.
         EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
 
-        const std::vector<TPdfWord> words = PdfWords(path);
-        const TPdfWord *title = Find(words, QStringLiteral("Entwicklung"));
+        const std::vector<kbtest::TPdfWord> words = kbtest::PdfWords(path);
+        const kbtest::TPdfWord *title = Find(words, QStringLiteral("Entwicklung"));
         ASSERT_NE(title, nullptr);
         // A panel pixel on the page, in points: the smaller of the two stretches, so that no text outgrows the
         // room the chart measured for it.
@@ -579,9 +556,9 @@ TEST_F(ChartPrinting, TextsKeepTheScreenChartsProportionsAndStayApart)
         EXPECT_GT(title->Box.height(), 11 * pixel);
         EXPECT_LT(title->Box.height(), 11 * pixel * 1.4);
 
-        std::vector<const TPdfWord *> dates, legend;
+        std::vector<const kbtest::TPdfWord *> dates, legend;
         static const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d$"));
-        for (const TPdfWord &w : words) {
+        for (const kbtest::TPdfWord &w : words) {
             if (date.match(w.Text).hasMatch())
                 dates.push_back(&w);
             if (w.Text == u"Warenverkauf" || w.Text == u"Porto" || w.Text == u"Miete")
@@ -590,10 +567,10 @@ TEST_F(ChartPrinting, TextsKeepTheScreenChartsProportionsAndStayApart)
         ASSERT_GT(dates.size(), 10u);
         ASSERT_EQ(legend.size(), 3u);
         // The labels are 8 pixels high where the title is 11, as on the screen.
-        for (const TPdfWord *label : dates)
+        for (const kbtest::TPdfWord *label : dates)
             EXPECT_NEAR(label->Box.height() / title->Box.height(), 8.0 / 11, 0.08) << label->Text.toStdString();
         std::sort(dates.begin(), dates.end(),
-                  [](const TPdfWord *a, const TPdfWord *b) { return a->Box.left() < b->Box.left(); });
+                  [](const kbtest::TPdfWord *a, const kbtest::TPdfWord *b) { return a->Box.left() < b->Box.left(); });
         for (size_t i = 1; i < dates.size(); ++i)
             EXPECT_TRUE(Apart(dates[i - 1]->Box, dates[i]->Box))
                 << dates[i - 1]->Text.toStdString() << " and " << dates[i]->Text.toStdString();

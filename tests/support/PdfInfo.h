@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -123,6 +124,30 @@ inline QStringList RenderPdf(const QString &path, const QString &name, int dpi =
          QFileInfo(prefix).dir().entryInfoList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}))
         files << file.filePath();
     return files;
+}
+
+// A word of a PDF page and its box, in points from the page's top-left corner.
+struct TPdfWord
+{
+    QString Text;
+    QRectF Box;
+};
+
+// The words of the file's pages with their boxes, as poppler's text extraction finds them.
+inline std::vector<TPdfWord> PdfWords(const QString &path)
+{
+    const QString xhtml = QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, 30000));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
 
 // Renders a part of one page at the resolution, without smoothing, so that device pixels of the job come out as
