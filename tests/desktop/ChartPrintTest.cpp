@@ -1,5 +1,6 @@
 // The chart evaluation printed into a PDF file through the real print dialog: the axis labels on the page must
-// have the size the screen chart gives them, scaled to the page, must not overlap, and the page must stay drawn.
+// have the size the screen chart gives them, scaled to the page, and must not overlap; the page is drawn as lines
+// and text, not as a picture.
 #include "tests/desktop/DesktopProgram.h"
 
 #include "app/charts/GrafAusw.h"
@@ -174,6 +175,6 @@ TEST(ChartPrint, LabelsOnThePrintedPageKeepTheScreenChartsProportions)
             const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
             EXPECT_FALSE(overlap) << a.Text.toStdString() << " overlaps " << b.Text.toStdString();
         }
-    // A drawn page, not a picture of one.
-    EXPECT_LT(QFileInfo(pdf).size(), 2 * 1024 * 1024);
+    // A page of lines and text is a few kilobytes; a picture of the page was more than a megabyte.
+    EXPECT_LT(QFileInfo(pdf).size(), 256 * 1024) << "the chart was printed as a picture";
 }
