@@ -40,3 +40,20 @@ TSqlConnection &TDBDataSet::Connection()
 }
 
 void TDBDataSet::InternalClose() {}
+
+bool TDBDataSet::InternalInTransaction() const
+{
+    return FDatabase && FDatabase->InTransaction();
+}
+
+void TDBDataSet::InternalCommit()
+{
+    if (FDatabase)
+        FDatabase->Commit();
+}
+
+void TDBDataSet::InternalRollback()
+{
+    if (FDatabase)
+        FDatabase->Rollback();
+}

@@ -18,6 +18,9 @@ public:
 protected:
     TSqlConnection &Connection();
     void InternalClose() override;
+    bool InternalInTransaction() const override;
+    void InternalCommit() override;
+    void InternalRollback() override;
 
 private:
     friend class TDatabase;

@@ -619,14 +619,40 @@ void TDataSet::Post()
         return;
     UpdateRecord();
     DataEvent(deCheckBrowseMode);
-    if (BeforePost)
-        BeforePost(this);
-    if (FState != dsEdit && FState != dsInsert)
-        return;
-    CheckRequiredFields();
-    const bool inserting = FState == dsInsert;
-    const int fallback = inserting ? std::max(FInsertBeforeRow, 0) : FRow;
-    const int row = InternalPost(FEditBuffer, inserting, inserting ? -1 : FRow);
+    // A transaction that the post's own handlers open, to read what the record takes under the write lock (the
+    // next number), ends with the post: committed before the record counts as posted, given up when it is not.
+    const bool outerTransaction = InternalInTransaction();
+    auto endOwnTransaction = [&](bool commit) {
+        if (outerTransaction || !InternalInTransaction())
+            return;
+        if (commit)
+            InternalCommit();
+        else
+            InternalRollback();
+    };
+    bool inserting = false;
+    int fallback = 0;
+    int row = -1;
+    try {
+        if (BeforePost)
+            BeforePost(this);
+        if (FState != dsEdit && FState != dsInsert) {
+            endOwnTransaction(false);
+            return;
+        }
+        CheckRequiredFields();
+        inserting = FState == dsInsert;
+        fallback = inserting ? std::max(FInsertBeforeRow, 0) : FRow;
+        row = InternalPost(FEditBuffer, inserting, inserting ? -1 : FRow);
+        endOwnTransaction(true);
+    } catch (...) {
+        try {
+            endOwnTransaction(false);
+        } catch (...) {
+            // The failure of the post is what the caller must hear about.
+        }
+        throw;
+    }
     FEditBuffer.clear();
     FLinkRow = -1;
     const int count = InternalRecordCount();

@@ -154,6 +154,10 @@ protected:
     virtual void InternalRefresh() = 0;
     // True when another component may have written to the rows since they were read.
     virtual bool InternalRowsOutdated() const { return false; }
+    // The transaction of the data set's database, for a post whose handlers open one.
+    virtual bool InternalInTransaction() const { return false; }
+    virtual void InternalCommit() {}
+    virtual void InternalRollback() {}
     // Called when Filter or Filtered change on an open data set.
     virtual void FilterChanged() { Refresh(); }
 

@@ -177,25 +177,51 @@ bool TDatabase::TableExists(const QString &TableName)
     }
 }
 
-void TDatabase::CheckTableColumns(const QString &TableName, const QStringList &Columns)
+namespace {
+
+struct TTableListing
 {
-    TSqlConnection &connection = Connection();
+    QString File;
+    QStringList Names;
+};
+
+// The names that a table pragma lists for a table ("table_info": its columns, "index_list": its indexes), with the
+// table's file as the directory names it; raises naming the file when it holds no such table.
+TTableListing ListTable(TSqlConnection &connection, const QString &TableName, const char *pragma)
+{
     const QString schema = connection.SchemaOfFile(TableFileName(TableName));
     const QString table = TableNameOfFile(TableName);
-    const QString file = schema.isEmpty() ? TableFileName(TableName) : connection.FileOfSchema(schema);
+    TTableListing listing;
+    listing.File = schema.isEmpty() ? TableFileName(TableName) : connection.FileOfSchema(schema);
     if (schema.isEmpty() || !connection.HasTable(schema, table))
-        throw EDatabaseError(STableNotInFile.arg(file, table));
-    QStringList present;
+        throw EDatabaseError(STableNotInFile.arg(listing.File, table));
     try {
-        auto info = connection.Prepare(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, table));
-        while (info->Step())
-            present << info->ColumnText(1);
+        auto list = connection.Prepare(
+            QStringLiteral("PRAGMA \"%1\".%2(\"%3\")").arg(schema, QString::fromLatin1(pragma), table));
+        while (list->Step())
+            listing.Names << list->ColumnText(1);
     } catch (const ESqlError &error) {
-        RaiseTableError(file, TTableAction::Open, error);
+        RaiseTableError(listing.File, TTableAction::Open, error);
     }
+    return listing;
+}
+
+} // namespace
+
+void TDatabase::CheckTableColumns(const QString &TableName, const QStringList &Columns)
+{
+    const TTableListing listing = ListTable(Connection(), TableName, "table_info");
     for (const QString &column : Columns)
-        if (!present.contains(column, Qt::CaseInsensitive))
-            throw EDatabaseError(MissingColumnMessage(file, column));
+        if (!listing.Names.contains(column, Qt::CaseInsensitive))
+            throw EDatabaseError(MissingColumnMessage(listing.File, column));
+}
+
+void TDatabase::CheckTableIndexes(const QString &TableName, const QStringList &Indexes)
+{
+    const TTableListing listing = ListTable(Connection(), TableName, "index_list");
+    for (const QString &index : Indexes)
+        if (!listing.Names.contains(index, Qt::CaseInsensitive))
+            throw EDatabaseError(SMissingIndex.arg(listing.File, index));
 }
 
 void TDatabase::StartTransaction()
@@ -219,6 +245,12 @@ void TDatabase::Commit()
     try {
         FConnection->Commit();
     } catch (const ESqlError &error) {
+        // The caller is told that nothing was saved: a transaction the engine kept open must not take the next
+        // writes into it.
+        try {
+            FConnection->Rollback();
+        } catch (const ESqlError &) {
+        }
         RaiseTableError(FConnection->FilesNamedIn(QString()), TTableAction::Save, error);
     }
 }

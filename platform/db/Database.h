@@ -66,6 +66,8 @@ public:
     bool TableExists(const QString &TableName);
     // Raises a German EDatabaseError naming the file when the table lacks one of Columns.
     void CheckTableColumns(const QString &TableName, const QStringList &Columns);
+    // Raises a German EDatabaseError naming the file when the table lacks one of Indexes (names ignoring case).
+    void CheckTableIndexes(const QString &TableName, const QStringList &Indexes);
 
     static TDatabase *FindDatabase(const QString &Name);
 

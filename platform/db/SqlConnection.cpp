@@ -394,6 +394,7 @@ TSqlConnection::TSqlConnection(const QString &Directory, const QString &MainFile
         RaiseTableError(MainFile, TTableAction::Open, error);
     }
     Configure(FDb);
+    WatchRollbacks();
     sqlite3_extended_result_codes(FDb, 1);
     try {
         if (!mainPath.isEmpty()) {
@@ -530,6 +531,7 @@ TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(F
         throw ESqlError(message + QStringLiteral(" (") + FilePath + u')');
     }
     Configure(FDb);
+    WatchRollbacks();
     sqlite3_extended_result_codes(FDb, 1);
     try {
         Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -539,6 +541,14 @@ TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(F
         FDb = nullptr;
         throw;
     }
+}
+
+void TSqlConnection::WatchRollbacks()
+{
+    // The engine also rolls a transaction back by itself (a full disk, an input/output error): rows that readers
+    // took from it are gone then as well, whoever asked for the rollback.
+    sqlite3_rollback_hook(
+        FDb, [](void *counter) { ++*static_cast<std::atomic<Int64> *>(counter); }, FRollbacks.get());
 }
 
 TSqlConnection::~TSqlConnection()
@@ -574,7 +584,9 @@ int TSqlConnection::Changes() const
 
 void TSqlConnection::BeginTransaction()
 {
-    Exec(QStringLiteral("BEGIN"));
+    // Taken for writing at once: a deferred transaction that reads first and then writes cannot wait for a busy
+    // file, it fails half-way; this one waits the busy timeout before anything is read.
+    Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TSqlConnection::Commit()
@@ -584,15 +596,13 @@ void TSqlConnection::Commit()
 
 void TSqlConnection::Rollback()
 {
-    if (InTransaction()) {
-        ++FRollbacks;
+    if (InTransaction())
         Exec(QStringLiteral("ROLLBACK"));
-    }
 }
 
 Int64 TSqlConnection::DataVersion() const
 {
-    return sqlite3_total_changes64(FDb) + FRollbacks;
+    return sqlite3_total_changes64(FDb) + FRollbacks->load();
 }
 
 bool TSqlConnection::InTransaction() const

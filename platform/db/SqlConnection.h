@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -159,12 +160,13 @@ public:
     void PrepareWrite(const QString &Schema);
     void PrepareWriteAll();
 
+    // An immediate transaction: the write lock is taken (waiting the busy timeout) before anything is read.
     void BeginTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const;
-    // Grows with every row written through this connection and with every rollback: a reader that saw another
-    // value may hold rows that changed underneath it.
+    // Grows with every row written through this connection and with every rollback, also one the engine made
+    // itself after a failed write: a reader that saw another value may hold rows that changed underneath it.
     Int64 DataVersion() const;
 
     // Prepares the connection's durability settings and collation; used for files this layer creates too.
@@ -173,6 +175,7 @@ public:
 private:
     // Runs the engine's quick check on a schema; a damaged file raises.
     void CheckFile(const QString &Schema, const QString &FileName);
+    void WatchRollbacks();
 
     sqlite3 *FDb = nullptr;
     QString FDirectory;
@@ -180,5 +183,6 @@ private:
     // Attached schema -> its file name in the directory.
     std::map<QString, QString> FAttached;
     std::set<QString> FWriteReady;
-    Int64 FRollbacks = 0;
+    // Counted by the engine's rollback hook, which the report thread's reads may race with.
+    std::unique_ptr<std::atomic<Int64>> FRollbacks = std::make_unique<std::atomic<Int64>>(0);
 };

@@ -2,6 +2,7 @@
 #include "platform/db/TableCopy.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DbValues.h"
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
 
@@ -13,7 +14,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -546,4 +549,113 @@ void CompleteTableReplacement(const QString &Directory)
     if (!RemoveFileIfExists(notePath, &reason) || !SyncDirectory(Directory, &reason))
         throw EInOutError(ReplaceError(renames.empty() ? TableReplacementNoteName() : renames.front().second, reason));
     RemoveOrphanedCopies(Directory);
+}
+
+namespace {
+
+// The first problem of one value with its rule; empty when it meets the rule.
+enum class TValueFault { None, Missing, Bad };
+
+TValueFault CheckValue(sqlite3_stmt *stmt, int column, const TColumnRule &rule)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL)
+        return rule.Required ? TValueFault::Missing : TValueFault::None;
+    auto inRange = [&](double value) { return value >= rule.Minimum && value <= rule.Maximum; };
+    switch (rule.Kind) {
+    case TValueKind::Any:
+        return TValueFault::None;
+    case TValueKind::Number:
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return TValueFault::Bad;
+        return inRange(sqlite3_column_double(stmt, column)) ? TValueFault::None : TValueFault::Bad;
+    case TValueKind::Integer: {
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return TValueFault::Bad;
+        const double value = sqlite3_column_double(stmt, column);
+        return value == std::floor(value) && inRange(value) ? TValueFault::None : TValueFault::Bad;
+    }
+    case TValueKind::Date: {
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return TValueFault::None;
+        TDateTime date = 0;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return type == SQLITE_TEXT && IsoTextToDateTime(QString::fromUtf8(text ? text : ""), date) ? TValueFault::None
+                                                                                                   : TValueFault::Bad;
+    }
+    case TValueKind::Text: {
+        const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const QString text = QString::fromUtf8(raw ? raw : "");
+        if (text.isEmpty())
+            return rule.Required ? TValueFault::Missing : TValueFault::None;
+        if (!rule.Choices.isEmpty() && !rule.Choices.contains(text))
+            return TValueFault::Bad;
+        return TValueFault::None;
+    }
+    }
+    return TValueFault::None;
+}
+
+// The value as a message shows it: a text as it is, shortened when long.
+QString ShownValue(sqlite3_stmt *stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_BLOB)
+        return QStringLiteral("…");
+    const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const QString text = QString::fromUtf8(raw ? raw : "");
+    return text.size() > 40 ? text.left(40) + u'…' : text;
+}
+
+} // namespace
+
+void CheckTableFile(const QString &File, const QString &DisplayName, const TTableFileRules &Rules)
+{
+    CheckTableFile(File, DisplayName, Rules.Table, Rules.Columns);
+    TDb db;
+    db.Open(File, SQLITE_OPEN_READONLY, nullptr, DisplayName);
+    // One statement at a time; its error becomes the file's read error.
+    auto run = [&](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db.Handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        try {
+            if (rc == SQLITE_OK)
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                    row(stmt);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        const QString message = EngineText(db.Handle, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            RaiseTableError(DisplayName, TTableAction::Read, ESqlError(message, rc));
+    };
+
+    QStringList indexes;
+    run(QStringLiteral("PRAGMA main.index_list(%1)").arg(Quote(Rules.Table)), [&](sqlite3_stmt *stmt) {
+        indexes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+    });
+    for (const QString &index : Rules.Indexes)
+        if (!indexes.contains(index, Qt::CaseInsensitive))
+            throw EDBEngineError(SMissingIndex.arg(DisplayName, index));
+
+    if (Rules.Values.empty())
+        return;
+    QStringList columns;
+    for (const TColumnRule &rule : Rules.Values)
+        columns << Quote(rule.Column);
+    run(QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid").arg(columns.join(u','), Quote(Rules.Table)),
+        [&](sqlite3_stmt *stmt) {
+            for (size_t i = 0; i < Rules.Values.size(); ++i) {
+                const int column = int(i) + 1;
+                const TValueFault fault = CheckValue(stmt, column, Rules.Values[i]);
+                if (fault == TValueFault::None)
+                    continue;
+                const QString record = QString::number(sqlite3_column_int64(stmt, 0));
+                if (fault == TValueFault::Missing)
+                    throw EDBEngineError(SMissingFieldValue.arg(DisplayName, record, Rules.Values[i].Column));
+                throw EDBEngineError(
+                    SBadFieldValue.arg(DisplayName, record, Rules.Values[i].Column, ShownValue(stmt, column)));
+            }
+        });
 }

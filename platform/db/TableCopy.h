@@ -22,6 +22,41 @@ void CopyTableFile(const QString &SourceFile, const QString &DestFile);
 // table Table with every one of Columns. The file is opened read-only with the layer's collation.
 void CheckTableFile(const QString &File, const QString &DisplayName, const QString &Table, const QStringList &Columns);
 
+// What the values of a column must be for a program to read them.
+enum class TValueKind {
+    Any,
+    Number,  // an integer or a floating value
+    Integer, // an integer (a floating value without fraction too)
+    Date,    // a date as date fields store it, or a day number
+    Text,    // any value, read as its text
+};
+
+struct TColumnRule
+{
+    QString Column;
+    TValueKind Kind = TValueKind::Any;
+    // NULL, and for texts the empty text, is refused.
+    bool Required = false;
+    // For numbers: the accepted range, ends included.
+    double Minimum = -1e300;
+    double Maximum = 1e300;
+    // For texts: the value must be one of these exactly (none: any text).
+    QStringList Choices;
+};
+
+struct TTableFileRules
+{
+    QString Table;
+    QStringList Columns;
+    // Indexes by name, found ignoring case.
+    QStringList Indexes;
+    std::vector<TColumnRule> Values;
+};
+
+// CheckTableFile above, then the indexes and every record's values: the first record (by its row number) and
+// field that break a rule are named in the German EDBEngineError. Read-only, like the check above.
+void CheckTableFile(const QString &File, const QString &DisplayName, const TTableFileRules &Rules);
+
 // Leaves no write-ahead log beside File: a log still there is first checkpointed into the file, so the file is
 // whole on its own, then removed. Raises when the log cannot be settled (another program holds the table).
 void SettleTableJournal(const QString &File);

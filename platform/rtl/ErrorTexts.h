@@ -187,6 +187,13 @@ inline const QString STableMissing = QStringLiteral("Die Tabelle „%1“ gibt e
 inline const QString STableNotInFile = QStringLiteral("Die Tabellendatei „%1“ enthält keine Tabelle „%2“.");
 inline const QString SMissingColumn =
     QStringLiteral("Der Tabelle „%1“ fehlt das Feld „%2“. Die Tabelle wird nicht geöffnet.");
+inline const QString SMissingIndex =
+    QStringLiteral("Der Tabelle „%1“ fehlt der Index „%2“. Die Tabelle wird nicht geöffnet.");
+// The file, the record's number, the field: a value the program needs is missing or cannot be read.
+inline const QString SMissingFieldValue =
+    QStringLiteral("Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ muss einen Wert haben.");
+inline const QString SBadFieldValue =
+    QStringLiteral("Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ enthält keinen gültigen Wert („%4“).");
 inline const QString SIndexDoesNotExist = QStringLiteral("Der Index %1 existiert nicht");
 inline const QString SParameterNotFound = QStringLiteral("Parameter '%1' nicht gefunden");
 inline const QString SNoParameterValue = QStringLiteral("Kein Wert für Parameter '%1'");

@@ -437,6 +437,107 @@ TEST_F(TableTest, BeforePostAbortKeepsTheInsert)
     EXPECT_EQ(table->RecordCount(), 6);
 }
 
+// Rows read by another connection on the same file, as a second program would read them.
+int RowsSeenByAnotherConnection(const QString &directory)
+{
+    TSqlConnection other(QDir(directory).filePath(QStringLiteral("Shop.DB")));
+    auto count = other.Prepare(QStringLiteral("SELECT COUNT(*) FROM Shop"));
+    return count->Step() ? int(count->ColumnInt64(0)) : -1;
+}
+
+// A handler that opens a transaction before the write (to read under the write lock what the record takes) has
+// it ended by the post: committed before the record counts as posted, given up when the post does not happen. A
+// transaction the caller opened stays the caller's.
+TEST(TableTransactions, APostEndsTheTransactionItsHandlersOpened)
+{
+    enum TOutcome { posted, aborted, writeRefused };
+    struct Case
+    {
+        const char *name;
+        bool callerTransaction;
+        TOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the write succeeds: committed with it", false, posted},
+        {"the handler aborts after opening it: given up", false, aborted},
+        {"the engine refuses the write: given up, the record stays to be posted again", false, writeRefused},
+        {"the caller's own transaction stays open", true, posted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TShopDirectory dir;
+        dir.AddFiveRows();
+        auto database = dir.Connect();
+        auto table = OpenShop(QStringLiteral("Day"));
+        if (c.outcome == writeRefused)
+            database->Connection().Exec(QStringLiteral("CREATE TEMP TRIGGER Verweigert BEFORE INSERT ON Shop "
+                                                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        if (c.callerTransaction)
+            database->StartTransaction();
+        table->BeforePost = [&](TDataSet *) {
+            if (!database->InTransaction())
+                database->StartTransaction();
+            if (c.outcome == aborted)
+                throw EAbort();
+        };
+        table->Append();
+        table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Neu"));
+        if (c.outcome == posted)
+            table->Post();
+        else
+            EXPECT_ANY_THROW(table->Post());
+        EXPECT_EQ(database->InTransaction(), c.callerTransaction);
+        EXPECT_EQ(table->State(), c.outcome == posted ? dsBrowse : dsInsert);
+        if (c.callerTransaction)
+            database->Commit();
+        EXPECT_EQ(RowsSeenByAnotherConnection(dir.Path()), c.outcome == posted ? 6 : 5);
+        if (c.outcome == writeRefused) {
+            database->Connection().Exec(QStringLiteral("DROP TRIGGER Verweigert"));
+            table->Post();
+            EXPECT_FALSE(database->InTransaction());
+            EXPECT_EQ(RowsSeenByAnotherConnection(dir.Path()), 6);
+            EXPECT_EQ(table->RecordCount(), 6);
+        }
+    }
+}
+
+// A writing transaction takes the write lock when it starts: a busy file makes it wait there, never after it has
+// read what it decides on.
+TEST_F(TableTest, AWritingTransactionHoldsTheWriteLockFromItsStart)
+{
+    Database->StartTransaction();
+    TSqlConnection other(QDir(Dir.Path()).filePath(QStringLiteral("Shop.DB")));
+    other.Exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    int code = 0;
+    try {
+        other.Exec(QStringLiteral("INSERT INTO Shop (Name) VALUES ('Zweiter')"));
+    } catch (const ESqlError &error) {
+        code = error.Code() & 0xff;
+    }
+    EXPECT_EQ(code, 5) << "the engine's busy code";
+    Database->Rollback();
+}
+
+// When the engine gives a transaction up itself (a full disk, a failing medium), the rows a table read in it are
+// gone with it: the table reads them again instead of showing what was never stored.
+TEST_F(TableTest, RowsOfATransactionTheEngineGaveUpAreReadAgain)
+{
+    auto table = OpenShop(QStringLiteral("Day"));
+    table->First();
+    const QString before = table->FieldByName(QStringLiteral("Name"))->AsString();
+    Database->StartTransaction();
+    table->Edit();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Geändert"));
+    table->Post();
+    TSqlConnection &connection = Database->Connection();
+    connection.Exec(QStringLiteral("CREATE TEMP TRIGGER Aufgegeben BEFORE DELETE ON Shop "
+                                   "BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END"));
+    EXPECT_THROW(connection.Exec(QStringLiteral("DELETE FROM Shop")), ESqlError);
+    ASSERT_FALSE(Database->InTransaction());
+    table->First();
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Name"))->AsString(), before);
+}
+
 TEST_F(TableTest, LocateLookupAndBookmarks)
 {
     auto table = OpenShop(QStringLiteral("Day"));
