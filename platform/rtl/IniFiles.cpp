@@ -47,6 +47,21 @@ TLines load(const QString &fileName)
     return result;
 }
 
+// The file a write replaces: a settings file that is a link (to a shared or versioned copy) stays a link, and
+// the file it points to takes the new contents. A chain of links is followed to its end; a loop stops at the
+// last name seen.
+QString writeTarget(const QString &fileName)
+{
+    QString target = fileName;
+    for (int depth = 0; depth < 32; ++depth) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
 void save(const QString &fileName, const TLines &lines, bool inProfileDirectory)
 {
     // The Windows directory always exists; the folder standing in for it may not yet.
@@ -55,7 +70,7 @@ void save(const QString &fileName, const TLines &lines, bool inProfileDirectory)
     QString text;
     for (const QString &line : lines.Lines)
         text += line + lines.Eol;
-    TAtomicFile file(fileName);
+    TAtomicFile file(writeTarget(fileName));
     try {
         if (file.Open()) {
             file.Write(text.toUtf8());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,52 @@ TEST_F(IniFileTest, UnwritableFileRaises)
     TIniFile folder(fileName());
     EXPECT_THROW(folder.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), EIniFileException);
     EXPECT_TRUE(QDir(fileName()).exists());
+}
+
+} // namespace
+
+namespace {
+
+// A settings file kept elsewhere and linked beside the program: every write goes to the file the link names, and
+// the link stays, so that the program and the linked copy never disagree.
+TEST_F(IniFileTest, WritingThroughALinkKeepsTheLink)
+{
+    struct Case
+    {
+        const char *name;
+        int links; // links in the chain before the real file
+    };
+    const Case cases[] = {
+        {"one link to the shared file", 1},
+        {"a link to a link", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("shared.ini"));
+        {
+            QFile f(real);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Kassenbuch]\nMwSt=16\n");
+        }
+        QString previous = real;
+        for (int k = 0; k < c.links; ++k) {
+            const QString link = dir.filePath(QStringLiteral("link%1.ini").arg(k));
+            ASSERT_TRUE(QFile::link(previous, link));
+            previous = link;
+        }
+        const QString settings = previous;
+
+        TIniFile ini(settings);
+        ini.WriteString(QStringLiteral("Historie"), QStringLiteral("Backup"), QStringLiteral("/sicher/"));
+
+        EXPECT_TRUE(QFileInfo(settings).isSymLink());
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("[Kassenbuch]\nMwSt=16\n[Historie]\nBackup=/sicher/\n"));
+        EXPECT_EQ(TIniFile(real).ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString()),
+                  QStringLiteral("/sicher/"));
+    }
 }
 
 } // namespace
