@@ -6,12 +6,15 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <map>
 
 TDataModule2 *DataModule2 = nullptr;
 
@@ -55,6 +58,7 @@ void TDataModule2::CreateComponents()
     dsKasse->SetIndexName(QStringLiteral("Ix_Datum"));
     dsKasse->AfterOpen = [this](TDataSet *dataSet) { dsKasseAfterOpen(dataSet); };
     dsKasse->BeforePost = [this](TDataSet *dataSet) { dsKasseBeforePost(dataSet); };
+    dsKasse->AfterPost = [this](TDataSet *dataSet) { dsKasseAfterPost(dataSet); };
     dsKasse->BeforeDelete = [this](TDataSet *dataSet) { dsKasseBeforeDelete(dataSet); };
     dsKasseFields = CreateKasseFields(dsKasse, this, TMoneyDisplay::CurrencyFormat);
     auto numericText = [this](TField *field, const QString &text) { SetNumericText(field, text); };
@@ -188,6 +192,9 @@ void TDataModule2::DataModule2Create()
 
     FormatSettings.CurrencyString.clear();
 
+    if (!TakeFolderLock())
+        return;
+
     try {
         Database1->Close();
         Database1->SetParamValue(QStringLiteral("Path"), FTableDirectory);
@@ -220,6 +227,50 @@ void TDataModule2::DataModule2Create()
     Database1->Close();
 }
 
+namespace {
+
+// The lock of each table folder this program holds, shared by its data modules: one program is one holder.
+std::shared_ptr<TFolderLock> SharedFolderLock(const QString &directory, TFolderLock::TResult &result, QString &reason)
+{
+    static std::map<QString, std::weak_ptr<TFolderLock>> held;
+    const QString key = QDir(directory).canonicalPath();
+    if (auto lock = held[key].lock()) {
+        result = TFolderLock::TResult::Locked;
+        return lock;
+    }
+    auto lock = std::make_shared<TFolderLock>();
+    result = lock->Acquire(directory, &reason);
+    if (result != TFolderLock::TResult::Locked)
+        return {};
+    held[key] = lock;
+    return lock;
+}
+
+} // namespace
+
+bool TDataModule2::TakeFolderLock()
+{
+    FFolderInUse = false;
+    if (FTableDirectory.trimmed().isEmpty() || !QDir(FTableDirectory).exists()) {
+        FFolderLock.reset();
+        return true;
+    }
+    TFolderLock::TResult result = TFolderLock::TResult::Locked;
+    QString reason;
+    auto lock = SharedFolderLock(FTableDirectory, result, reason);
+    if (result == TFolderLock::TResult::InUse) {
+        // A second program on the same tables would hand out receipt numbers twice and overwrite the other's
+        // balances: it ends before it has touched a table.
+        FFolderLock.reset();
+        FFolderInUse = true;
+        MessageDlg(SKassenbuchBereitsGeoeffnet.arg(QDir::toNativeSeparators(FTableDirectory)), mtError, {mbOK}, 0);
+        return false;
+    }
+    // A folder that takes no lock file takes no writes either: two programs on it cannot spoil its tables.
+    FFolderLock = std::move(lock);
+    return true;
+}
+
 void TDataModule2::dsKasseBeforePost(TDataSet *)
 {
     const TKasseFields &f = dsKasseFields;
@@ -244,13 +295,14 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
     if (FMainWindow)
         f.KS_Buchungstext->SetAsString(FMainWindow->BookingText());
 
+    // The running balances move only once the record is stored (dsKasseAfterPost): a write that fails and is
+    // saved again must not count the booking twice.
+    FPendingBalances.reset();
     if (const auto balances =
             AdvanceBalances({FDMBestand, FEUBestand}, {AltBetragDM, AltBetragEU}, AktWaehrung, amounts)) {
-        FDMBestand = balances->DM;
-        f.KS_DMBestand->SetAsFloat(FDMBestand.ToDouble());
-        FEUBestand = balances->EU;
-        f.KS_EUBestand->SetAsFloat(FEUBestand.ToDouble());
-        FBestand = AktWaehrung == u"EUR" ? FEUBestand : FDMBestand;
+        FPendingBalances = *balances;
+        f.KS_DMBestand->SetAsFloat(balances->DM.ToDouble());
+        f.KS_EUBestand->SetAsFloat(balances->EU.ToDouble());
     }
 
     if (const auto vat = ContainedVat(f.KS_MwstProz->AsFloat(), amounts))
@@ -265,6 +317,10 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
 
     FEingabeModus = FMainWindow ? FMainWindow->InputMode() : 0;
     if (FEingabeModus == 1) {
+        // The highest number is read under the write lock that the insert then uses, so that a number once read
+        // is the one stored; the post ends the transaction with its write.
+        if (!Database1->InTransaction())
+            Database1->StartTransaction();
         qyBelegNr->Open();
         const int highest = qyBelegNr->FieldByName(QStringLiteral("BelegNr"))->AsInteger();
         qyBelegNr->Close();
@@ -276,6 +332,16 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
         f.KS_Whrg->SetAsString(AktWaehrung);
         f.KS_BlattNr->SetAsInteger(AktBlattNr);
     }
+}
+
+void TDataModule2::dsKasseAfterPost(TDataSet *)
+{
+    if (!FPendingBalances)
+        return;
+    FDMBestand = FPendingBalances->DM;
+    FEUBestand = FPendingBalances->EU;
+    FBestand = AktWaehrung == u"EUR" ? FEUBestand : FDMBestand;
+    FPendingBalances.reset();
 }
 
 void TDataModule2::dsKasseBeforeDelete(TDataSet *)

@@ -15,6 +15,11 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
+
+class TFolderLock;
+
 class TDataModule2 : public TComponent
 {
 public:
@@ -57,6 +62,8 @@ public:
 
     // False after "Datenbank nicht gefunden!" or a failed connection: start-up then ends the program.
     bool DatabaseFound() const { return FDatabaseFound; }
+    // Another program has the table directory: nothing was opened, and start-up ends the program.
+    bool FolderInUse() const { return FFolderInUse; }
 
     // The main window while it exists; null before it is created and after it is gone.
     TDataModuleContext *MainWindow() const { return FMainWindow; }
@@ -64,6 +71,8 @@ public:
 
     void DataModule2Create();
     void dsKasseBeforePost(TDataSet *DataSet);
+    // The running balances that the before-post rule computed take effect once the record is stored.
+    void dsKasseAfterPost(TDataSet *DataSet);
     void dsKasseBeforeDelete(TDataSet *DataSet);
     void dsKasseAfterOpen(TDataSet *DataSet);
     void tKasseDataChange(TObject *Sender, TField *Field);
@@ -82,6 +91,8 @@ public:
 
 private:
     void CreateComponents();
+    // The table directory for this program alone; false (after telling the user) when another program has it.
+    bool TakeFolderLock();
 
     TDataModuleContext *FMainWindow = nullptr;
     QString FApplicationDirectory;
@@ -89,9 +100,12 @@ private:
     Currency FBestand;
     Currency FDMBestand;
     Currency FEUBestand;
+    std::optional<TRunningBalances> FPendingBalances;
     QString FStdWaehrung;
     int FEingabeModus = 0;
     bool FDatabaseFound = false;
+    bool FFolderInUse = false;
+    std::shared_ptr<TFolderLock> FFolderLock;
 };
 
 extern TDataModule2 *DataModule2;
@@ -104,3 +118,6 @@ inline const QString SNegativBestandLoeschen =
 inline const QString SUngueltigerBetrag =
     QStringLiteral("Sie haben einen ungültigen Betrag eingegeben!\r\rDer Betrag wird gelöscht.");
 inline const QString SDatenbankNichtGefunden = QStringLiteral("Datenbank nicht gefunden!");
+inline const QString SKassenbuchBereitsGeoeffnet =
+    QStringLiteral("Das Kassenbuch im Verzeichnis %1 ist bereits in einem anderen Programm geöffnet.\r\r"
+                   "Es kann nur einmal gestartet werden; dieses Programm wird beendet.");

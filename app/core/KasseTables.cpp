@@ -2,6 +2,7 @@
 #include "app/core/KasseTables.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/TableCopy.h"
 
 namespace {
 
@@ -81,11 +82,82 @@ QStringList BTextColumnNames()
     return ColumnNames(kBTextColumns);
 }
 
+namespace {
+
+// The indexes that the program's tables and lookups open by name.
+QStringList KasseIndexes()
+{
+    return {QStringLiteral("Ix_Datum"), QStringLiteral("Ix_JahrMonat")};
+}
+
+QStringList BTextIndexes()
+{
+    return {QStringLiteral("Ix_Text")};
+}
+
+} // namespace
+
 void CheckKasseTables(TDatabase &Database)
 {
     Database.CheckTableColumns(QStringLiteral("Kasse.DB"), KasseColumnNames());
-    if (!ResolveFileNameNoCase(Database.Directory(), QStringLiteral("BText.db")).isEmpty())
+    Database.CheckTableIndexes(QStringLiteral("Kasse.DB"), KasseIndexes());
+    if (!ResolveFileNameNoCase(Database.Directory(), QStringLiteral("BText.db")).isEmpty()) {
         Database.CheckTableColumns(QStringLiteral("BText.db"), BTextColumnNames());
+        Database.CheckTableIndexes(QStringLiteral("BText.db"), BTextIndexes());
+    }
+}
+
+namespace {
+
+TColumnRule ValueRule(const char *column, TValueKind kind, bool required, double minimum = -1e300,
+                      double maximum = 1e300, const QStringList &choices = {})
+{
+    return TColumnRule{QString::fromLatin1(column), kind, required, minimum, maximum, choices};
+}
+
+TColumnRule ChoiceRule(const char *column, bool required, const QStringList &choices)
+{
+    return ValueRule(column, TValueKind::Text, required, -1e300, 1e300, choices);
+}
+
+} // namespace
+
+void CheckKasseTableFile(const QString &File, const QString &DisplayName)
+{
+    using K = TValueKind;
+    // A booking without a date or text cannot be shown or saved again; month, year and day find its month; the
+    // recalculation sums the amounts by the currency.
+    TTableFileRules rules{QStringLiteral("Kasse"), KasseColumnNames(), KasseIndexes(), {}};
+    rules.Values = {
+        ValueRule("KS_Datum", K::Date, true),
+        ValueRule("KS_Buchungstext", K::Text, true),
+        ValueRule("KS_Eingang", K::Number, false),
+        ValueRule("KS_Ausgang", K::Number, false),
+        ValueRule("KS_MwstProz", K::Number, false, 0, 100),
+        ValueRule("KS_MwstBetrag", K::Number, false),
+        ValueRule("KS_Bestand", K::Number, false),
+        ValueRule("KS_MonFlag", K::Integer, false, 0, 1),
+        ValueRule("KS_Monat", K::Integer, true, 1, 12),
+        ValueRule("KS_Jahr", K::Integer, true, 1, 9999),
+        ValueRule("KS_BelegNr", K::Integer, false, 0),
+        ValueRule("KS_BlattNr", K::Integer, false, 0),
+        ChoiceRule("KS_Whrg", true, {QStringLiteral("DM"), QStringLiteral("EUR")}),
+        ValueRule("KS_Tag", K::Integer, true, 1, 31),
+        ValueRule("KS_DMBestand", K::Number, false),
+        ValueRule("KS_EUBestand", K::Number, false),
+    };
+    CheckTableFile(File, DisplayName, rules);
+}
+
+void CheckBTextTableFile(const QString &File, const QString &DisplayName)
+{
+    TTableFileRules rules{QStringLiteral("BText"), BTextColumnNames(), BTextIndexes(), {}};
+    rules.Values = {
+        ValueRule("BT_Text", TValueKind::Text, true),
+        ValueRule("BT_MwSt", TValueKind::Number, false, 0, 100),
+        ChoiceRule("BT_EAFlag", false, {QStringLiteral("E"), QStringLiteral("A")}),
+    };
+    CheckTableFile(File, DisplayName, rules);
 }
 
 namespace {

@@ -12,9 +12,14 @@
 void CreateKasseTables(const QString &Directory);
 
 class TDatabase;
-// Checks that the connected tables have every column the program uses; raises a German EDatabaseError naming
-// the file otherwise. The booking-texts file is checked when it is there.
+// Checks that the connected tables have every column and index the program uses; raises a German
+// EDatabaseError naming the file otherwise. The booking-texts file is checked when it is there.
 void CheckKasseTables(TDatabase &Database);
+// Checks a table file that is to replace the bookings or booking-texts table (a backup's copy) before anything
+// is replaced: structure, indexes, and every value the program reads (dates, amounts, rates, currency, the
+// booking texts' fields). Raises a German EDBEngineError naming DisplayName, the first bad record and field.
+void CheckKasseTableFile(const QString &File, const QString &DisplayName);
+void CheckBTextTableFile(const QString &File, const QString &DisplayName);
 // Every column of the bookings table and of the booking-texts table, in table order.
 QStringList KasseColumnNames();
 QStringList BTextColumnNames();

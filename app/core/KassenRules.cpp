@@ -49,6 +49,17 @@ TJournalBalances AdvanceJournal(const TJournalBalances &Sums, const QString &Whr
     return next;
 }
 
+void CommitAfterFailedWrite(TDatabase &Database)
+{
+    if (!Database.InTransaction())
+        return;
+    try {
+        Database.Commit();
+    } catch (const Exception &) {
+        Database.Rollback();
+    }
+}
+
 TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
 {
     TRecalcResult result;
@@ -68,11 +79,12 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
                                          bestand,
                                          dmBestand,
                                          euBestand};
-        // The stored values as the money fields read them; a balance not written yet differs from every sum,
-        // 0 included.
+        // The amounts as the money fields read them. A balance is compared as it is stored: one that is not on
+        // four decimals (the opening balance's converted amount) is rewritten even though it would read right,
+        // and one not written yet differs from every sum, 0 included.
         auto money = [](const QVariant &value) { return Currency(value.toDouble()); };
         auto differs = [&](const QVariant &stored, Currency value) {
-            return stored.isNull() || money(stored) != value;
+            return stored.isNull() || stored.toDouble() != value.ToDouble();
         };
         TJournalBalances sums;
         std::vector<QVariant> values;

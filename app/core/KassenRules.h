@@ -20,8 +20,13 @@ inline constexpr int BuchTextLaenge = 120;
 // Shows the bookings of one month in Table (filtered on "KS_Monat=%d and KS_Jahr=%d") and opens it.
 void ShowMonth(TTable &Table, int Month, int Year);
 
+// Commits the transaction that a failed write left open; the engine may have ended it already (a full disk, an
+// input/output error), and then there is nothing to commit. Any failure here is second to the write's own.
+void CommitAfterFailedWrite(TDatabase &Database);
+
 // Runs Writes in one transaction of Database (unless one is open already); when a write fails, what was written
-// is committed, the record being written is given up and the error passed on.
+// is committed (unless the engine gave it all up), the record being written is given up and the write's error
+// passed on.
 template <class F> void InOneTransaction(TTable &Table, TDatabase &Database, F Writes)
 {
     const bool own = !Database.InTransaction();
@@ -33,7 +38,7 @@ template <class F> void InOneTransaction(TTable &Table, TDatabase &Database, F W
         if (Table.State() == dsEdit || Table.State() == dsInsert)
             Table.Cancel();
         if (own)
-            Database.Commit();
+            CommitAfterFailedWrite(Database);
         throw;
     }
     if (own)
@@ -72,7 +77,8 @@ struct TRecalcResult
 };
 
 // Walks the journal (a table of the bookings in date order, opened here when closed) from its first booking,
-// summing in Currency, and rewrites a booking whose stored balances differ from the sums: KS_Bestand against
+// summing in Currency, and rewrites a booking whose stored balances differ from the sums exactly (a value stored
+// unrounded is rewritten to four decimals): KS_Bestand against
 // D or E by KS_Whrg, KS_DMBestand against D, KS_EUBestand against E. The writes run in one transaction of
 // Database; when one fails, what was written before is committed and the error is passed on.
 TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database);

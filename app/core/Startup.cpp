@@ -48,9 +48,10 @@ bool TStartup::Start()
 
     FDataModule = new TDataModule2(nullptr, FApplicationDirectory);
     if (!FDataModule->DatabaseFound()) {
-        // "Datenbank nicht gefunden!" has been shown: windows over a closed database would only fail.
+        // "Datenbank nicht gefunden!" or the folder in another program's use has been shown: windows over a
+        // closed database would only fail.
         FreeSplash();
-        FExitCode = ExitNoDatabase;
+        FExitCode = FDataModule->FolderInUse() ? ExitFolderInUse : ExitNoDatabase;
         return false;
     }
 

@@ -46,3 +46,5 @@ private:
 
 // The exit code when the database is missing.
 inline constexpr int ExitNoDatabase = 2;
+// The exit code when another program has the table directory.
+inline constexpr int ExitFolderInUse = 3;

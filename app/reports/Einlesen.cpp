@@ -126,9 +126,9 @@ bool TfrmSicherungEinlesen::Einlesen(const QString &KasseFile, const QString &BT
     try {
         // Both copies are made and found sound while the live tables are still open and untouched.
         kasse = main->CopyTableFrom(KasseFile, tableDir);
-        CheckTableFile(kasse, QFileInfo(KasseFile).fileName(), QStringLiteral("Kasse"), KasseColumnNames());
+        CheckKasseTableFile(kasse, QFileInfo(KasseFile).fileName());
         btext = main->CopyTableFrom(BTextFile, tableDir);
-        CheckTableFile(btext, QFileInfo(BTextFile).fileName(), QStringLiteral("BText"), BTextColumnNames());
+        CheckBTextTableFile(btext, QFileInfo(BTextFile).fileName());
         dm->tKasse->OnDataChange = nullptr;
         dm->Database1->Close();
         auto live = [&](const QString &table) {

@@ -5,6 +5,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -12,6 +14,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace apptest;
 
@@ -46,7 +50,7 @@ private:
 TEST(DataModuleCreate, FromTheSettingsFile)
 {
     TApplicationTitle title;
-    enum TTables { tablesMade, tablesMissing, tableFileDamaged, tableLacksColumns };
+    enum TTables { tablesMade, tablesMissing, tableFileDamaged, tableLacksColumns, tableLacksIndex };
     struct Case
     {
         const char *name;
@@ -103,10 +107,22 @@ TEST(DataModuleCreate, FromTheSettingsFile)
          7,
          false,
          "DM"},
+        // Found at creation and named with its file, not when a month opens it by that index.
+        {"bookings table without its year-and-month index",
+         {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
+         tableLacksIndex,
+         QStringLiteral("Der Tabelle „Kasse.DB“ fehlt der Index „Ix_JahrMonat“. Die Tabelle wird nicht geöffnet."),
+         false,
+         7,
+         false,
+         "DM"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TCashBook book(c.settings, c.tables == tablesMade);
+        TCashBook book(c.settings, c.tables == tablesMade || c.tables == tableLacksIndex);
+        if (c.tables == tableLacksIndex)
+            ExecuteOnTableFile(book.TableDir(), QStringLiteral("Kasse.DB"),
+                               {QStringLiteral("DROP INDEX Ix_JahrMonat")});
         const QString kassePath = QDir(book.TableDir()).filePath(QStringLiteral("Kasse.DB"));
         if (c.tables == tableFileDamaged) {
             QFile file(kassePath);
@@ -134,7 +150,7 @@ TEST(DataModuleCreate, FromTheSettingsFile)
         if (c.notFound)
             kbtest::Dialogs().ExpectMessageDlg(SDatenbankNichtGefunden, mtError, {mbOK}, mrOk);
         auto module = book.CreateModule();
-        const bool usable = c.tables != tableFileDamaged && c.tables != tableLacksColumns && !c.notFound;
+        const bool usable = c.tables == tablesMade && !c.notFound;
         EXPECT_EQ(module->DatabaseFound(), usable);
         EXPECT_EQ(module->Database1->Connected(), usable);
         EXPECT_EQ(module->MwStSatz, c.rate);
@@ -178,6 +194,62 @@ TEST(DataModuleCreate, TableFilesFoundWhateverTheirCase)
     CreateKasseTables(book.TableDir());
     EXPECT_EQ(dir.entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files).size(), 2)
         << "set-up on existing files creates no second spelling";
+}
+
+} // namespace
+
+namespace {
+
+// One program per table folder: a second start on the same folder ends before it touches a table, naming the
+// folder; programs on two folders both run.
+TEST(DataModuleCreate, SecondProgramOnTheFolderIsRefused)
+{
+    TCashBook book;
+    TCashBook otherBook;
+    // The other program, holding the folder as a running cash book does.
+    TFolderLock otherProgram;
+    ASSERT_EQ(otherProgram.Acquire(book.TableDir()), TFolderLock::TResult::Locked);
+
+    kbtest::Dialogs().ExpectMessageDlg(
+        QStringLiteral("Das Kassenbuch im Verzeichnis %1 ist bereits in einem anderen Programm geöffnet.\r\r"
+                       "Es kann nur einmal gestartet werden; dieses Programm wird beendet.")
+            .arg(QDir::toNativeSeparators(book.TableDir())),
+        mtError, {mbOK}, mrOk);
+    {
+        auto refused = book.CreateModule();
+        EXPECT_FALSE(refused->DatabaseFound());
+        EXPECT_TRUE(refused->FolderInUse());
+        EXPECT_FALSE(refused->Database1->Connected());
+    }
+    EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+
+    {
+        auto elsewhere = otherBook.CreateModule();
+        EXPECT_TRUE(elsewhere->DatabaseFound()) << "a program on another folder runs";
+        EXPECT_FALSE(elsewhere->FolderInUse());
+    }
+
+    otherProgram.Release();
+    auto module = book.CreateModule();
+    EXPECT_TRUE(module->DatabaseFound()) << "the folder is free once the other program has ended";
+    TFolderLock thirdProgram;
+    EXPECT_EQ(thirdProgram.Acquire(book.TableDir()), TFolderLock::TResult::InUse) << "held while the module lives";
+    module.reset();
+    EXPECT_EQ(thirdProgram.Acquire(book.TableDir()), TFolderLock::TResult::Locked) << "given up with the module";
+}
+
+// A folder that takes no lock file (a read-only medium) takes no writes either: the program still shows it.
+TEST(DataModuleCreate, FolderWithoutLockFileStillOpens)
+{
+    TCashBook book;
+    InstallFileFaults([](TFileOperation operation, const QString &path) {
+        return operation == TFileOperation::Create && path.endsWith(FolderLockFileName()) ? EROFS : 0;
+    });
+    auto module = book.CreateModule();
+    InstallFileFaults({});
+    EXPECT_TRUE(module->DatabaseFound());
+    EXPECT_FALSE(module->FolderInUse());
+    EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
 }
 
 } // namespace

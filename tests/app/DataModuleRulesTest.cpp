@@ -5,7 +5,10 @@
 #include "app/core/KasseGlobal.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/db/SqlConnection.h"
 #include "platform/rtl/Services.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +395,74 @@ TEST_F(DataModuleRules, NumericTextOfAmountAndRateFields)
         EXPECT_EQ(c.field->AsFloat(), c.value);
         EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A save whose write fails (a locked table, a full disk) and is then saved again counts the booking once: the
+// running balances move only when the record is stored.
+TEST_F(DataModuleRules, AFailedSaveSavedAgainCountsTheBookingOnce)
+{
+    SetMonthState(QStringLiteral("DM"), false, 2, 771, 394.2060);
+    ShowMonth(*Module, 1999, 9);
+    TSqlConnection &connection = Module->Database1->Connection();
+    connection.Exec(QStringLiteral("CREATE TEMP TRIGGER Schreibfehler BEFORE INSERT ON Kasse "
+                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    Append(QStringLiteral("20.09.1999"), 100, 0, 0);
+    EXPECT_THROW(Module->dsKasse->Post(), EDBEngineError);
+    EXPECT_EQ(Module->dsKasse->State(), dsInsert) << "the booking stays in the entry, to be saved again";
+    EXPECT_FALSE(Module->Database1->InTransaction()) << "the write lock taken for the number is given back";
+    EXPECT_EQ(Module->DMBestand(), Currency(771));
+    EXPECT_EQ(Module->EUBestand(), Currency(394.2060));
+
+    connection.Exec(QStringLiteral("DROP TRIGGER Schreibfehler"));
+    Module->dsKasse->Post();
+    const TKasseFields &f = Module->dsKasseFields;
+    EXPECT_EQ(f.KS_DMBestand->AsFloat(), 871);
+    EXPECT_EQ(f.KS_EUBestand->AsFloat(), 445.3352);
+    EXPECT_EQ(f.KS_BelegNr->AsInteger(), 6);
+    EXPECT_EQ(Module->DMBestand(), Currency(871));
+    EXPECT_EQ(Module->EUBestand(), Currency(445.3352));
+    EXPECT_EQ(Module->Bestand(), Currency(871));
+    EXPECT_FALSE(Module->Database1->InTransaction());
+}
+
+// The receipt number is read under the write lock that stores it: a second writer on the same table file cannot
+// take the same number in between, and a saved booking leaves no transaction behind.
+TEST_F(DataModuleRules, NoWriterComesBetweenTheReceiptNumberAndItsBooking)
+{
+    SetMonthState(QStringLiteral("DM"), false, 2, 771, 394.2060);
+    ShowMonth(*Module, 1999, 9);
+    const QString kasse = QDir(Book.TableDir()).filePath(QStringLiteral("Kasse.DB"));
+    QString otherWriter;
+    bool inTransactionWhileNumbering = false;
+    Module->qyBelegNr->AfterOpen = [&](TDataSet *) {
+        inTransactionWhileNumbering = Module->Database1->InTransaction();
+        TSqlConnection other(kasse);
+        other.Exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        try {
+            other.Exec(QStringLiteral("INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Monat, KS_Jahr, "
+                                      "KS_BelegNr, KS_Whrg, KS_Tag) "
+                                      "VALUES ('1999-09-20', 'Anderes Programm', 5, 9, 1999, 6, 'DM', 20)"));
+            otherWriter = QStringLiteral("wrote");
+        } catch (const ESqlError &error) {
+            otherWriter = QStringLiteral("waits: ") + error.Message();
+        }
+    };
+    Append(QStringLiteral("20.09.1999"), 10, 0, 0);
+    Module->dsKasse->Post();
+    Module->qyBelegNr->AfterOpen = nullptr;
+
+    EXPECT_TRUE(inTransactionWhileNumbering);
+    EXPECT_TRUE(otherWriter.startsWith(QStringLiteral("waits"))) << otherWriter.toStdString();
+    EXPECT_EQ(Module->dsKasseFields.KS_BelegNr->AsInteger(), 6);
+    EXPECT_FALSE(Module->Database1->InTransaction());
+    auto numbers = Module->Database1->Connection().Prepare(
+        QStringLiteral("SELECT KS_BelegNr, COUNT(*) FROM main.Kasse WHERE KS_Jahr = 1999 AND KS_Monat = 9 "
+                       "GROUP BY KS_BelegNr HAVING COUNT(*) > 1"));
+    EXPECT_FALSE(numbers->Step()) << "a receipt number given twice";
 }
 
 } // namespace

@@ -377,3 +377,90 @@ TEST_F(KassenRules, OpeningTheFirstMonthOfAnEmptyBook)
     EXPECT_EQ(OpenNewMonth(*table, *module->Database1, 1999, 9), (TNewMonthState{false, 1}));
     ReopenLastMonth(*table, *module->Database1, 3);
 }
+
+namespace {
+
+double StoredValue(TDataModule2 &module, const char *column, int lfdNr)
+{
+    auto read = module.Database1->Connection().Prepare(
+        QStringLiteral("SELECT %1 FROM main.Kasse WHERE KS_LfdNr = %2").arg(QString::fromLatin1(column)).arg(lfdNr));
+    return read->Step() ? read->ColumnDouble(0) : -1;
+}
+
+} // namespace
+
+// The opening-balance window stores the converted balance unrounded; it reads right when rounded, and the walk
+// must still find that it is not stored on four decimals.
+TEST_F(KassenRules, RecalculationRewritesABalanceStoredUnrounded)
+{
+    struct Case
+    {
+        const char *name;
+        TBookingRow row;
+        const char *column;
+        double rewritten;
+    };
+    const Case cases[] = {
+        {"DM opening balance, its EUR balance 1187,30 x 0,5112918811962185",
+         Row("1999-08-01", 1187.30, 0, "DM", 1187.30, 1187.30, 1187.30 * 0.5112918811962185), "KS_EUBestand", 607.0569},
+        {"EUR opening balance, its DM balance 1187,30 x 1,95583",
+         Row("2002-01-01", 1187.30, 0, "EUR", 1187.30, 1187.30 * 1.95583, 1187.30), "KS_DMBestand", 2322.1570},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCashBook book;
+        book.Add({c.row});
+        auto module = book.CreateModule();
+        ASSERT_NE(StoredValue(*module, c.column, 1), c.rewritten);
+        EXPECT_EQ(RecalcJournal(*module->dsKasseG, *module->Database1).Rewritten, 1);
+        EXPECT_EQ(StoredValue(*module, c.column, 1), c.rewritten);
+        EXPECT_EQ(RecalcJournal(*module->dsKasseG, *module->Database1).Rewritten, 0) << "a second run writes nothing";
+    }
+}
+
+// When the disk fills during the walk the engine gives the whole transaction up; the user must read that reason,
+// naming the file, not that there was no transaction to commit, and the next run with space recalculates.
+TEST_F(KassenRules, RecalculationOnAFullDiskTellsWhyAndRecalculatesOnceThereIsSpace)
+{
+    // Enough bookings to fill pages of the table file, so that writing their balances needs new pages.
+    std::vector<QByteArray> dates;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 28; ++day)
+            dates.push_back(QStringLiteral("1999-%1-%2")
+                                .arg(month, 2, 10, QLatin1Char('0'))
+                                .arg(day, 2, 10, QLatin1Char('0'))
+                                .toLatin1());
+    std::vector<TBookingRow> rows;
+    for (const QByteArray &date : dates)
+        rows.push_back(Row(date.constData(), 10, 0, "DM", 0, 0, 0));
+    Book.Add(rows);
+    TCashBook sameBook;
+    sameBook.Add(rows);
+    std::vector<TStored> recalculated;
+    {
+        auto control = sameBook.CreateModule();
+        RecalcJournal(*control->dsKasseG, *control->Database1);
+        recalculated = StoredBalances(*control);
+    }
+
+    auto module = Open();
+    const std::vector<TStored> before = StoredBalances(*module);
+    // The table file may grow no further: the engine answers as on a full disk.
+    module->Database1->Connection().Exec(QStringLiteral("PRAGMA main.max_page_count = 1"));
+    QString message;
+    try {
+        RecalcJournal(*module->dsKasseG, *module->Database1);
+    } catch (const Exception &error) {
+        message = error.Message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben "
+                                                  "werden: der Datenträger ist voll.")))
+        << message.toStdString();
+    EXPECT_FALSE(module->Database1->InTransaction());
+    EXPECT_EQ(StoredBalances(*module), before) << "the engine kept nothing of the walk";
+
+    module->Database1->Connection().Exec(QStringLiteral("PRAGMA main.max_page_count = 1000000"));
+    EXPECT_EQ(RecalcJournal(*module->dsKasseG, *module->Database1).Rewritten, int(rows.size()));
+    EXPECT_EQ(StoredBalances(*module), recalculated);
+    EXPECT_EQ(StoredBalances(*module).back().DM, QStringLiteral("3360,00"));
+}

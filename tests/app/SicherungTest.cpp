@@ -13,6 +13,7 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/TableCopy.h"
 #include "platform/rtl/FileReplace.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -51,12 +52,14 @@ std::map<QString, QByteArray> Files(const QString &dir)
     return files;
 }
 
-// The table files of a folder, without the logs an open database keeps beside them.
+// The table files of a folder, without the logs an open database keeps beside them and the running program's
+// folder lock.
 QStringList TableFiles(const QString &dir)
 {
     QStringList names = Entries(dir);
     names.removeIf([](const QString &name) {
-        return name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm"));
+        return name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm")) ||
+               name == FolderLockFileName();
     });
     return names;
 }
@@ -475,6 +478,73 @@ TEST_F(Sicherung, AFolderThatCannotBeCreatedIsReported)
     kbtest::Dialogs().ExpectMessageDlg(SVerzeichnisNichtAnlegbar, mtError, {mbOK}, mrOk);
     Backup(deep);
     EXPECT_FALSE(QFile::exists(BackupDir("a")));
+}
+
+} // namespace
+
+namespace {
+
+// A backup whose rows hold values the program cannot read would be restored and then stop every start (a
+// booking without a date is refused by the journal, and the recalculation with it): it is refused before
+// anything is replaced, naming the file, the first bad record and its field.
+TEST_F(Sicherung, ABackupWithValuesTheProgramCannotReadIsRefused)
+{
+    const QString dir = BackupDir();
+    BackupInto(dir);
+    const auto live = Files(Book.TableDir());
+    const QString rows = Snapshot();
+    struct Case
+    {
+        const char *name;
+        const char *table; // the backup's file the statements run on
+        QStringList statements;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"dates that are no dates: the first by its record is named",
+         "Kasse.DB",
+         {"UPDATE Kasse SET KS_Datum = 'kein Datum' WHERE KS_LfdNr IN (7, 3)"},
+         "Die Tabelle „Kasse.DB“, Datensatz 3: Das Feld „KS_Datum“ enthält keinen gültigen Wert („kein Datum“)."},
+        {"an amount that is a word",
+         "Kasse.DB",
+         {"UPDATE Kasse SET KS_Ausgang = 'zehn' WHERE KS_LfdNr = 5"},
+         "Die Tabelle „Kasse.DB“, Datensatz 5: Das Feld „KS_Ausgang“ enthält keinen gültigen Wert („zehn“)."},
+        {"a currency the program does not book in",
+         "Kasse.DB",
+         {"UPDATE Kasse SET KS_Whrg = 'USD' WHERE KS_LfdNr = 2"},
+         "Die Tabelle „Kasse.DB“, Datensatz 2: Das Feld „KS_Whrg“ enthält keinen gültigen Wert („USD“)."},
+        {"a booking without its month",
+         "Kasse.DB",
+         {"UPDATE Kasse SET KS_Monat = NULL WHERE KS_LfdNr = 4"},
+         "Die Tabelle „Kasse.DB“, Datensatz 4: Das Feld „KS_Monat“ muss einen Wert haben."},
+        {"a backup without the date index",
+         "Kasse.DB",
+         {"DROP INDEX Ix_Datum"},
+         "Der Tabelle „Kasse.DB“ fehlt der Index „Ix_Datum“."},
+        {"a booking text's rate beyond 100 per cent",
+         "BText.db",
+         {"UPDATE BText SET BT_MwSt = 150 WHERE BT_LfdNr = 2"},
+         "Die Tabelle „BText.db“, Datensatz 2: Das Feld „BT_MwSt“ enthält keinen gültigen Wert („150.0“)."},
+        {"a booking text without text",
+         "BText.db",
+         {"UPDATE BText SET BT_Text = NULL WHERE BT_LfdNr = 1"},
+         "Die Tabelle „BText.db“, Datensatz 1: Das Feld „BT_Text“ muss einen Wert haben."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir backup;
+        for (const char *table : {"Kasse.DB", "BText.db"})
+            QFile::copy(QDir(dir).filePath(table), QDir(backup.path()).filePath(table));
+        ExecuteOnTableFile(backup.path(), QString::fromLatin1(c.table), c.statements);
+        ExpectRestoreQuestion();
+        EXPECT_EQ(Restore(backup.path()), mrNone);
+        const QString shown = TakeErrorMessage();
+        EXPECT_TRUE(shown.startsWith(SEinlesenFehlgeschlagen)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+        EXPECT_EQ(Files(Book.TableDir()), live);
+        EXPECT_EQ(Snapshot(), rows);
+        ExpectWindowOnLatestMonth("Januar", "2002", 4);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/FolderLock.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -190,6 +191,22 @@ TEST(StartupWithoutTables, AMissingTableShowsTheMessageAndEndsTheProgram)
     startup.WaitForSplash = [] { ADD_FAILURE() << "no wait for the splash"; };
     EXPECT_FALSE(startup.Start());
     EXPECT_EQ(startup.ExitCode(), ExitNoDatabase);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_EQ(frmSplashScreen, nullptr);
+}
+
+// A second start on the table folder of a running cash book ends before its main window, naming the folder.
+TEST(StartupWithoutTables, ASecondStartOnTheSameFolderEndsTheProgram)
+{
+    TCashBook book;
+    TFolderLock runningProgram;
+    ASSERT_EQ(runningProgram.Acquire(book.TableDir()), TFolderLock::TResult::Locked);
+    kbtest::Dialogs().ExpectMessageDlg(SKassenbuchBereitsGeoeffnet.arg(QDir::toNativeSeparators(book.TableDir())),
+                                       mtError, {mbOK}, mrOk);
+    TStartup startup(book.AppDir());
+    startup.WaitForSplash = [] { ADD_FAILURE() << "no wait for the splash"; };
+    EXPECT_FALSE(startup.Start());
+    EXPECT_EQ(startup.ExitCode(), ExitFolderInUse);
     EXPECT_EQ(startup.MainWindow(), nullptr);
     EXPECT_EQ(frmSplashScreen, nullptr);
 }
