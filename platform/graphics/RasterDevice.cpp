@@ -260,12 +260,16 @@ struct TRasterDevice::Private
         return clipCache->region;
     }
 
-    // Clips a painter to region. On a page (a device of a printer's resolution) a region of many rectangles goes
-    // as its outline, true to a pixel and a half of the device; on a screen the pixels stay exact.
+    // A page of a printer or a PDF: drawn in vector form at a resolution where single pixels do not show.
+    bool OnPage() const { return !image && pixelsPerInch >= 300; }
+
+    // Clips a painter to region. On a page a region of many rectangles goes as its outline, true to a pixel and a
+    // half of the device; on a screen the pixels stay exact.
+
     void ClipPainter(QPainter &p, const QRegion &region, bool isStateClip) const
     {
         constexpr int kManyRects = 16;
-        if (pixelsPerInch < 300 || region.rectCount() <= kManyRects) {
+        if (!OnPage() || region.rectCount() <= kManyRects) {
             p.setClipRegion(region);
             return;
         }
@@ -397,7 +401,7 @@ struct TRasterDevice::Private
         for (int d : dashes)
             period += d;
         const bool gapsOpaque = state.BkMode == OPAQUE;
-        if (!HasPixels()) {
+        if (!HasPixels() && OnPage()) {
             PainterThinLine(state, a, b, dashes, period, gapsOpaque, phase);
             return;
         }
@@ -405,7 +409,9 @@ struct TRasterDevice::Private
         const QRgb gapColor = ColorPixel(state.BkColor);
         const Integer rop2 = PenModeToRop2(state.Pen.Mode);
 
-        QImage &img = Pixels();
+        // A window's painter gets the pixels the rule picks, as an image would.
+        QImage *img = HasPixels() ? &Pixels() : nullptr;
+        std::vector<QPoint> painterPoints;
         // Only the few clip rectangles that the line's box meets are tested for each pixel.
         const QRect box =
             QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
@@ -427,7 +433,10 @@ struct TRasterDevice::Private
                 return;
             if (!InParts(parts, x, y))
                 return;
-            Plot(img, x, y, on ? penColor : gapColor, on ? rop2 : 13);
+            if (img)
+                Plot(*img, x, y, on ? penColor : gapColor, on ? rop2 : 13);
+            else
+                painterPoints.push_back(QPoint(x, y));
         };
 
         int x0 = a.X, y0 = a.Y;
@@ -447,11 +456,18 @@ struct TRasterDevice::Private
                 y0 += sy;
             }
         }
+        if (!img && !painterPoints.empty()) {
+            QPainter &p = Painter();
+            p.save();
+            p.setPen(QPen(ColorToQColor(state.Pen.Color), 0));
+            p.drawPoints(painterPoints.data(), int(painterPoints.size()));
+            p.restore();
+        }
     }
 
-    // A thin line on a painter's device (a printer page, a PDF) stays one vector line with a hairline pen and its
-    // dash pattern in device pixels; plotted pixel by pixel, a grid of dotted lines at 1200 dpi made a page of
-    // hundreds of thousands of tiny shapes. Raster operations other than copy have no meaning there.
+    // A thin line on a page stays one vector line with a hairline pen and its dash pattern in device pixels;
+    // plotted pixel by pixel, a grid of dotted lines at 1200 dpi made a page of hundreds of thousands of tiny
+    // shapes. Raster operations other than copy have no meaning there.
     void PainterThinLine(const TCanvasState &state, TPoint a, TPoint b, const std::vector<int> &dashes, int period,
                          bool gapsOpaque, int &phase)
     {
