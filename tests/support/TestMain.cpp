@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 #include "tests/support/TestEnvironment.h"
 
 int main(int argc, char **argv)
@@ -24,6 +26,11 @@ int main(int argc, char **argv)
     // not see those of a test program running beside them.
     QTemporaryDir tempDir;
     qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+
+    // The PDF writer compresses pictures through the JPEG image plugin, which the toolkit unloads at exit. The
+    // JPEG library behind it has thread-local storage, and LeakSanitizer's check at exit then reads the freed
+    // block and crashes instead of reporting. Holding the library for the life of the process keeps that block.
+    dlopen("libjpeg.so.62", RTLD_NOW | RTLD_NODELETE);
 
     QApplication app(argc, argv);
     // Stops at once, before any test: without these fonts the text goldens fail for a reason no test names.

@@ -16,14 +16,20 @@
 
 namespace filedialogtest {
 
-// Runs Steps on the modal window once one of kind Window shows (the dialog's own loop is running then).
-template <typename Window = QWidget> void WhenModal(std::type_identity_t<std::function<void(Window *)>> Steps)
+// Runs Steps on the modal window once one of kind Window shows (the dialog's own loop is running then). Another
+// modal window in its place (an unexpected question) is closed, and a window that never shows stops the watch,
+// so that the test fails on what it finds instead of waiting for ever.
+template <typename Window = QWidget>
+void WhenModal(std::type_identity_t<std::function<void(Window *)>> Steps, int Looks = 1000)
 {
-    QTimer::singleShot(10, [Steps] {
-        if (auto *modal = qobject_cast<Window *>(QApplication::activeModalWidget()))
+    QTimer::singleShot(10, [Steps, Looks] {
+        QWidget *active = QApplication::activeModalWidget();
+        if (auto *modal = qobject_cast<Window *>(active))
             Steps(modal);
-        else
-            WhenModal<Window>(Steps);
+        else if (active)
+            active->close();
+        else if (Looks > 1)
+            WhenModal<Window>(Steps, Looks - 1);
     });
 }
 
@@ -37,11 +43,12 @@ inline bool ChooseFileType(QFileDialog *Dialog, const QString &Shown)
     const int wanted = types->findText(Shown);
     if (wanted < 0)
         return false;
-    while (types->currentIndex() != wanted) {
+    // Bounded: a list that does not move with the keys fails the choice instead of looping.
+    for (int step = 0; step < types->count() && types->currentIndex() != wanted; ++step) {
         QKeyEvent press(QEvent::KeyPress, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(types, &press);
     }
-    return true;
+    return types->currentIndex() == wanted;
 }
 
 // The names the dialog lists its file types by, joined by "|".
