@@ -118,8 +118,8 @@ void TEmfDevice::SyncClip(const TCanvasState &state)
     if (!state.HasClip) {
         FWriter.SelectClipRects({}, emf::RGN_COPY);
     } else if (state.ClipRects.size() <= 1) {
-        // A rectangle goes out as GDI records its own: back to no clipping, then intersect. Other readers
-        // (LibreOffice among them) ignore the region of a copied clipping region and would draw unclipped.
+        // A rectangle goes out as GDI records its own: back to no clipping, then intersect. Some other
+        // readers ignore the region of a copied clipping region and would draw unclipped.
         if (FHasClip)
             FWriter.SelectClipRects({}, emf::RGN_COPY);
         FWriter.IntersectClipRect(state.ClipRects.empty() ? TRect{0, 0, 0, 0} : state.ClipRects.front());
