@@ -2,15 +2,9 @@
 // real timers) on the X display the lane's script started, under its window manager. Only the calendar date is
 // pinned, so that typed dates mean the same on any day; the clock still runs, so timers and type-ahead behave
 // as for a user.
-#include "chart/ChartProcs.h"
-#include "controls/DateUtil.h"
-#include "controls/ExIcons.h"
-#include "platform/controls/Dialogs.h"
-#include "platform/controls/FileDialogs.h"
+#include "app/core/ProgramServices.h"
 #include "platform/controls/GuiProgram.h"
-#include "platform/controls/HelpWindow.h"
 #include "platform/controls/WindowSystem.h"
-#include "platform/printers/Printers.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -65,19 +59,12 @@ int main(int argc, char **argv)
 
     TGuiProgram program(argc, argv);
     SetGermanFormatSettings();
-    InstallFormMessageDialogs();
-    InstallQtFileDialogs();
-    InstallQtPrintDialogs();
-    InstallHelpWindow();
-    LoadQtGermanTranslation();
-    RegisterLibraryGraphics();
-    StartChartLibrary();
-    InitFourDigitYearFlag();
+    StartProgramServices();
     Services::InstallClock(std::make_shared<desktop::TRunningClock>());
     RecordProgramStart();
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    EndChartLibrary();
+    EndProgramServices();
     return result;
 }
