@@ -3,7 +3,10 @@
 // tests see the drawing order in the recorded canvas calls and in a step log.
 #pragma once
 
-#include "chart/ChartEngine.h"
+#include "chart/ChartAxis.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartSeries.h"
+#include "chart/CustomAxisPanel.h"
 #include "platform/graphics/RecordingDevice.h"
 
 #include <QStringList>

@@ -1,6 +1,8 @@
 // Axis labels and drawing: which values get labels and their German texts, logarithmic and program-supplied
 // labels, point labels placed without overlap, alignment per side and angle, multi-line labels, ticks and
 // grid, the space an axis takes and its hit test.
+#include "chart/ChartCanvas3D.h"
+
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include "platform/rtl/SysUtils.h"

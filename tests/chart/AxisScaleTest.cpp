@@ -1,5 +1,7 @@
 // An axis as a scale: settings and their checks, the explicit and the automatic range, value-to-pixel
 // mappings, the label increment for numbers and dates and calendar stepping.
+#include "chart/ChartProcs.h"
+
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include "platform/rtl/SysUtils.h"

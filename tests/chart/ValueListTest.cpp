@@ -1,5 +1,7 @@
 // Value lists: ordered insertion, statistics through the multiplier, sorting whole points, change notices to
 // the series that read from a list's series; marks: stored positions and drawing one mark.
+#include "chart/ChartProcs.h"
+
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,11 @@
 // The drawing frame of the series base: the visible points, marks and their texts, legend texts and symbols,
 // depth order, screen positions, clicks and sample values.
-#include "chart/ChartEngine.h"
+#include "chart/ChartSeries.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartCanvasRoutines.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,7 +1,10 @@
 // The axis panel: series list and five axes, the order a chart body is painted in, depth slices in 3D, the
 // data extremes the automatic axes scale to, pages of points, free colours and the checks of series links.
-#include "chart/ChartEngine.h"
+#include "chart/CustomAxisPanel.h"
 
+#include "chart/ChartProcs.h"
+#include "chart/ChartSeries.h"
+#include "chart/CustomChartPanelExtended.h"
 #include "platform/rtl/Rounding.h"
 
 TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner) : TCustomChartPanelExtended(AOwner)

@@ -1,7 +1,10 @@
 // The series base: points (values, colours, labels), the links to data sources and to the series that use
 // this one, chart membership and copying.
-#include "chart/ChartEngine.h"
+#include "chart/ChartSeries.h"
 
+#include "chart/ChartFunction.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -653,15 +656,4 @@ void TChartSeries::Assign(TPersistent *Source)
     FStyle = source->FStyle;
     FIdentifier = source->FIdentifier;
     CheckDataSource();
-}
-
-// ---- the chart's list ----
-
-Integer TChartSeriesList::CountActive() const
-{
-    Integer n = 0;
-    for (Integer i = 0; i < Count(); ++i)
-        if (Get(i)->Active())
-            ++n;
-    return n;
 }

@@ -1,7 +1,11 @@
 // An axis as a scale: its settings and their checks, the automatic and the explicit range, value-to-pixel
 // mappings (linear, logarithmic, depth) and the label increment (1-2-5 for numbers, a step table for dates).
-#include "chart/ChartEngine.h"
+#include "chart/CustomChartAxis.h"
 
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/ChartSeries.h"
+#include "chart/CustomAxisPanel.h"
 #include "controls/DateUtil.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
@@ -19,136 +23,7 @@ Integer Nearest(double Value)
     return Integer(Round(Value));
 }
 
-constexpr double kDateTimeSteps[DateTimeStepCount] = {1 * OneSecond,
-                                                      5 * OneSecond,
-                                                      10 * OneSecond,
-                                                      15 * OneSecond,
-                                                      30 * OneSecond,
-                                                      60 * OneSecond,
-                                                      300 * OneSecond,
-                                                      600 * OneSecond,
-                                                      900 * OneSecond,
-                                                      1800 * OneSecond,
-                                                      1.0 / 24,
-                                                      2.0 / 24,
-                                                      6.0 / 24,
-                                                      12.0 / 24,
-                                                      1,
-                                                      2,
-                                                      3,
-                                                      7,
-                                                      15,
-                                                      30,
-                                                      60,
-                                                      90,
-                                                      120,
-                                                      182,
-                                                      365};
-
 } // namespace
-
-// ---- library routines ----
-
-double DateTimeStep(Integer Index)
-{
-    return Index >= 0 && Index < DateTimeStepCount ? kDateTimeSteps[Index] : 0;
-}
-
-double NextRoundStep(double Step)
-{
-    if (Step >= 10)
-        return 10 * NextRoundStep(Step * 0.1);
-    if (Step < 1)
-        return NextRoundStep(10 * Step) * 0.1;
-    if (Step < 2)
-        return 2;
-    if (Step < 5)
-        return 5;
-    return 10;
-}
-
-double NextDateStep(double Step)
-{
-    for (Integer i = DateTimeStepCount - 2; i >= 0; --i)
-        if (Step >= kDateTimeSteps[i])
-            return kDateTimeSteps[i + 1];
-    return kDateTimeSteps[DateTimeStepCount - 1];
-}
-
-Integer DateStepIndex(double Step)
-{
-    for (Integer i = DateTimeStepCount - 1; i >= 0; --i)
-        if (std::fabs(kDateTimeSteps[i] - Step) < OneSecond)
-            return i;
-    return DateTimeStepCount;
-}
-
-TDateTime TruncDateToStep(Integer StepIndex, TDateTime Value)
-{
-    if (Value <= EncodeDate(1900, 1, 1))
-        return Value;
-    Word year, month, day;
-    DecodeDate(Value, year, month, day);
-    switch (StepIndex) {
-    case 18:
-        day = day >= 15 ? 15 : 1;
-        break;
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-        day = 1;
-        break;
-    case 24:
-        day = 1;
-        month = 1;
-        break;
-    default:
-        break;
-    }
-    return EncodeDate(year, month, day);
-}
-
-// ---- title ----
-
-TChartAxisTitle::TChartAxisTitle(TCustomAxisPanel *Chart, TCustomChartAxis *Axis)
-    : TChartFontObject(Chart), FAxis(Axis), FChart(Chart)
-{
-}
-
-void TChartAxisTitle::SetAngle(Integer Value)
-{
-    if (FAngle == Value)
-        return;
-    if (Value < 0 || Value > 359)
-        throw ChartException(QStringLiteral("%1 Angle must be between 0 and 359 degrees").arg(u"Axis Title"));
-    FAngle = Value;
-    if (FChart)
-        FChart->InvalidateChart();
-}
-
-void TChartAxisTitle::SetCaption(const QString &Value)
-{
-    if (FChart)
-        FChart->SetStringProperty(FCaption, Value);
-    else
-        FCaption = Value;
-}
-
-bool TChartAxisTitle::StoreAngle() const
-{
-    return !FAxis || FAngle != FAxis->DefaultTitleAngle();
-}
-
-void TChartAxisTitle::Assign(TPersistent *Source)
-{
-    if (auto *title = dynamic_cast<TChartAxisTitle *>(Source)) {
-        FAngle = title->FAngle;
-        FCaption = title->FCaption;
-    }
-    TChartFontObject::Assign(Source);
-}
 
 // ---- axis ----
 

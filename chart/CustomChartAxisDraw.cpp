@@ -1,8 +1,12 @@
 // What an axis puts on the screen: label texts, which values get labels, skipping labels that would overlap,
 // rotated multi-line labels, ticks, minor ticks, grid lines, the title and the axis line, the space an axis
 // takes at the chart's edge and the hit test.
-#include "chart/ChartEngine.h"
+#include "chart/CustomChartAxis.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartProcs.h"
+#include "chart/ChartSeries.h"
+#include "chart/CustomAxisPanel.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -711,34 +715,4 @@ void TCustomChartAxis::DrawTitle()
     } else {
         DrawLabelText(FTitlePos, FCenterPixel, FTitle->Angle(), FTitle->Caption());
     }
-}
-
-void TChartAxis::DrawAxisLine(Integer WallSize)
-{
-    TCustomAxisPanel &chart = *FParentChart;
-    TChartCanvas3D &canvas = chart.Canvas3D();
-    const Integer depth = chart.ChartDepth();
-    if (FIsHorizontal) {
-        if (FIsOtherSide)
-            canvas.HorizontalLine3D(FStartPixel, FEndPixel, FAxisLinePos, depth);
-        else
-            canvas.HorizontalLine3D(FStartPixel - chart.AxisWallSize(chart.LeftAxis()), FEndPixel,
-                                    FAxisLinePos + WallSize, 0);
-    } else if (FIsOtherSide) {
-        canvas.VerticalLine3D(FAxisLinePos, FStartPixel, FEndPixel, depth);
-    } else {
-        canvas.VerticalLine3D(FAxisLinePos - WallSize, FStartPixel, FEndPixel + chart.AxisWallSize(chart.BottomAxis()),
-                              0);
-    }
-}
-
-void TChartDepthAxis::DrawAxisLine(Integer WallSize)
-{
-    (void)WallSize;
-    TCustomAxisPanel &chart = *FParentChart;
-    TChartCanvas3D &canvas = chart.Canvas3D();
-    const TRect &r = chart.ChartRect();
-    const Integer y = r.Bottom + chart.AxisWallSize(chart.BottomAxis());
-    canvas.MoveTo3D(r.Right, y, 0);
-    canvas.LineTo3D(r.Right, y, chart.ChartDepth());
 }
