@@ -8,7 +8,10 @@
 // when the scroll area's page has painted the image.
 #include "platform/controls/Forms.h"
 #include "platform/printers/Printers.h"
+#include "report/RepBand.h"
+#include "report/RepCustomBand.h"
 #include "report/RepPreview.h"
+#include "report/RepPrintable.h"
 #include "report/Report.h"
 
 #include <QApplication>

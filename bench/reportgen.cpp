@@ -3,6 +3,9 @@
 // pages (QPicture) and of page images (QImage at screen resolution). Prints figures only.
 #include "platform/controls/Forms.h"
 #include "platform/printers/Printers.h"
+#include "report/RepBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 #include "report/Report.h"
 
 #include <QApplication>

@@ -3,11 +3,18 @@
 #include "report/RepDesign.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepBand.h"
+#include "report/RepChildBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepGroup.h"
 #include "report/RepPrintables.h"
+#include "report/RepSubDetail.h"
+#include "report/Report.h"
 
 #include <cmath>
 

@@ -5,7 +5,8 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/graphics/Graphics.h"
-#include "report/Report.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 
 #include <memory>
 #include <vector>

@@ -10,9 +10,13 @@
 #include "report/RepDesign.h"
 #include "report/RepDialogControls.h"
 #include "report/RepEnvEditor.h"
-#include "report/RepExprBuilderRules.h"
-#include "report/RepExprEnvironment.h"
-#include "report/RepExprLibrary.h"
+#include "report/engine/RepDataSetList.h"
+#include "report/engine/RepEvResult.h"
+#include "report/engine/RepExpr.h"
+#include "report/engine/RepExprBuilderRules.h"
+#include "report/engine/RepExprEnvironment.h"
+#include "report/engine/RepExprLibrary.h"
+#include "report/engine/RepLibrary.h"
 
 using namespace repbuilder;
 using namespace repdialog;

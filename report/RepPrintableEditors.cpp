@@ -1,6 +1,7 @@
 // The label and expression editors: the printable's settings into the dialog and back.
 #include "report/RepPrintableEditors.h"
 
+#include "report/CustomReport.h"
 #include "report/RepLabelEditor.h"
 #include "report/RepPrintables.h"
 

@@ -7,8 +7,12 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
-#include "report/RepExport.h"
+#include "report/CustomReport.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 #include "report/RepPrintableEditors.h"
+#include "report/Report.h"
+#include "report/engine/RepExport.h"
 
 #include <algorithm>
 

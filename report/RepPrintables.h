@@ -4,8 +4,8 @@
 // its band or goes on in the next column or page.
 #pragma once
 
-#include "report/RepExpr.h"
-#include "report/Report.h"
+#include "report/RepPrintable.h"
+#include "report/engine/RepExpr.h"
 
 #include <QStringList>
 

@@ -5,7 +5,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
+#include "report/CustomReport.h"
+#include "report/RepController.h"
+#include "report/RepPrintable.h"
 #include "report/RepPrintableEditors.h"
+#include "report/RepSubDetail.h"
+#include "report/Report.h"
+#include "report/engine/RepExpr.h"
 
 // ---- field text ----
 

@@ -1,6 +1,17 @@
 // The report panel: its properties, the print-order list of its bands and the layout that gives every band its
 // place and width on the design surface.
 #include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepBand.h"
+#include "report/RepBasePanel.h"
+#include "report/RepChildBand.h"
+#include "report/RepController.h"
+#include "report/RepCustomBand.h"
+#include "report/RepCustomController.h"
+#include "report/RepGroup.h"
+#include "report/RepPrintable.h"
+#include "report/RepSubDetail.h"
+#include "report/ReportBands.h"
 
 #include "report/RepDesign.h"
 

@@ -1,6 +1,17 @@
 // Bands: their place on the report, links to other bands (refused when they would run in a circle), child bands,
 // controller bands with their own records, sub-details and groups.
-#include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepBand.h"
+#include "report/RepBasePanel.h"
+#include "report/RepChildBand.h"
+#include "report/RepController.h"
+#include "report/RepControllerBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepCustomController.h"
+#include "report/RepGroup.h"
+#include "report/RepPrintable.h"
+#include "report/RepSubDetail.h"
+#include "report/RepSubDetailGroupBands.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Rounding.h"

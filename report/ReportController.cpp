@@ -1,6 +1,12 @@
 // Record controllers: the walk over the master records (or the records an OnNeedData handler hands out), the
 // groups that close and reopen when their expression changes, the sub-details run once per master record, and
 // the query parameters filled from report variables.
+#include "report/CustomReport.h"
+#include "report/RepController.h"
+#include "report/RepControllerBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepCustomController.h"
+#include "report/RepGroup.h"
 #include "report/Report.h"
 
 #include "platform/controls/Forms.h"

@@ -1,7 +1,9 @@
 // The design surface: the report drawn as a page with its ruler, margins, page frame and column edges, and each
 // band with its ruler, outline, frame and the name of its type.
+#include "report/CustomReport.h"
+#include "report/RepBasePanel.h"
+#include "report/RepCustomBand.h"
 #include "report/RepDesign.h"
-#include "report/Report.h"
 
 #include "platform/rtl/Rounding.h"
 

@@ -1,6 +1,8 @@
 // The printable base: position and size kept in report units, alignment to the band, the frame, the print-run
 // flags and how a printable shows itself on the design surface.
-#include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 
 #include "report/RepDesign.h"
 

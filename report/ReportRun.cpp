@@ -1,11 +1,14 @@
 // One run of a report: the printer object is set up, the controller walks the records, and the report breaks pages
 // and columns, prints page headers and footers and every band with its printables, and keeps the page variables.
-#include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepController.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Rounding.h"
-#include "report/RepExport.h"
+#include "report/engine/RepExport.h"
 
 namespace {
 

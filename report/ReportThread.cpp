@@ -5,15 +5,18 @@
 // never frees what the report still points at, and the pages of a cancelled run stay in the preview. The thread
 // holds no reference of its own: the report keeps its reference until the thread has been joined, on the window
 // thread, so the printer object is never freed in the generation thread.
-#include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 
 #include "platform/classes/Thread.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/DataSet.h"
 #include "platform/printers/Printers.h"
 #include "report/RepDialogs.h"
-#include "report/RepExport.h"
+#include "report/RepExportReportSide.h"
 #include "report/RepPreview.h"
+#include "report/engine/RepExport.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
-#include "report/Report.h"
+#include "report/CustomReport.h"
+#include "report/RepCustomBand.h"
+#include "report/RepPrintable.h"
 
 #include <cmath>
 

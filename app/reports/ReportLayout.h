@@ -2,6 +2,8 @@
 // margins of 10 mm, in the fonts the reports use. The three report windows build their reports with these.
 #pragma once
 
+#include "report/RepBand.h"
+#include "report/RepCustomBand.h"
 #include "report/RepPrintables.h"
 #include "report/Report.h"
 

@@ -2,9 +2,13 @@
 // that holds or fails a run on a chosen page, a filter that counts what it is fed, and a small numbered report.
 #pragma once
 
-#include "report/RepExport.h"
+#include "report/CustomReport.h"
+#include "report/RepBand.h"
+#include "report/RepCustomBand.h"
 #include "report/RepPreview.h"
+#include "report/RepPrintable.h"
 #include "report/Report.h"
+#include "report/engine/RepExport.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
+#include "report/CustomReport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,11 @@
 // The report's design surface: band names, names for new bands, the registered classes, the ruler's lines at
 // the zooms where they change, column edges, and a two-column report looked at.
+#include "report/RepBand.h"
+#include "report/RepChildBand.h"
+#include "report/RepCustomBand.h"
 #include "report/RepDesign.h"
+#include "report/RepGroup.h"
+#include "report/RepSubDetail.h"
 #include "report/Report.h"
 
 #include "platform/controls/Forms.h"

@@ -1,6 +1,13 @@
 // The report's component model: the print-order list of its bands, the layout that gives them their widths, links
 // that would run in a circle, the Has-properties, and printables aligned to their band.
+#include "report/RepBand.h"
+#include "report/RepChildBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepGroup.h"
+#include "report/RepPrintable.h"
+#include "report/RepSubDetail.h"
 #include "report/Report.h"
+#include "report/ReportBands.h"
 
 #include "platform/classes/Messages.h"
 #include "platform/controls/Controls.h"

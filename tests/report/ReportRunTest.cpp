@@ -1,12 +1,18 @@
 // Report runs on the printer object: a small report whose bands each print a text that names them logs the bands
 // in print order with their page, and the generated pages, decoded from their metafiles, are compared with golden
 // lists of band rectangles and text anchors.
+#include "report/CustomReport.h"
+#include "report/RepBand.h"
+#include "report/RepCustomBand.h"
+#include "report/RepGroup.h"
+#include "report/RepPrintable.h"
+#include "report/RepSubDetail.h"
 #include "report/Report.h"
 
 #include "platform/db/Query.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/EmfDecoder.h"
-#include "report/RepExport.h"
+#include "report/engine/RepExport.h"
 #include "tests/platform/db/DbTestSupport.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/report/RepPageFixtures.h"

@@ -1,5 +1,7 @@
 // Report sizes: conversions between native tenths of a millimetre and the shown units, the page's defaults and
 // paper rules, the order of the stored values, and the frame's line thickness on screen and printer.
+#include "report/RepBand.h"
+#include "report/RepPrintable.h"
 #include "report/Report.h"
 
 #include "platform/graphics/RecordingDevice.h"
