@@ -13,8 +13,10 @@
 #include "report/RepPrintableEditors.h"
 #include "report/Report.h"
 #include "report/engine/RepExport.h"
+#include "report/engine/RepLabelLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -310,9 +312,10 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
     const bool draw = report->DrawOutput() && canvas;
     const bool opaque = draw && !Transparent();
     TDestinationText measure(*printer, *Font());
-    Extended left = OffsetX + Size()->NativeLeft();
+    // The place is read before the lines are laid out: an auto-sized control moves by its new width, and the text's
+    // anchor stays where the design put it.
+    const Extended designLeft = OffsetX + Size()->NativeLeft();
     const Extended designTop = OffsetY + Size()->NativeTop();
-    Extended top = designTop;
     Extended lineHeight = measure.LineHeight();
 
     const QString printCaption = FPrintCaption;
@@ -328,99 +331,70 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
         }
     }
     LayoutTextLines();
-    // Read only now: the layout raises a control lower than one line, and the first print must see that as later
-    // ones do.
-    const Extended height = Size()->NativeHeight();
 
-    // An auto-sized text is as wide as its widest line measured on the destination: the control's pixel width is
-    // the screen's, which is not the printer's.
-    const Extended designWidth = Size()->NativeWidth();
-    Extended width = designWidth;
-    if (FAutoSize) {
-        width = 0;
-        for (const QString &line : std::as_const(FFormattedLines))
-            width = std::max(width, measure.Width(line));
-        if (Frame()->DrawLeft())
-            width += FrameNative(*Frame());
-        if (Frame()->DrawRight())
-            width += FrameNative(*Frame());
-        if (Alignment() == taRightJustify)
-            left -= width - designWidth;
-        else if (Alignment() == taCenter)
-            left -= (width - designWidth) * 0.5L;
-    }
-    const Extended designLeft = left;
+    TRepLabelLayout layout;
+    const TRepFrame &frame = *Frame();
+    const Extended frameWidth = FrameNative(frame);
+    // The height is read only now: the layout of the lines raises a control lower than one line, and the first
+    // print must see that as later ones do.
+    layout.SetBox({designLeft, designTop, Size()->NativeWidth(), Size()->NativeHeight()},
+                  {frame.DrawLeft(), frame.DrawTop(), frame.DrawRight(), frameWidth});
+    layout.SetText({FFormattedLines, lineHeight, Alignment(), FAutoSize, Font()->Style().Contains(fsItalic)},
+                   [&measure](const QString &Text) { return measure.Width(Text); });
+    const TRepLabelBox box = layout.Box();
     const auto fill = [&](Extended y1, Extended y2) {
         canvas->Brush().SetStyle(bsSolid);
         canvas->Brush().SetColor(Color());
         canvas->FillRect(
-            TRect{printer->XPos(designLeft), printer->YPos(y1), printer->XPos(designLeft + width), printer->YPos(y2)});
+            TRect{printer->XPos(box.Left), printer->YPos(y1), printer->XPos(box.Left + box.Width), printer->YPos(y2)});
     };
     if (opaque)
-        fill(top, top + height);
-    if (Frame()->AnyFrame()) {
-        if (Frame()->DrawTop())
-            top += FrameNative(*Frame());
-        if (Frame()->DrawLeft())
-            left += FrameNative(*Frame());
-    }
+        fill(box.Top, box.Top + box.Height);
 
-    Extended x = left;
-    Integer textAlign = TA_LEFT;
-    switch (Alignment()) {
-    case taLeftJustify:
-        break;
-    case taRightJustify:
-        x = left + width;
-        textAlign = TA_RIGHT;
-        if (Font()->Style().Contains(fsItalic))
-            x -= measure.Width(QStringLiteral(" "));
-        break;
-    case taCenter:
-        x = left + width * 0.5L;
-        textAlign = TA_CENTER;
-        break;
-    }
+    const TRepLabelAnchor anchor = layout.Anchor();
     Integer oldAlign = 0;
     if (canvas) {
+        Integer textAlign = TA_LEFT;
+        if (anchor.Alignment == taRightJustify)
+            textAlign = TA_RIGHT;
+        else if (anchor.Alignment == taCenter)
+            textAlign = TA_CENTER;
         oldAlign = canvas->SetTextAlign(textAlign | TA_TOP);
         canvas->SetBkMode(TRANSPARENT);
     }
 
     TRepExportFilter *filter = report->Exporting() ? report->ExportFilter() : nullptr;
     auto *band = dynamic_cast<TRepCustomBand *>(Parent());
-    Extended y = top;
-    Extended bottom = top + height + 1;
-    Extended grown = 0;
     bool expanded = false;
+    const auto grow = [&](Extended Amount) -> std::optional<Extended> {
+        if (!FAutoStretch || !band || !band->CanExpand(Amount))
+            return std::nullopt;
+        Extended expansion = 0;
+        band->ExpandBand(Amount, expansion, expanded);
+        return expansion;
+    };
     const bool continuing = !IsPrinted();
     if (!continuing)
         FCurrentLine = 0;
     const qsizetype firstLine = FCurrentLine;
-    while (FCurrentLine < FFormattedLines.size()) {
-        if (y + lineHeight > bottom) {
-            if (!FAutoStretch || !band || !band->CanExpand(lineHeight))
-                break;
-            Extended expansion = 0;
-            band->ExpandBand(lineHeight, expansion, expanded);
-            const Extended newBottom = top + height + expansion + 1;
-            if (newBottom <= bottom)
-                break;
-            // The strip the band grew by, without a gap to the background above it.
+    const TRepLabelPlacement placement = layout.Place(FCurrentLine, grow);
+    auto strip = placement.Strips.begin();
+    const auto fillStripsBefore = [&](qsizetype Line) {
+        for (; strip != placement.Strips.end() && strip->Before <= Line; ++strip)
             if (opaque)
-                fill(designTop + height + grown, designTop + height + expansion);
-            bottom = newBottom;
-            grown = expansion;
-            continue;
-        }
-        const QString &line = FFormattedLines[FCurrentLine];
+                fill(strip->Top, strip->Bottom);
+    };
+    for (qsizetype placed = 0; placed < qsizetype(placement.Lines.size()); ++placed) {
+        fillStripsBefore(placed);
+        const QString &line = FFormattedLines[placement.Lines[placed].Index];
+        const Extended y = placement.Lines[placed].Y;
         if (draw && !line.isEmpty())
-            canvas->TextOut(printer->XPos(x), printer->YPos(y), line);
+            canvas->TextOut(printer->XPos(anchor.X), printer->YPos(y), line);
         if (filter)
-            filter->TextOut(x, y, Font(), Color(), Alignment(), line);
-        ++FCurrentLine;
-        y += lineHeight;
+            filter->TextOut(anchor.X, y, Font(), Color(), Alignment(), line);
     }
+    fillStripsBefore(qsizetype(placement.Lines.size()));
+    FCurrentLine = Integer(firstLine + qsizetype(placement.Lines.size()));
     // A text that goes on at the top of a new column or page and still fits no line never will: the rest is
     // dropped rather than printing empty pages without end.
     const bool stuck = continuing && FCurrentLine == firstLine;
@@ -428,11 +402,11 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
 
     if (canvas)
         canvas->SetTextAlign(oldAlign);
-    if (draw && Frame()->AnyFrame())
-        Frame()->PaintFrame(canvas,
-                            TRect{printer->XPos(designLeft), printer->YPos(designTop),
-                                  printer->XPos(designLeft + width), printer->YPos(designTop + height + grown)},
-                            printer->XFactor(), printer->YFactor());
+    if (draw && frame.AnyFrame())
+        frame.PaintFrame(canvas,
+                         TRect{printer->XPos(box.Left), printer->YPos(box.Top), printer->XPos(box.Left + box.Width),
+                               printer->YPos(box.Top + box.Height + placement.Grown)},
+                         printer->XFactor(), printer->YFactor());
     if (restoreCaption)
         SetPrintCaption(printCaption);
 }
