@@ -408,6 +408,39 @@ double TChartSeries::MinYValue()
     return FYValues->MinValue();
 }
 
+// ---- what the value lists tell ----
+
+void TChartSeries::ValueListCreated(TChartValueList *List)
+{
+    FValueLists.Add(List);
+}
+
+void TChartSeries::ValueModified(Integer Index)
+{
+    NotifyValue(scModify, Index);
+}
+
+void TChartSeries::ValuesRescaled()
+{
+    NotifyValue(scRefresh, 0);
+    Repaint();
+}
+
+void TChartSeries::ValueDisplayChanged()
+{
+    Repaint();
+}
+
+void TChartSeries::ValueSourceChanged()
+{
+    CheckDataSource();
+}
+
+void TChartSeries::ExchangeValuePoints(Integer A, Integer B)
+{
+    ExchangePoints(A, B);
+}
+
 // ---- copying points ----
 
 Integer TChartSeries::CopyPointValues(TChartSeries *Source, Integer Index)

@@ -3,9 +3,10 @@
 
 #include "chart/ChartBrush.h"
 #include "chart/ChartProcs.h"
-#include "chart/ChartValueList.h"
-#include "chart/ChartValueLists.h"
 #include "chart/SeriesMarks.h"
+#include "chart/engine/ChartValueList.h"
+#include "chart/engine/ChartValueListOwner.h"
+#include "chart/engine/ChartValueLists.h"
 #include "platform/classes/Classes.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
@@ -41,7 +42,7 @@ using TSeriesClick = std::function<void(TChartSeries *Sender, Integer ValueIndex
 
 // The base of every series kind: the points (value lists, colours, labels), the look shared by them, the
 // links to data sources, the chart and axes it is drawn on, and the drawing frame the kinds fill in.
-class TChartSeries : public TComponent
+class TChartSeries : public TComponent, public TChartValueListOwner
 {
 public:
     explicit TChartSeries(TComponent *AOwner);
@@ -247,6 +248,14 @@ protected:
     void SetSingleFunctionPoint(bool Value) { FSingleFunctionPoint = Value; }
 
 private:
+    // What the value lists tell their series.
+    void ValueListCreated(TChartValueList *List) override;
+    void ValueModified(Integer Index) override;
+    void ValuesRescaled() override;
+    void ValueDisplayChanged() override;
+    void ValueSourceChanged() override;
+    void ExchangeValuePoints(Integer A, Integer B) override;
+
     friend class TCustomAxisPanel;
     // A function moving to another series leaves this one without freeing itself.
     friend class TChartFunction;

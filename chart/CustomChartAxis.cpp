@@ -6,16 +6,12 @@
 #include "chart/ChartProcs.h"
 #include "chart/ChartSeries.h"
 #include "chart/CustomAxisPanel.h"
-#include "controls/DateUtil.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double OneSecond = 1.0 / 86400;
-constexpr double IntegerLimit = 2147483647.0;
 
 // nearest() of the scale: halves to the even neighbour.
 Integer Nearest(double Value)
@@ -374,89 +370,39 @@ void TCustomChartAxis::AdjustRangeForMargins(const TRect &Rect)
 
 // ---- value and pixel ----
 
-Integer TCustomChartAxis::LinearPixelOf(bool FromEnd, double Value) const
+TAxisScale TCustomChartAxis::Scale() const
 {
-    if (FScaleRange == 0)
-        return FCenterPixel;
-    const double t = (Value - FScaleMinimum) * FLengthPixels / FScaleRange;
-    if (!(std::fabs(t) < IntegerLimit))
-        return FCenterPixel;
-    return FromEnd ? FEndPixel - Nearest(t) : FStartPixel + Nearest(t);
-}
-
-void TCustomChartAxis::CalcLogRange(double &LogMin, double &LogMax, double &Range) const
-{
-    LogMax = FScaleMaximum > 0 ? std::log(FScaleMaximum) : 0;
-    LogMin = FScaleMinimum > 0 ? std::log(FScaleMinimum) : 0;
-    Range = LogMax - LogMin;
-}
-
-Integer TCustomChartAxis::LogPixelOf(bool IsX, double Value) const
-{
-    double logMin, logMax, range;
-    CalcLogRange(logMin, logMax, range);
-    if (range == 0)
-        return FCenterPixel;
-    if (Value <= 0) {
-        const bool atStart = IsX != FInverted;
-        return atStart ? FStartPixel : FEndPixel;
-    }
-    const double t = FInverted ? logMax - std::log(Value) : std::log(Value) - logMin;
-    const double offset = FLengthPixels * t / range;
-    if (!(std::fabs(offset) < IntegerLimit))
-        return FCenterPixel;
-    return IsX ? FStartPixel + Nearest(offset) : FEndPixel - Nearest(offset);
+    TAxisScale scale;
+    scale.SetRange(FScaleMinimum, FScaleMaximum);
+    scale.SetPixels(FStartPixel, FEndPixel);
+    scale.SetInverted(FInverted);
+    scale.SetLogarithmic(FLogarithmic);
+    scale.SetHorizontal(FIsHorizontal);
+    return scale;
 }
 
 Integer TCustomChartAxis::DepthPixelOf(double Value) const
 {
-    const Integer depth = FParentChart ? FParentChart->ChartDepth() : 0;
-    if (FScaleRange == 0)
-        return depth / 2;
-    const double t = FInverted ? FScaleMaximum - Value : Value - FScaleMinimum;
-    const double pixels = depth * t / FScaleRange;
-    return std::fabs(pixels) < IntegerLimit ? Nearest(pixels) : depth / 2;
+    return Scale().DepthPixelOf(Value, FParentChart ? FParentChart->ChartDepth() : 0);
 }
 
 Integer TCustomChartAxis::XPixelOf(double Value) const
 {
     if (FIsDepth)
         return DepthPixelOf(Value);
-    if (FLogarithmic)
-        return LogPixelOf(true, Value);
-    return LinearPixelOf(FInverted, Value);
+    return Scale().XPixelOf(Value);
 }
 
 Integer TCustomChartAxis::YPixelOf(double Value) const
 {
     if (FIsDepth)
         return DepthPixelOf(Value);
-    if (FLogarithmic)
-        return LogPixelOf(false, Value);
-    return LinearPixelOf(!FInverted, Value);
+    return Scale().YPixelOf(Value);
 }
 
 double TCustomChartAxis::ValueAtPixel(Integer Position) const
 {
-    // An axis without pixels maps every pixel to 0, logarithmic or not.
-    if (FLengthPixels < 1)
-        return 0;
-    const double along = FInverted ? FEndPixel - Position : Position - FStartPixel;
-    if (!FLogarithmic) {
-        const double t = along * FScaleRange / FLengthPixels;
-        return FIsHorizontal ? FScaleMinimum + t : FScaleMaximum - t;
-    }
-    const bool startIsMinimum = FIsHorizontal != FInverted;
-    if (Position == FStartPixel)
-        return startIsMinimum ? FScaleMinimum : FScaleMaximum;
-    if (Position == FEndPixel)
-        return startIsMinimum ? FScaleMaximum : FScaleMinimum;
-    double logMin, logMax, range;
-    CalcLogRange(logMin, logMax, range);
-    if (range == 0)
-        return FScaleMinimum;
-    const double t = along * range / FLengthPixels;
-    return FIsHorizontal ? std::exp(logMin + t) : std::exp(logMax - t);
+    return Scale().ValueAtPixel(Position);
 }
 
 bool TCustomChartAxis::AxisDateTime() const
@@ -474,40 +420,24 @@ bool TCustomChartAxis::AxisDateTime() const
 
 // ---- increments ----
 
+TAxisIncrement TCustomChartAxis::Increments() const
+{
+    TAxisIncrement increment;
+    increment.SetScale(FScaleRange, FLengthPixels);
+    increment.SetIncrement(FIncrement);
+    increment.SetLabelsSeparation(FLabelsSeparation);
+    increment.SetDateTime(FDateTimeScale);
+    return increment;
+}
+
 double TCustomChartAxis::CalcIncrement(Integer MaxLabels) const
 {
-    if (MaxLabels < 1)
-        return FDateTimeScale ? OneSecond : 1e-12;
-    if (!FDateTimeScale) {
-        double step = FIncrement > 0 ? FIncrement : (std::fabs(FScaleRange) < 1 ? 1e-12 : 1);
-        if (FLabelsSeparation > 0) {
-            // An infinite range would grow the step for ever.
-            while (std::isfinite(step)) {
-                const double labels = FScaleRange / step;
-                if (!(std::fabs(labels) < IntegerLimit) || Nearest(labels) > MaxLabels)
-                    step = NextRoundStep(step);
-                else
-                    break;
-            }
-        }
-        return std::max(step, 1e-12);
-    }
-    double step = std::max(FIncrement, OneSecond);
-    if (FScaleRange / step > 1000000)
-        step = FScaleRange * 0.000001;
-    while (Nearest(FScaleRange / step) > MaxLabels)
-        step = step < 365 ? NextDateStep(step) : 2 * step;
-    return std::max(step, OneSecond);
+    return Increments().ForLabelCount(MaxLabels);
 }
 
 double TCustomChartAxis::CalcLabelsIncrement(Integer LabelSize) const
 {
-    Integer size = LabelSize;
-    if (FLabelsSeparation > 0)
-        size += Nearest(size * FLabelsSeparation * 0.01);
-    if (size > 0)
-        return CalcIncrement(Nearest(FLengthPixels * 1.0 / size));
-    return CalcIncrement(1);
+    return Increments().ForLabelSize(LabelSize);
 }
 
 Integer TCustomChartAxis::LabelExtent(double Value, bool ByWidth)
@@ -547,56 +477,5 @@ void TCustomChartAxis::StepDateTime(bool Up, double &Value, double Increment, In
         Value = Up ? Value + Increment : Value - Increment;
         return;
     }
-    Word year, month, day;
-    DecodeDate(Value, year, month, day);
-    auto stepMonths = [&](Integer n) {
-        day = 1;
-        if (Up) {
-            month += n;
-            if (month > 12) {
-                ++year;
-                month -= 12;
-            }
-        } else if (n < month) {
-            month -= n;
-        } else {
-            --year;
-            month = 12 - (n - month);
-        }
-    };
-    switch (StepIndex) {
-    case 18:
-        if (day > 15) {
-            day = 15;
-        } else if (day >= 2) {
-            day = 1;
-        } else {
-            stepMonths(1);
-            day = 15;
-        }
-        break;
-    case 19:
-        stepMonths(1);
-        break;
-    case 20:
-        stepMonths(2);
-        break;
-    case 21:
-        stepMonths(3);
-        break;
-    case 22:
-        stepMonths(4);
-        break;
-    case 23:
-        stepMonths(6);
-        break;
-    case 24:
-        year = Up ? year + 1 : year - 1;
-        // 29 February steps to the 28th of a year without it, instead of failing to make a date.
-        day = Word(std::min<Integer>(day, DaysInMonth(year, month)));
-        break;
-    default:
-        break;
-    }
-    Value = EncodeDate(year, month, day);
+    Value = StepCalendar(Up, Value, StepIndex);
 }

@@ -5,6 +5,8 @@
 #include "chart/ChartCanvas.h"
 #include "chart/ChartPen.h"
 #include "chart/ChartProcs.h"
+#include "chart/engine/AxisIncrement.h"
+#include "chart/engine/AxisScale.h"
 #include "chart/engine/AxisSteps.h"
 #include "platform/classes/Classes.h"
 #include "platform/graphics/Graphics.h"
@@ -185,9 +187,9 @@ private:
     void StoreBoolean(bool &Field, bool Value);
     void StoreString(QString &Field, const QString &Value);
     bool ChartReading() const;
-    Integer LinearPixelOf(bool FromEnd, double Value) const;
-    void CalcLogRange(double &LogMin, double &LogMax, double &Range) const;
-    Integer LogPixelOf(bool IsX, double Value) const;
+    // The axis' arithmetic as its settings and its last layout give it.
+    TAxisScale Scale() const;
+    TAxisIncrement Increments() const;
     Integer LabelExtent(double Value, bool ByWidth);
     QString LabelText(double Value, bool WithEvent) const;
     enum TAxisSide { sideBottom, sideTop, sideLeft, sideRight, sideDepth };

@@ -1,6 +1,9 @@
 // The step table of date axes, the 1-2-5 sequence of number axes and truncating a date to a step.
 #include "chart/engine/AxisSteps.h"
 
+#include <QDate>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +92,63 @@ TDateTime TruncDateToStep(Integer StepIndex, TDateTime Value)
     case 24:
         day = 1;
         month = 1;
+        break;
+    default:
+        break;
+    }
+    return EncodeDate(year, month, day);
+}
+
+TDateTime StepCalendar(bool Up, TDateTime Value, Integer StepIndex)
+{
+    Word year, month, day;
+    DecodeDate(Value, year, month, day);
+    auto stepMonths = [&](Integer n) {
+        day = 1;
+        if (Up) {
+            month += n;
+            if (month > 12) {
+                ++year;
+                month -= 12;
+            }
+        } else if (n < month) {
+            month -= n;
+        } else {
+            --year;
+            month = 12 - (n - month);
+        }
+    };
+    switch (StepIndex) {
+    case 18:
+        if (day > 15) {
+            day = 15;
+        } else if (day >= 2) {
+            day = 1;
+        } else {
+            stepMonths(1);
+            day = 15;
+        }
+        break;
+    case 19:
+        stepMonths(1);
+        break;
+    case 20:
+        stepMonths(2);
+        break;
+    case 21:
+        stepMonths(3);
+        break;
+    case 22:
+        stepMonths(4);
+        break;
+    case 23:
+        stepMonths(6);
+        break;
+    case 24:
+        year = Up ? year + 1 : year - 1;
+        // 29 February steps to the 28th of a year without it, instead of failing to make a date. A year the
+        // calendar does not have counts no days and fails in EncodeDate like any other.
+        day = Word(std::min<Integer>(day, QDate(year, month, 1).daysInMonth()));
         break;
     default:
         break;

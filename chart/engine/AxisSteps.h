@@ -13,3 +13,6 @@ double NextDateStep(double Step);
 Integer DateStepIndex(double Step);
 // Whole days of the calendar from the half month (18) to the year (24); other indices keep the date.
 TDateTime TruncDateToStep(Integer StepIndex, TDateTime Value);
+// One calendar step up or down from Value for the steps from the half month (18) to the year (24): to the 1st
+// or the 15th, by whole months to the 1st, or by a year.
+TDateTime StepCalendar(bool Up, TDateTime Value, Integer StepIndex);

@@ -1,7 +1,7 @@
 // Value lists: ordered insertion, statistics, sorting of whole points.
-#include "chart/ChartValueList.h"
+#include "chart/engine/ChartValueList.h"
 
-#include "chart/ChartSeries.h"
+#include "chart/engine/ChartValueListOwner.h"
 
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,10 +17,10 @@ namespace {
 
 } // namespace
 
-TChartValueList::TChartValueList(TChartSeries *Owner, const QString &Name) : FName(Name), FOwner(Owner)
+TChartValueList::TChartValueList(TChartValueListOwner *Owner, const QString &Name) : FName(Name), FOwner(Owner)
 {
     if (FOwner)
-        FOwner->ValueLists().Add(this);
+        FOwner->ValueListCreated(this);
     ClearValues();
 }
 
@@ -57,7 +57,7 @@ void TChartValueList::SetValueAt(Integer Index, double Value)
     FValues[size_t(Index)] = Value;
     FStatisticsStale = true;
     if (FOwner)
-        FOwner->NotifyValue(scModify, Index);
+        FOwner->ValueModified(Index);
 }
 
 void TChartValueList::ClearValues()
@@ -200,7 +200,7 @@ void TChartValueList::SetDateTime(bool Value)
     if (FDateTime != Value) {
         FDateTime = Value;
         if (FOwner)
-            FOwner->Repaint();
+            FOwner->ValueDisplayChanged();
     }
 }
 
@@ -210,10 +210,8 @@ void TChartValueList::SetMultiplier(double Value)
         return;
     FMultiplier = Value;
     FStatisticsStale = true;
-    if (FOwner) {
-        FOwner->NotifyValue(scRefresh, 0);
-        FOwner->Repaint();
-    }
+    if (FOwner)
+        FOwner->ValuesRescaled();
 }
 
 void TChartValueList::SetValueSource(const QString &Value)
@@ -221,7 +219,7 @@ void TChartValueList::SetValueSource(const QString &Value)
     if (FValueSource != Value) {
         FValueSource = Value;
         if (FOwner)
-            FOwner->CheckDataSource();
+            FOwner->ValueSourceChanged();
     }
 }
 
@@ -244,7 +242,7 @@ void TChartValueList::SortRange(Integer L, Integer R)
                 --j;
             if (j > i) {
                 if (FOwner)
-                    FOwner->ExchangePoints(i, j);
+                    FOwner->ExchangeValuePoints(i, j);
                 else
                     Exchange(i, j);
                 // The pivot is an index: it follows its value.

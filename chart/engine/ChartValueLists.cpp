@@ -1,5 +1,5 @@
 // The value lists of one series.
-#include "chart/ChartValueLists.h"
+#include "chart/engine/ChartValueLists.h"
 
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Exceptions.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-class TChartSeries;
+class TChartValueListOwner;
 
 enum TChartListOrder { loNone, loAscending, loDescending };
 
@@ -17,7 +17,7 @@ class TChartValueList : public TPersistent
 {
 public:
     // Appends itself to Owner's value lists.
-    TChartValueList(TChartSeries *Owner, const QString &Name);
+    TChartValueList(TChartValueListOwner *Owner, const QString &Name);
     ~TChartValueList() override;
 
     void Assign(TPersistent *Source) override;
@@ -57,7 +57,7 @@ public:
     void SetName(const QString &Value) { FName = Value; }
     TChartListOrder Order() const { return FOrder; }
     void SetOrder(TChartListOrder Value) { FOrder = Value; }
-    TChartSeries *OwnerSeries() const { return FOwner; }
+    TChartValueListOwner *Owner() const { return FOwner; }
     double PendingValue() const { return FPendingValue; }
     void SetPendingValue(double Value) { FPendingValue = Value; }
     const QString &ValueSource() const { return FValueSource; }
@@ -76,7 +76,7 @@ private:
     double FMultiplier = 1.0;
     QString FName;
     TChartListOrder FOrder = loNone;
-    TChartSeries *FOwner;
+    TChartValueListOwner *FOwner;
     double FPendingValue = 0;
     double FTotal = 0, FTotalAbsolute = 0;
     QString FValueSource;
