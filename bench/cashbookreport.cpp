@@ -12,6 +12,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/GuiProgram.h"
+#include "platform/controls/Screen.h"
 #include "platform/printers/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/RepPreview.h"

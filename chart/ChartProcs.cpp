@@ -5,6 +5,7 @@
 #include "chart/SeriesRegistry.h"
 #include "controls/ExIcons.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QFile>

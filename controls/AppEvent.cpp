@@ -2,6 +2,8 @@
 // while any component exists, and the component's properties and main-window hook.
 #include "controls/AppEvent.h"
 
+#include "platform/controls/HintWindow.h"
+#include "platform/controls/Screen.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>

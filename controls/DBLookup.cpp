@@ -3,6 +3,7 @@
 #include "controls/DBLookup.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/Services.h"
 
 #include <algorithm>

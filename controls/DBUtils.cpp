@@ -2,6 +2,7 @@
 #include "controls/DBUtils.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
 TLocatorFactory LocatorFactory;

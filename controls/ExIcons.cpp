@@ -2,6 +2,7 @@
 #include "controls/ExIcons.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/graphics/Dib.h"
 
 #include <QtGlobal>

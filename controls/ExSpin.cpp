@@ -6,6 +6,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PressRepeat.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Screen.h"

@@ -1,6 +1,8 @@
 // The spin edit's standard button.
 #include "controls/ExUpDown.h"
 
+#include "platform/controls/Screen.h"
+
 #include <algorithm>
 
 TExUpDown::TExUpDown(TComponent *AOwner) : TCustomUpDown(AOwner)

@@ -2,6 +2,7 @@
 #include "controls/Placemnt.h"
 
 #include "controls/StrUtils.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 
 #include "controls/Placemnt.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/Rounding.h"
 

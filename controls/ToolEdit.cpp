@@ -4,6 +4,7 @@
 #include "controls/ExBitmaps.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Screen.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "controls/DateUtil.h"
 
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <vector>

@@ -9,6 +9,7 @@
 
 #include "controls/DateUtil.h"
 
+#include "platform/controls/Screen.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"

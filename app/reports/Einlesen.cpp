@@ -6,6 +6,7 @@
 #include "app/core/KasseTables.h"
 #include "app/core/KassenEing.h"
 
+#include "platform/controls/Screen.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/TableCopy.h"
 #include "platform/rtl/FileReplace.h"

@@ -6,6 +6,7 @@
 #include "app/reports/ExportierenFormat.h"
 
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"

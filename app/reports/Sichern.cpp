@@ -5,6 +5,7 @@
 #include "app/core/KasseDialogBar.h"
 #include "app/core/KassenEing.h"
 
+#include "platform/controls/Screen.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/TableCopy.h"
 #include "platform/rtl/DateTime.h"

@@ -3,6 +3,8 @@
 #include "platform/controls/ControlBridge.h"
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindow.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/AppTitle.h"
 #include "platform/rtl/ErrorTexts.h"
 

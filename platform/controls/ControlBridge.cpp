@@ -4,6 +4,8 @@
 #include "platform/controls/ControlBridge.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/InputState.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
@@ -20,13 +22,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace LayerFocus {
-TWinControl *&Focused();
-}
-namespace LayerInput {
-void SetKeyboardState(bool shift, bool ctrl, bool alt, bool left, bool right, bool middle);
-}
 
 TControlWidget::TControlWidget(TWinControl *Control, QWidget *Parent, Qt::WindowFlags Flags)
     : QWidget(Parent, Flags), FControl(Control)

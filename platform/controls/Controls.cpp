@@ -5,208 +5,12 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Screen.h"
+#include "platform/graphics/WindowDevice.h"
 #include "platform/rtl/ErrorTexts.h"
 
-#include <QCursor>
-#include <QPixmap>
 #include <QWidget>
 
-#include <map>
-
 #include <algorithm>
-#include <optional>
-
-namespace {
-
-TWinControl *gFocused = nullptr;
-TWinControl *gCaptureWnd = nullptr;
-TControl *gCaptureControl = nullptr;
-Word gShiftKeys = 0;
-
-} // namespace
-
-TMouse *Mouse = new TMouse;
-
-Integer GetSystemMetrics(Integer Index)
-{
-    switch (Index) {
-    case SM_CXSCREEN:
-        return Screen ? Screen->Width() : ScreenSize().cx;
-    case SM_CYSCREEN:
-        return Screen ? Screen->Height() : ScreenSize().cy;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return 16;
-    case SM_CYBORDER:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// ---- Cursors ----
-
-namespace {
-
-std::map<Integer, QCursor> &CursorHandles()
-{
-    static std::map<Integer, QCursor> handles;
-    return handles;
-}
-
-} // namespace
-
-Integer LoadCursorFromFile(const QString &FileName, TPoint HotSpot)
-{
-    QPixmap image(FileName);
-    if (image.isNull())
-        return 0;
-    auto &handles = CursorHandles();
-    Integer handle = 0x10000 + Integer(handles.size());
-    handles.emplace(handle, QCursor(image, HotSpot.X, HotSpot.Y));
-    return handle;
-}
-
-QCursor CursorToQCursor(TCursor Cursor)
-{
-    switch (Cursor) {
-    case crNone:
-        return Qt::BlankCursor;
-    case crCross:
-        return Qt::CrossCursor;
-    case crIBeam:
-        return Qt::IBeamCursor;
-    case crSizeNESW:
-        return Qt::SizeBDiagCursor;
-    case crSizeNS:
-        return Qt::SizeVerCursor;
-    case crSizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case crSizeWE:
-        return Qt::SizeHorCursor;
-    case crUpArrow:
-        return Qt::UpArrowCursor;
-    case crHourGlass:
-    case crSQLWait:
-        return Qt::WaitCursor;
-    case crDrag:
-        return Qt::DragMoveCursor;
-    case crMultiDrag:
-        return Qt::DragCopyCursor;
-    case crNoDrop:
-    case crNo:
-        return Qt::ForbiddenCursor;
-    case crHSplit:
-        return Qt::SplitHCursor;
-    case crVSplit:
-        return Qt::SplitVCursor;
-    case crAppStart:
-        return Qt::BusyCursor;
-    case crHelp:
-        return Qt::WhatsThisCursor;
-    case crHandPoint:
-        return Qt::PointingHandCursor;
-    case crSizeAll:
-        return Qt::SizeAllCursor;
-    default:
-        break;
-    }
-    if (Cursor > 0 && Screen) {
-        auto &handles = CursorHandles();
-        auto it = handles.find(Screen->Cursors(Cursor));
-        if (it != handles.end())
-            return it->second;
-    }
-    return Qt::ArrowCursor;
-}
-
-// ---- Keyboard state ----
-
-namespace LayerInput {
-// Called by the bridge for every input event: the modifier keys and mouse buttons now down.
-void SetKeyboardState(bool shift, bool ctrl, bool alt, bool left, bool right, bool middle)
-{
-    gShiftKeys =
-        Word((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (left ? 8 : 0) | (right ? 16 : 0) | (middle ? 32 : 0));
-}
-} // namespace LayerInput
-
-SmallInt GetKeyState(Integer VirtualKey)
-{
-    Word bit = 0;
-    switch (VirtualKey) {
-    case VK_SHIFT:
-        bit = 1;
-        break;
-    case VK_CONTROL:
-        bit = 2;
-        break;
-    case VK_MENU:
-        bit = 4;
-        break;
-    case VK_LBUTTON:
-        bit = 8;
-        break;
-    case VK_RBUTTON:
-        bit = 16;
-        break;
-    case VK_MBUTTON:
-        bit = 32;
-        break;
-    default:
-        return 0;
-    }
-    return (gShiftKeys & bit) ? SmallInt(-128) : SmallInt(0);
-}
-
-TShiftState KeyboardStateToShiftState()
-{
-    TShiftState s;
-    if (GetKeyState(VK_SHIFT) < 0)
-        s.Include(ssShift);
-    if (GetKeyState(VK_CONTROL) < 0)
-        s.Include(ssCtrl);
-    if (GetKeyState(VK_MENU) < 0)
-        s.Include(ssAlt);
-    if (GetKeyState(VK_LBUTTON) < 0)
-        s.Include(ssLeft);
-    if (GetKeyState(VK_RBUTTON) < 0)
-        s.Include(ssRight);
-    if (GetKeyState(VK_MBUTTON) < 0)
-        s.Include(ssMiddle);
-    return s;
-}
-
-TShiftState KeyDataToShiftState(LPARAM KeyData)
-{
-    TShiftState s;
-    if (GetKeyState(VK_SHIFT) < 0)
-        s.Include(ssShift);
-    if (GetKeyState(VK_CONTROL) < 0)
-        s.Include(ssCtrl);
-    if (KeyData & AltMask)
-        s.Include(ssAlt);
-    return s;
-}
-
-TShiftState KeysToShiftState(WPARAM Keys)
-{
-    TShiftState s;
-    if (Keys & MK_SHIFT)
-        s.Include(ssShift);
-    if (Keys & MK_CONTROL)
-        s.Include(ssCtrl);
-    if (Keys & MK_LBUTTON)
-        s.Include(ssLeft);
-    if (Keys & MK_RBUTTON)
-        s.Include(ssRight);
-    if (Keys & MK_MBUTTON)
-        s.Include(ssMiddle);
-    if (GetKeyState(VK_MENU) < 0)
-        s.Include(ssAlt);
-    return s;
-}
 
 // ---- Free routines ----
 
@@ -215,18 +19,6 @@ TCustomForm *GetParentForm(const TControl *Control)
     while (Control && Control->Parent())
         Control = Control->Parent();
     return dynamic_cast<TCustomForm *>(const_cast<TControl *>(Control));
-}
-
-QString GetShortHint(const QString &Hint)
-{
-    int i = Hint.indexOf(QLatin1Char('|'));
-    return i < 0 ? Hint : Hint.left(i);
-}
-
-QString GetLongHint(const QString &Hint)
-{
-    int i = Hint.indexOf(QLatin1Char('|'));
-    return i < 0 ? Hint : Hint.mid(i + 1);
 }
 
 TWinControl *FindControl(HWND Handle)
@@ -277,72 +69,6 @@ TControl *FindDragTarget(TPoint Pos, bool AllowDisabled)
     return control ? control : window;
 }
 
-TControl *GetCaptureControl()
-{
-    if (gCaptureControl && gCaptureControl->Parent() == gCaptureWnd)
-        return gCaptureControl;
-    return gCaptureWnd;
-}
-
-HWND GetCapture()
-{
-    return gCaptureWnd ? gCaptureWnd->Handle() : 0;
-}
-
-void ReleaseCapture()
-{
-    TWinControl *old = gCaptureWnd;
-    gCaptureWnd = nullptr;
-    if (old && old->HandleAllocated())
-        SendMessage(old->Handle(), WM_CAPTURECHANGED, 0, 0);
-}
-
-void SetCaptureControl(TControl *Control)
-{
-    ReleaseCapture();
-    gCaptureControl = nullptr;
-    if (!Control)
-        return;
-    auto *window = dynamic_cast<TWinControl *>(Control);
-    if (!window) {
-        if (!Control->Parent())
-            return;
-        gCaptureControl = Control;
-        window = Control->Parent();
-    }
-    window->HandleNeeded();
-    gCaptureWnd = window;
-}
-
-TWinControl *FocusedControl()
-{
-    return gFocused;
-}
-HWND GetFocus()
-{
-    return gFocused ? gFocused->Handle() : 0;
-}
-
-namespace LayerFocus {
-TWinControl *&Focused()
-{
-    return gFocused;
-}
-} // namespace LayerFocus
-
-HWND TMouse::Capture() const
-{
-    return GetCapture();
-}
-void TMouse::SetCapture(HWND Value)
-{
-    TWinControl *c = FindControl(Value);
-    if (c)
-        SetCaptureControl(c);
-    else
-        ReleaseCapture();
-}
-
 // ---- TControl ----
 
 TControl::TControl(TComponent *AOwner) : TComponent(AOwner)
@@ -360,8 +86,7 @@ TControl::~TControl()
 {
     if (Application)
         Application->ControlDestroyed(this);
-    if (gCaptureControl == this)
-        gCaptureControl = nullptr;
+    LayerInput::ControlDestroyed(this);
     if (FParent)
         FParent->RemoveControl(this);
 }
@@ -932,198 +657,10 @@ void TControl::DblClick()
 
 // ---- TControlCanvas ----
 
-namespace {
-
-// Where a control canvas draws: the device underneath, where the control's corner lies on it (device pixels) and
-// the clip there.
-struct TWindowBinding
+TControlCanvas::TControlCanvas(TControl *Control)
+    : TCanvas(std::make_unique<TWindowDevice>([this] { Bind(); })), FControl(Control)
 {
-    TCanvasDevice *Target = nullptr;
-    TPoint Offset;
-    std::vector<TRect> Clip;
-    bool Clipped = false;
-    TSize Extent;
-    // Outside a paint: the window whose surface is drawn on, shown after every primitive.
-    TWinControl *Live = nullptr;
-    // Bound by the canvas itself rather than to a context handed in: bound again before each primitive, so
-    // that it follows the window into and out of its paints.
-    bool Automatic = false;
-};
-
-// Draws on another device at an offset, clipped to a rectangle of that device: a graphic control draws on its
-// parent's window this way, as the class library hands it the parent's device context. Outside a paint the
-// device binds itself to the window's surface before each primitive, as a device context got for the window
-// would, and shows what it touched.
-class TWindowDevice : public TCanvasDevice, public TWindowBinding
-{
-public:
-    explicit TWindowDevice(TControlCanvas *Owner) : FOwner(Owner) {}
-
-    TSize Size() const override { return Extent; }
-
-    TCanvasState Map(const TCanvasState &state) const
-    {
-        TCanvasState s = state;
-        s.ViewportOrg.X += Offset.X;
-        s.ViewportOrg.Y += Offset.Y;
-        std::vector<TRect> rects;
-        if (state.HasClip) {
-            for (TRect r : state.ClipRects) {
-                r = OffsetRect(r, Offset.X, Offset.Y);
-                if (!Clipped) {
-                    rects.push_back(r);
-                    continue;
-                }
-                for (const TRect &c : Clip) {
-                    const TRect x = RectIntersection(r, c);
-                    if (!IsRectEmpty(x))
-                        rects.push_back(x);
-                }
-            }
-            s.HasClip = true;
-        } else if (Clipped) {
-            rects = Clip;
-            s.HasClip = true;
-        }
-        s.ClipRects = rects;
-        return s;
-    }
-
-    void LineTo(const TCanvasState &state, TPoint p) override
-    {
-        Run(state, Span({state.PenPos, p}), [&](const TCanvasState &s) { Target->LineTo(s, p); });
-    }
-    void Polyline(const TCanvasState &state, const std::vector<TPoint> &points) override
-    {
-        Run(state, Span(points), [&](const TCanvasState &s) { Target->Polyline(s, points); });
-    }
-    void Polygon(const TCanvasState &state, const std::vector<TPoint> &points) override
-    {
-        Run(state, Span(points), [&](const TCanvasState &s) { Target->Polygon(s, points); });
-    }
-    void PolyBezier(const TCanvasState &state, const std::vector<TPoint> &points) override
-    {
-        Run(state, Span(points), [&](const TCanvasState &s) { Target->PolyBezier(s, points); });
-    }
-    void Rectangle(const TCanvasState &state, const TRect &r) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->Rectangle(s, r); });
-    }
-    void RoundRect(const TCanvasState &state, const TRect &r, TSize corner) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->RoundRect(s, r, corner); });
-    }
-    void Ellipse(const TCanvasState &state, const TRect &r) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->Ellipse(s, r); });
-    }
-    void Arc(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->Arc(s, r, start, end); });
-    }
-    void Pie(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->Pie(s, r, start, end); });
-    }
-    void Chord(const TCanvasState &state, const TRect &r, TPoint start, TPoint end) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->Chord(s, r, start, end); });
-    }
-    void FillRect(const TCanvasState &state, const TRect &r) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->FillRect(s, r); });
-    }
-    void FrameRect(const TCanvasState &state, const TRect &r) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->FrameRect(s, r); });
-    }
-    void DrawFocusRect(const TCanvasState &state, const TRect &r) override
-    {
-        Run(state, r, [&](const TCanvasState &s) { Target->DrawFocusRect(s, r); });
-    }
-    void ExtTextOut(const TCanvasState &state, TPoint p, Integer options, const TRect *rect,
-                    const QString &text) override
-    {
-        // A text's pixels reach beyond its cell (italics, alignment): the whole clip is shown.
-        Run(state, std::nullopt, [&](const TCanvasState &s) { Target->ExtTextOut(s, p, options, rect, text); });
-    }
-    void SetPixel(const TCanvasState &state, TPoint p, TColor color) override
-    {
-        Run(state, Span({p}), [&](const TCanvasState &s) { Target->SetPixel(s, p, color); });
-    }
-    TColor GetPixel(const TCanvasState &state, TPoint p) const override
-    {
-        const_cast<TWindowDevice *>(this)->Rebind();
-        return Target ? Target->GetPixel(Map(state), p) : clNone;
-    }
-    void StretchBlt(const TCanvasState &state, const TRect &dest, const TBlitSource *source, const TRect &sourceRect,
-                    Cardinal rop) override
-    {
-        Run(state, dest, [&](const TCanvasState &s) { Target->StretchBlt(s, dest, source, sourceRect, rop); });
-    }
-    void DrawImage(const TCanvasState &state, const TRect &dest, const QImage &image, const TRect &sourceRect) override
-    {
-        Run(state, dest, [&](const TCanvasState &s) { Target->DrawImage(s, dest, image, sourceRect); });
-    }
-    TSize TextExtent(const TCanvasState &state, const QString &text) const override
-    {
-        return Target ? Target->TextExtent(state, text) : TCanvasDevice::TextExtent(state, text);
-    }
-    TTextMetric TextMetrics(const TCanvasState &state) const override
-    {
-        return Target ? Target->TextMetrics(state) : TCanvasDevice::TextMetrics(state);
-    }
-
-private:
-    static TRect Span(std::initializer_list<TPoint> points) { return Span(std::vector<TPoint>(points)); }
-    static TRect Span(const std::vector<TPoint> &points)
-    {
-        if (points.empty())
-            return {};
-        TRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
-        for (const TPoint &p : points) {
-            box.Left = std::min(box.Left, p.X);
-            box.Top = std::min(box.Top, p.Y);
-            box.Right = std::max(box.Right, p.X + 1);
-            box.Bottom = std::max(box.Bottom, p.Y + 1);
-        }
-        return box;
-    }
-
-    void Rebind()
-    {
-        if (!Target || Automatic)
-            FOwner->Bind();
-    }
-
-    // Draws through the binding; outside a paint the touched part of the window (box in logical units, grown
-    // by the pen; the whole drawable area without a box) is shown at once.
-    template <class Draw> void Run(const TCanvasState &state, std::optional<TRect> box, Draw draw)
-    {
-        Rebind();
-        if (!Target)
-            return;
-        const TCanvasState mapped = Map(state);
-        draw(mapped);
-        if (!Live)
-            return;
-        TRect area = Bounds(Offset.X, Offset.Y, Extent.cx, Extent.cy);
-        if (box) {
-            const TPoint a = mapped.LPtoDP(box->TopLeft()), b = mapped.LPtoDP(box->BottomRight());
-            const Integer grow = std::max<Integer>(1, state.Pen.Width) + 1;
-            const TRect touched{std::min(a.X, b.X) - grow, std::min(a.Y, b.Y) - grow, std::max(a.X, b.X) + grow,
-                                std::max(a.Y, b.Y) + grow};
-            area = RectIntersection(area, touched);
-        }
-        TControlBridge::Instance().ShowSurface(Live, area);
-    }
-
-    TControlCanvas *FOwner;
-};
-
-} // namespace
-
-TControlCanvas::TControlCanvas(TControl *Control) : TCanvas(std::make_unique<TWindowDevice>(this)), FControl(Control) {}
+}
 
 bool TControlCanvas::Bind()
 {
@@ -1145,7 +682,7 @@ bool TControlCanvas::Bind()
         dc = TControlBridge::Instance().SurfaceCanvas(window);
         if (!dc)
             return false;
-        device->Live = window;
+        device->Live = [window](const TRect &area) { TControlBridge::Instance().ShowSurface(window, area); };
     }
     device->Automatic = true;
     device->Target = dc->Device();

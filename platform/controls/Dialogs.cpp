@@ -2,6 +2,7 @@
 #include "platform/controls/Dialogs.h"
 
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Bitmap.h"
 

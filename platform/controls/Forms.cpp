@@ -2,21 +2,18 @@
 #include "platform/controls/Forms.h"
 
 #include "platform/controls/ControlBridge.h"
+#include "platform/controls/InputState.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Screen.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/ErrorTexts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-
-namespace LayerFocus {
-TWinControl *&Focused();
-}
 
 namespace {
 
@@ -1010,180 +1007,9 @@ void TCustomForm::Paint()
         OnPaint(this);
 }
 
-// ---- Hint window ----
-
-THintWindow::THintWindow(TComponent *AOwner) : TCustomControl(AOwner)
-{
-    FVisible = false;
-    FParentColor = false;
-    FColor = clInfoBk;
-    FBrush.SetColor(FColor);
-    FParentFont = false;
-}
-
-void THintWindow::CreateParams(TCreateParams &Params)
-{
-    TCustomControl::CreateParams(Params);
-    Params.Style = WS_POPUP | WS_BORDER;
-    Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-}
-
-QWidget *THintWindow::CreateWidget(QWidget *, const TCreateParams &)
-{
-    auto *w = new TControlWidget(this, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    return w;
-}
-
-void THintWindow::ApplyWidgetGeometry()
-{
-    TCustomControl::ApplyWidgetGeometry();
-}
-
-TRect THintWindow::CalcHintRect(Integer MaxWidth, const QString &AHint)
-{
-    TRect r = Rect(0, 0, MaxWidth, 0);
-    Canvas()->SetFont(FFont);
-    Canvas()->DrawText(AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-    r.Right += 6;
-    r.Bottom += 2;
-    return r;
-}
-
-void THintWindow::ActivateHint(TRect ARect, const QString &AHint)
-{
-    SetCaption(AHint);
-    SetBoundsRect(ARect);
-    SetVisible(true);
-    Invalidate();
-}
-
-void THintWindow::ReleaseHandle()
-{
-    SetVisible(false);
-    DestroyHandle();
-}
-
-void THintWindow::Paint()
-{
-    TRect r = ClientRect();
-    r.Left += 2;
-    r.Top += 2;
-    Canvas()->Brush().SetColor(FColor);
-    Canvas()->FillRect(ClientRect());
-    Canvas()->SetFont(FFont);
-    Canvas()->Font().SetColor(clInfoText);
-    Canvas()->Brush().SetStyle(bsClear);
-    Canvas()->DrawText(Caption(), r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-}
-
-// ---- Screen ----
-
-TScreen::TScreen(TComponent *AOwner) : TComponent(AOwner) {}
-
-std::vector<TRect> TScreen::MonitorRects() const
-{
-    if (!FMonitorOverride.empty())
-        return FMonitorOverride;
-    std::vector<TRect> rects{PrimaryScreenRect()};
-    if (!qApp)
-        return rects;
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s == QGuiApplication::primaryScreen())
-            continue;
-        QRect g = s->geometry();
-        rects.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
-    }
-    return rects;
-}
-
-Integer TScreen::Width() const
-{
-    return MonitorRects().front().Width();
-}
-Integer TScreen::Height() const
-{
-    return MonitorRects().front().Height();
-}
-
-TRect TScreen::WorkAreaRect() const
-{
-    return MonitorRects().front();
-}
-
-void TScreen::SetCursor(TCursor Value)
-{
-    if (FCursor == Value)
-        return;
-    TCursor old = FCursor;
-    FCursor = Value;
-    if (!qApp)
-        return;
-    // The screen's cursor stands over every window while it is not crDefault.
-    if (old != crDefault)
-        QGuiApplication::restoreOverrideCursor();
-    if (Value != crDefault)
-        QGuiApplication::setOverrideCursor(CursorToQCursor(Value));
-}
-
-Integer TScreen::Cursors(TCursor Index) const
-{
-    auto it = FCursors.find(Index);
-    return it == FCursors.end() ? 0 : it->second;
-}
-
-void TScreen::AddForm(TCustomForm *Form)
-{
-    FForms.push_back(Form);
-}
-
-void TScreen::RemoveForm(TCustomForm *Form)
-{
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
-    if (FActiveForm == Form)
-        FActiveForm = nullptr;
-    if (FFocusedForm == Form)
-        FFocusedForm = nullptr;
-    if (FLastActiveForm == Form)
-        FLastActiveForm = nullptr;
-    if (FActiveControl && GetParentForm(FActiveControl) == Form)
-        FActiveControl = nullptr;
-    if (FLastActiveControl && GetParentForm(FLastActiveControl) == Form)
-        FLastActiveControl = nullptr;
-}
-
-void TScreen::SetActive(TCustomForm *Form, TWinControl *Control)
-{
-    FActiveForm = Form;
-    FActiveControl = Control;
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
-    FForms.insert(FForms.begin(), Form);
-}
-
-void TScreen::UpdateLastActive()
-{
-    if (FLastActiveForm != FActiveForm) {
-        FLastActiveForm = FActiveForm;
-        if (OnActiveFormChange)
-            OnActiveFormChange(this);
-    }
-    if (FLastActiveControl != FActiveControl) {
-        FLastActiveControl = FActiveControl;
-        if (OnActiveControlChange)
-            OnActiveControlChange(this);
-    }
-}
-
-void TScreen::ControlDestroyed(TControl *Control)
-{
-    if (FActiveControl == Control)
-        FActiveControl = nullptr;
-    if (FLastActiveControl == Control)
-        FLastActiveControl = nullptr;
-}
-
 // ---- Globals ----
 
+// Made in one unit, so that the application exists before the screen, as in the class library's forms unit.
 TApplication *Application = new TApplication(nullptr);
 TScreen *Screen = new TScreen(nullptr);
 

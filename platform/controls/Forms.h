@@ -1,8 +1,9 @@
-// Forms, the application object and the screen: top-level windows, modal loops, activation, hints and the
-// global exception display.
+// Forms and the application object: top-level windows, modal loops, activation, showing hints and the global
+// exception display.
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/rtl/Services.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class TMainMenu;
-class THintWindow;
 
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -224,38 +224,6 @@ private:
     std::vector<HWND> FNormalized;
 };
 
-// ---- Hints ----
-
-struct THintInfo
-{
-    TControl *HintControl = nullptr;
-    TPoint HintPos;
-    Integer HintMaxWidth = 0;
-    TColor HintColor = clInfoBk;
-    TRect CursorRect;
-    TPoint CursorPos;
-    Integer ReshowTimeout = 0;
-    Integer HideTimeout = 0;
-    QString HintStr;
-};
-
-class THintWindow : public TCustomControl
-{
-public:
-    explicit THintWindow(TComponent *AOwner);
-    // Shows the hint text in Rect (screen co-ordinates).
-    virtual void ActivateHint(TRect Rect, const QString &AHint);
-    virtual TRect CalcHintRect(Integer MaxWidth, const QString &AHint);
-    void ReleaseHandle();
-
-protected:
-    void CreateParams(TCreateParams &Params) override;
-    QWidget *CreateWidget(QWidget *ParentWidget, const TCreateParams &Params) override;
-    void ApplyWidgetGeometry() override;
-    bool IsTopLevelWindow() const override { return true; }
-    void Paint() override;
-};
-
 // ---- Application ----
 
 using TExceptionEvent = std::function<void(TObject *Sender, const std::exception &E)>;
@@ -413,61 +381,6 @@ private:
 };
 
 extern TApplication *Application;
-
-// ---- Screen ----
-
-class TScreen : public TComponent
-{
-public:
-    explicit TScreen(TComponent *AOwner);
-
-    // The primary screen's size in pixels (640 x 480 when Qt knows no screen).
-    Integer Width() const;
-    Integer Height() const;
-    Integer PixelsPerInch() const { return ScreenPixelsPerInch; }
-    // The rectangles of all screens of the machine, the primary one first.
-    std::vector<TRect> MonitorRects() const;
-    TRect WorkAreaRect() const;
-
-    TCursor Cursor() const { return FCursor; }
-    void SetCursor(TCursor Value);
-    // The cursors table: library cursors are added under positive numbers; the value is an opaque handle.
-    void SetCursors(TCursor Index, Integer Handle) { FCursors[Index] = Handle; }
-    Integer Cursors(TCursor Index) const;
-
-    TCustomForm *ActiveForm() const { return FActiveForm; }
-    TWinControl *ActiveControl() const { return FActiveControl; }
-    Integer FormCount() const { return Integer(FForms.size()); }
-    TCustomForm *Forms(Integer Index) const { return FForms.at(size_t(Index)); }
-
-    TNotifyEvent OnActiveControlChange;
-    TNotifyEvent OnActiveFormChange;
-
-    // For the layer.
-    void AddForm(TCustomForm *Form);
-    void RemoveForm(TCustomForm *Form);
-    void UpdateLastActive();
-    void ControlDestroyed(TControl *Control);
-    // The form that holds the focus as the class library tracks it (a modal form while it runs).
-    TCustomForm *FocusedForm() const { return FFocusedForm; }
-    void SetFocusedForm(TCustomForm *Form) { FFocusedForm = Form; }
-    void SetActive(TCustomForm *Form, TWinControl *Control);
-    // Tests stand in other monitor layouts; an empty list returns to Qt's screens.
-    void OverrideMonitorRects(const std::vector<TRect> &Rects) { FMonitorOverride = Rects; }
-
-private:
-    TCursor FCursor = crDefault;
-    std::map<TCursor, Integer> FCursors;
-    TCustomForm *FActiveForm = nullptr;
-    TWinControl *FActiveControl = nullptr;
-    TCustomForm *FLastActiveForm = nullptr;
-    TWinControl *FLastActiveControl = nullptr;
-    TCustomForm *FFocusedForm = nullptr;
-    std::vector<TCustomForm *> FForms;
-    std::vector<TRect> FMonitorOverride;
-};
-
-extern TScreen *Screen;
 
 // An exception from an event handler run by the layer: hand it to the application after the event returned.
 void HandleExceptionLater(std::exception_ptr Error);

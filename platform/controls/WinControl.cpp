@@ -4,7 +4,9 @@
 
 #include "platform/controls/ControlBridge.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/InputState.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Screen.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/rtl/ErrorTexts.h"
@@ -16,10 +18,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace LayerFocus {
-TWinControl *&Focused();
-}
 
 TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner)
 {

@@ -2,6 +2,7 @@
 // the settings' default rate, changing with its confirmation, refusing an empty text, deleting without a
 // question, the controls enabled and coloured for browsing and input, and the module's list read again when
 // the window closes.
+#include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

@@ -1,6 +1,7 @@
 // The chart selection and the chart evaluation on a journal of a DM year and an EUR year: the period logic of the
 // selection, the point lists of the daily, monthly and distribution charts against sums the test computes from
 // the journal itself, the tool bar per chart kind, restyling, the clipboard copy and printing.
+#include "platform/controls/Screen.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/controls/MouseMessages.h"
 #include "tests/platform/controls/ControlTestSupport.h"

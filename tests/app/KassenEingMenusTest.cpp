@@ -1,5 +1,6 @@
 // The main window's menus and the commands that open other windows, the help, the euro calculator and the web
 // page, driven as the user drives them; the help pages of the program shown in the help window.
+#include "platform/controls/Screen.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

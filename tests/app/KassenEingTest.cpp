@@ -1,6 +1,7 @@
 // The main booking window driven as a user drives it: months chosen, bookings entered, changed and deleted with
 // every message answered by the scripted dialogs, new months opened through their window, and the balances in
 // DM and EUR checked against exact values after each step.
+#include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

@@ -1,5 +1,6 @@
 // "D&ruck" of the main window driven as the user drives it: the report selection answered, the preview shown while the
 // report is generated in its thread and closed again, the query closed and the report window gone.
+#include "platform/controls/Screen.h"
 #include "tests/app/ReportMonthsFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/PdfInfo.h"

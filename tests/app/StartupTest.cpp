@@ -1,6 +1,7 @@
 // The program's start: the opening balance of an empty cash book before the main window (and cancelling it
 // ends the start), the main window enabled at the splash timer's first tick, a missing table ending the program;
 // the opening-balance window's rules; and the first-run set-up on a temporary home directory.
+#include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

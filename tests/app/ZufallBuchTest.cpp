@@ -4,6 +4,7 @@
 #include "app/core/ZufallBuch.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenEing.h"
+#include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

@@ -1,5 +1,6 @@
 // The chart library's routines: multi-line texts, the palette, the default font and the hit tests.
 #include "chart/ChartProcs.h"
+#include "platform/controls/Screen.h"
 #include "tests/chart/ChartTestSupport.h"
 
 #include "platform/controls/Forms.h"

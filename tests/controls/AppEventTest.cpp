@@ -2,6 +2,8 @@
 // and the standard display, the application's slots after the last component, properties, and the hook on
 // the application's window (settings change, the minimized icon).
 #include "controls/AppEvent.h"
+#include "platform/controls/HintWindow.h"
+#include "platform/controls/Screen.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

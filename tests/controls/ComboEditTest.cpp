@@ -1,6 +1,7 @@
 // The combo edit's popup protocol: where the popup opens, what it is handed, and every way it closes.
 #include "controls/ToolEdit.h"
 #include "platform/controls/ControlBridge.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"

@@ -2,6 +2,7 @@
 // years, the exit check, the drop-down calendar, the hint list and a change of the locale's date format.
 #include "controls/DateEdit.h"
 #include "controls/DateUtil.h"
+#include "platform/controls/Screen.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/controls/ControlTestSupport.h"

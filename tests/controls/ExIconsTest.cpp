@@ -2,6 +2,7 @@
 #include "controls/ExIcons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -3,6 +3,7 @@
 #include "controls/ExSpin.h"
 #include "controls/ExUpDown.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Screen.h"

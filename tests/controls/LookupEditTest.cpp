@@ -1,6 +1,7 @@
 // The lookup edit over a table of booking texts: completion while typing, the drop-down list opened, accepted
 // and cancelled with keys and mouse, and the key of the typed text.
 #include "controls/DBLookup.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/FontEngine.h"
 #include "tests/controls/BookingTextFixture.h"

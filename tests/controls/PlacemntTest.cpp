@@ -3,6 +3,7 @@
 // off every screen), tracking limits and the fixed size, the active control, failures and links.
 #include "controls/Placemnt.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/TestEnvironment.h"
 

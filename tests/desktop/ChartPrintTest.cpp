@@ -9,6 +9,7 @@
 #include "app/core/KassenEing.h"
 
 #include "chart/Chart.h"
+#include "platform/controls/Screen.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 
 #include <QAbstractItemView>

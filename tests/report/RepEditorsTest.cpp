@@ -1,5 +1,6 @@
 // The expression builder, GetExpression, the variable editor and the settings dialogs of text and expression
 // printables, driven as a report designer would, plus what the builder computes without a window.
+#include "platform/controls/Screen.h"
 #include "report/RepDesign.h"
 #include "report/RepEnvEditor.h"
 #include "report/RepExprBuilder.h"

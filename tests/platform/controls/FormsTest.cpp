@@ -2,6 +2,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"

@@ -1,6 +1,7 @@
 // The cell grid: where cells lie, moves by keys and mouse, scrolling and what the grid paints.
 #include "platform/controls/Grids.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/rtl/Rounding.h"

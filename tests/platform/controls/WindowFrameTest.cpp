@@ -1,5 +1,6 @@
 // A window's frame and the square between its scroll bars: drawn by the layer through a canvas over the whole
 // window, in the system colours, around the layer's own windows and Qt's standard ones alike.
+#include "platform/controls/Screen.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/RecordingDevice.h"
 #include "tests/platform/controls/ControlTestSupport.h"
