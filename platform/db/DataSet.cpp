@@ -812,37 +812,45 @@ bool TDataSet::MatchesRow(const std::vector<TField *> &Keys, const QVariantList 
     return true;
 }
 
+int TDataSet::FindMatchingRow(const std::vector<TField *> &Keys, const QVariant &KeyValues, TLocateOptions Options,
+                              const QString &Routine, TRecordBuffer &Buffer)
+{
+    QVariantList values;
+    if (Keys.size() > 1)
+        values = KeyValues.toList();
+    else
+        values << KeyValues;
+    if (size_t(values.size()) != Keys.size())
+        DatabaseError(SKeyValueCount.arg(Routine));
+    if (SyncRows())
+        DataEvent(deDataSetChange);
+    const int count = InternalRecordCount();
+    for (int row = 0; row < count; ++row) {
+        InternalLoad(row, Buffer);
+        if (MatchesRow(Keys, values, Options, Buffer))
+            return row;
+    }
+    return -1;
+}
+
 bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
 {
     CheckBrowseMode();
     const std::vector<TField *> keys = GetFieldList(KeyFields);
-    QVariantList values;
-    if (keys.size() > 1)
-        values = KeyValues.toList();
-    else
-        values << KeyValues;
-    if (size_t(values.size()) != keys.size())
-        DatabaseError(SKeyValueCount.arg(QStringLiteral("Locate")));
-    if (SyncRows())
-        DataEvent(deDataSetChange);
-    const int count = InternalRecordCount();
     TRecordBuffer buffer;
-    for (int row = 0; row < count; ++row) {
-        InternalLoad(row, buffer);
-        if (!MatchesRow(keys, values, Options, buffer))
-            continue;
-        if (BeforeScroll)
-            BeforeScroll(this);
-        FRow = row;
-        FLinkRow = -1;
-        FCurrent = std::move(buffer);
-        FBof = FEof = false;
-        DataEvent(deDataSetChange);
-        if (AfterScroll)
-            AfterScroll(this);
-        return true;
-    }
-    return false;
+    const int row = FindMatchingRow(keys, KeyValues, Options, QStringLiteral("Locate"), buffer);
+    if (row < 0)
+        return false;
+    if (BeforeScroll)
+        BeforeScroll(this);
+    FRow = row;
+    FLinkRow = -1;
+    FCurrent = std::move(buffer);
+    FBof = FEof = false;
+    DataEvent(deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(this);
+    return true;
 }
 
 QVariant TDataSet::Lookup(const QString &KeyFields, const QVariant &KeyValues, const QString &ResultFields)
@@ -850,27 +858,13 @@ QVariant TDataSet::Lookup(const QString &KeyFields, const QVariant &KeyValues, c
     CheckActive();
     const std::vector<TField *> keys = GetFieldList(KeyFields);
     const std::vector<TField *> results = GetFieldList(ResultFields);
-    QVariantList values;
-    if (keys.size() > 1)
-        values = KeyValues.toList();
-    else
-        values << KeyValues;
-    if (size_t(values.size()) != keys.size())
-        DatabaseError(SKeyValueCount.arg(QStringLiteral("Lookup")));
-    if (SyncRows())
-        DataEvent(deDataSetChange);
-    const int count = InternalRecordCount();
     TRecordBuffer buffer;
-    for (int row = 0; row < count; ++row) {
-        InternalLoad(row, buffer);
-        if (!MatchesRow(keys, values, 0, buffer))
-            continue;
-        QVariantList found;
-        for (TField *field : results)
-            found << (field->FBufferIndex >= 0 ? buffer[size_t(field->FBufferIndex)] : QVariant());
-        return found.size() == 1 ? found.first() : QVariant(found);
-    }
-    return {};
+    if (FindMatchingRow(keys, KeyValues, 0, QStringLiteral("Lookup"), buffer) < 0)
+        return {};
+    QVariantList found;
+    for (TField *field : results)
+        found << (field->FBufferIndex >= 0 ? buffer[size_t(field->FBufferIndex)] : QVariant());
+    return found.size() == 1 ? found.first() : QVariant(found);
 }
 
 // ---- Bookmarks ----

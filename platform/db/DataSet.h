@@ -192,6 +192,10 @@ private:
     void CheckRequiredFields();
     bool MatchesRow(const std::vector<TField *> &Keys, const QVariantList &Values, TLocateOptions Options,
                     const TRecordBuffer &Buffer) const;
+    // The search of Locate and Lookup (Routine names which in the error): the first row whose keys match, loaded
+    // into Buffer, or -1.
+    int FindMatchingRow(const std::vector<TField *> &Keys, const QVariant &KeyValues, TLocateOptions Options,
+                        const QString &Routine, TRecordBuffer &Buffer);
     void AddDataSource(TDataSource *Source);
     void RemoveDataSource(TDataSource *Source);
     // The rows as links see them: while a record is inserted it has a row of its own, before the row it was
