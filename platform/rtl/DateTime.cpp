@@ -85,13 +85,6 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
     return stamp;
 }
 
-TDateTime TimeStampToDateTime(const TTimeStamp &stamp)
-{
-    const TDateTime days = TDateTime(stamp.Date - DateDelta);
-    const TDateTime time = TDateTime(stamp.Time) / MSecsPerDay;
-    return days < 0 ? days - time : days + time;
-}
-
 bool DecodeDateFully(TDateTime date, Word &year, Word &month, Word &day, Word &dayOfWeek)
 {
     const TTimeStamp stamp = DateTimeToTimeStamp(date);
@@ -147,11 +140,6 @@ TDateTime ReplaceTime(TDateTime value, TDateTime newTime)
     const TDateTime day = TDateTime(Trunc(value));
     const TDateTime time = std::fabs(TDateTime(Frac(newTime)));
     return day < 0 ? day - time : day + time;
-}
-
-TDateTime ReplaceDate(TDateTime value, TDateTime newDate)
-{
-    return ReplaceTime(newDate, value);
 }
 
 TDateTime IncMonth(TDateTime date, Integer months)

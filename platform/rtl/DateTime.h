@@ -30,15 +30,13 @@ bool DecodeDateFully(TDateTime date, Word &year, Word &month, Word &day, Word &d
 void DecodeTime(TDateTime time, Word &hour, Word &min, Word &sec, Word &msec);
 
 TTimeStamp DateTimeToTimeStamp(TDateTime value);
-TDateTime TimeStampToDateTime(const TTimeStamp &stamp);
 
 // 1 = Sunday ... 7 = Saturday.
 Word DayOfWeek(TDateTime date);
 // Moves by whole months; a day beyond the target month's end becomes its last day. The time is kept.
 TDateTime IncMonth(TDateTime date, Integer months = 1);
-// Keeps the date (or time) of the first value and takes the other part from the second.
+// Keeps the date of the first value and takes the time from the second.
 TDateTime ReplaceTime(TDateTime value, TDateTime newTime);
-TDateTime ReplaceDate(TDateTime value, TDateTime newDate);
 
 // From the clock service.
 TDateTime Now();

@@ -154,12 +154,6 @@ Int64 StrToInt64(const QString &text)
     return value;
 }
 
-Int64 StrToInt64Def(const QString &text, Int64 defaultValue)
-{
-    Int64 value = 0;
-    return TryStrToInt64(text, value) ? value : defaultValue;
-}
-
 // ---- text ----
 
 namespace {

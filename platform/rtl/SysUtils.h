@@ -120,7 +120,6 @@ bool TryStrToInt64(const QString &text, Int64 &value);
 Integer StrToInt(const QString &text);
 Integer StrToIntDef(const QString &text, Integer defaultValue);
 Int64 StrToInt64(const QString &text);
-Int64 StrToInt64Def(const QString &text, Int64 defaultValue);
 
 // ---- Dates and times ----
 
