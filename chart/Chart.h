@@ -4,8 +4,10 @@
 #pragma once
 
 #include "chart/ChartEngine.h"
+#include "chart/engine/LegendLayout.h"
 
 #include <array>
+#include <vector>
 
 class TCustomChart;
 
@@ -110,7 +112,6 @@ private:
 
 // ---- legend ----
 
-enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
 enum TLegendStyle { lsAuto, lsSeries, lsValues, lsLastValues };
 
 KB_DECLARE_EXCEPTION(LegendException, ChartException)
@@ -181,6 +182,9 @@ public:
 private:
     template <class T> void Store(T &Field, T Value);
     void DrawItemSymbol(Integer Index, const TRect &Rect);
+    // The text widths of the Count items from FirstValue on, in the canvas's font.
+    std::vector<Integer> MeasureItems(Integer Count);
+    TLegendChartArea ChartArea() const;
 
     TLegendAlignment FAlignment = laRight;
     std::unique_ptr<TChartBrush> FBrush;
