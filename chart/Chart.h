@@ -4,10 +4,8 @@
 #pragma once
 
 #include "chart/ChartEngine.h"
-#include "chart/engine/LegendLayout.h"
 
 #include <array>
-#include <vector>
 
 class TCustomChart;
 
@@ -112,6 +110,7 @@ private:
 
 // ---- legend ----
 
+enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
 enum TLegendStyle { lsAuto, lsSeries, lsValues, lsLastValues };
 
 KB_DECLARE_EXCEPTION(LegendException, ChartException)
@@ -182,9 +181,6 @@ public:
 private:
     template <class T> void Store(T &Field, T Value);
     void DrawItemSymbol(Integer Index, const TRect &Rect);
-    // The text widths of the Count items from FirstValue on, in the canvas's font.
-    std::vector<Integer> MeasureItems(Integer Count);
-    TLegendChartArea ChartArea() const;
 
     TLegendAlignment FAlignment = laRight;
     std::unique_ptr<TChartBrush> FBrush;

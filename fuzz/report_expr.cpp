@@ -2,8 +2,10 @@
 // evaluator's own exceptions.
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
-#include "report/RepExpr.h"
-#include "report/RepExprEnvironment.h"
+#include "report/engine/RepDataSetList.h"
+#include "report/engine/RepEvResult.h"
+#include "report/engine/RepExpr.h"
+#include "report/engine/RepExprEnvironment.h"
 #include "tests/report/MemoryDataSet.h"
 
 #include <QString>

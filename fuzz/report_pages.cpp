@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the report-file reader as a saved report: loading and reading every page, in order
 // and backwards, must end in pages or in ERepError, never in a crash, a hang or unbounded memory.
 #include "fuzz/GuiApplication.h"
-#include "report/RepStrm.h"
+#include "report/engine/RepPageList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include "report/engine/RepError.h"
 
 namespace {
 QString &Path()

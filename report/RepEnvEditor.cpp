@@ -7,7 +7,7 @@
 #include "platform/controls/WindowSystem.h"
 #include "report/RepDialogControls.h"
 #include "report/RepExprBuilder.h"
-#include "report/RepExprEnvironment.h"
+#include "report/engine/RepExprEnvironment.h"
 
 using namespace repdialog;
 

@@ -6,7 +6,8 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
-#include "report/RepExport.h"
+#include "report/engine/RepExport.h"
+#include "report/engine/RepExportFilterLibrary.h"
 
 #include <algorithm>
 

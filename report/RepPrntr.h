@@ -8,8 +8,9 @@
 #include "platform/classes/Messages.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/printers/Printers.h"
-#include "report/RepError.h"
-#include "report/RepStrm.h"
+#include "report/engine/RepError.h"
+#include "report/engine/RepPageList.h"
+#include "report/engine/RepStrm.h"
 
 #include <array>
 #include <atomic>

@@ -10,7 +10,11 @@
 #include "controls/Placemnt.h"
 #include "controls/SpeedBar.h"
 
-#include "report/RepFilters.h"
+#include "report/engine/RepCSVFilter.h"
+#include "report/engine/RepExcelFilter.h"
+#include "report/engine/RepRTFFilter.h"
+#include "report/engine/RepTextFilter.h"
+#include "report/engine/RepWMFFilter.h"
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"

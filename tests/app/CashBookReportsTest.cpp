@@ -19,7 +19,9 @@
 #include "platform/graphics/FontFamilies.h"
 #include "platform/printers/Printers.h"
 #include "platform/rtl/SysUtils.h"
-#include "report/RepFilters.h"
+#include "report/engine/RepCommaSeparatedFilter.h"
+#include "report/engine/RepExport.h"
+#include "report/engine/RepRTFExportFilter.h"
 
 #include <QFile>
 #include <QImage>

@@ -14,8 +14,10 @@
 
 #include "platform/db/Query.h"
 #include "platform/printers/Printers.h"
-#include "report/RepFilters.h"
 #include "report/RepPreview.h"
+#include "report/engine/RepCSVFilter.h"
+#include "report/engine/RepExportFilterLibrary.h"
+#include "report/engine/RepWMFFilter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

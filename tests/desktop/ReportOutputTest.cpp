@@ -5,8 +5,12 @@
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenEing.h"
 
-#include "report/RepFilters.h"
 #include "report/RepPreview.h"
+#include "report/engine/RepAsciiExportFilter.h"
+#include "report/engine/RepCommaSeparatedFilter.h"
+#include "report/engine/RepRTFExportFilter.h"
+#include "report/engine/RepWMFExportFilter.h"
+#include "report/engine/RepXLSFilter.h"
 
 #include <QApplication>
 #include <QComboBox>
