@@ -77,7 +77,7 @@ void TChartFunction::AttachToSeries(TChartSeries *Series)
     if (Series == FHostSeries)
         return;
     if (FHostSeries)
-        FHostSeries->FFunctionObject = nullptr;
+        FHostSeries->ForgetFunction();
     FHostSeries = nullptr;
     if (Series)
         Series->AssignFunction(this);

@@ -11,16 +11,15 @@
 TChartSeries::TChartSeries(TComponent *AOwner) : TComponent(AOwner)
 {
     FMarks = std::make_unique<TSeriesMarks>(this);
-    FXValues = new TChartValueList(this, QStringLiteral("X"));
+    FXValues = std::make_unique<TChartValueList>(this, QStringLiteral("X"));
     FXValues->SetOrder(loAscending);
-    FYValues = new TChartValueList(this, QStringLiteral("Y"));
+    FYValues = std::make_unique<TChartValueList>(this, QStringLiteral("Y"));
 }
 
 TChartSeries::~TChartSeries()
 {
     FDestroying = true;
-    delete FFunctionObject;
-    FFunctionObject = nullptr;
+    FFunctionObject.reset();
     ReleaseDataSources();
     // The series that read from this one lose it as a source.
     const std::vector<TChartSeries *> linked = FLinkedSeries;
@@ -28,8 +27,17 @@ TChartSeries::~TChartSeries()
         series->RemoveDataSource(this);
     FLinkedSeries.clear();
     ClearPoints();
-    for (Integer i = FValueLists.Count() - 1; i >= 0; --i)
-        delete FValueLists.Get(i);
+    // Last made first. A list a series kind or a program made with this series as its owner is freed by it, as a
+    // component by its owner.
+    for (Integer i = FValueLists.Count() - 1; i >= 0; --i) {
+        TChartValueList *list = FValueLists.Get(i);
+        if (list == FYValues.get())
+            FYValues.reset();
+        else if (list == FXValues.get())
+            FXValues.reset();
+        else
+            delete list;
+    }
     if (FParentChart)
         SetParentChart(nullptr);
 }
@@ -385,7 +393,7 @@ TChartValueList *TChartSeries::ValueListByName(const QString &Name) const
     for (Integer k = 2; k < FValueLists.Count(); ++k)
         if (AnsiSameText(FValueLists.Get(k)->Name(), Name))
             return FValueLists.Get(k);
-    return FYValues;
+    return FYValues.get();
 }
 
 double TChartSeries::MaxXValue()
@@ -598,8 +606,8 @@ void TChartSeries::Notification(TComponent *AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FFunctionObject)
-        FFunctionObject = nullptr;
+    if (AComponent == FFunctionObject.get())
+        ForgetFunction();
     if (AComponent == DataSource() && !FDestroying)
         SetDataSource(nullptr);
     else
@@ -622,8 +630,9 @@ void TChartSeries::Loaded()
 
 void TChartSeries::AssignFunction(TChartFunction *Func)
 {
-    delete FFunctionObject;
-    FFunctionObject = Func;
+    // The old function is freed before the new one is taken, so that its removal notice finds no function here.
+    FFunctionObject.reset();
+    FFunctionObject.reset(Func);
     if (Func) {
         Func->SetHostSeries(this);
         // The function may be freed by its owner before this series.
@@ -635,6 +644,11 @@ void TChartSeries::AssignFunction(TChartFunction *Func)
 void TChartSeries::LoadClassBitmap(TBitmap &Bitmap)
 {
     ::LoadClassBitmap(Bitmap, ClassName(), QString());
+}
+
+void TChartSeries::ForgetFunction()
+{
+    static_cast<void>(FFunctionObject.release());
 }
 
 // ---- copying a whole series ----
@@ -649,11 +663,11 @@ void TChartSeries::Assign(TPersistent *Source)
     SetTag(source->Tag());
     SetDataSource(nullptr);
     if (MainValuesAreY() == source->MainValuesAreY()) {
-        FXValues->Assign(source->FXValues);
-        FYValues->Assign(source->FYValues);
+        FXValues->Assign(source->FXValues.get());
+        FYValues->Assign(source->FYValues.get());
     } else {
-        FYValues->Assign(source->FXValues);
-        FXValues->Assign(source->FYValues);
+        FYValues->Assign(source->FXValues.get());
+        FXValues->Assign(source->FYValues.get());
     }
     FXLabelsSource = source->FXLabelsSource;
     FColorSource = source->FColorSource;
@@ -661,8 +675,7 @@ void TChartSeries::Assign(TPersistent *Source)
     for (Integer k = 2; k <= lastShared; ++k)
         FValueLists.Get(k)->Assign(source->FValueLists.Get(k));
     if (source->FFunctionObject && !FFunctionObject) {
-        FFunctionObject = source->FFunctionObject;
-        source->FFunctionObject = nullptr;
+        FFunctionObject = std::move(source->FFunctionObject);
         FFunctionObject->SetHostSeries(this);
         FFunctionObject->FreeNotification(this);
     }

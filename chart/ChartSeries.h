@@ -104,7 +104,7 @@ public:
     virtual double MarkValue(Integer Index) const { return MainValueAt(Index); }
     virtual double MainValueAt(Integer Index) const { return MainValueList()->ValueAt(Index); }
     virtual double PointOrigin(Integer Index, bool SumAll) const;
-    virtual TChartValueList *MainValueList() const { return FYValues; }
+    virtual TChartValueList *MainValueList() const { return FYValues.get(); }
     virtual bool DrawValuesForward() const { return true; }
     virtual bool DrawSeriesForward(Integer /*ValueIndex*/) const { return true; }
     virtual void ExchangePoints(Integer A, Integer B);
@@ -129,7 +129,7 @@ public:
 
     // ---- points ----
     Integer Count() const { return FXValues->Count(); }
-    bool MainValuesAreY() const { return MainValueList() == FYValues; }
+    bool MainValuesAreY() const { return MainValueList() == FYValues.get(); }
     Integer ZOrder() const { return FFixedZOrder != -1 ? FFixedZOrder : FDepthIndex; }
     void Repaint();
     void CheckDataSource();
@@ -138,9 +138,9 @@ public:
     void ResolveAxes();
     double ValueAtAxis(bool IsX, Integer Index) const { return IsX ? XValueAt(Index) : YValueAt(Index); }
     void SetPointColor(Integer Index, TColor Color);
-    TChartValueList *XValues() const { return FXValues; }
+    TChartValueList *XValues() const { return FXValues.get(); }
     void SetXValues(TChartValueList &Value);
-    TChartValueList *YValues() const { return FYValues; }
+    TChartValueList *YValues() const { return FYValues.get(); }
     void SetYValues(TChartValueList &Value);
     TChartValueLists &ValueLists() { return FValueLists; }
     const TChartValueLists &ValueLists() const { return FValueLists; }
@@ -175,7 +175,7 @@ public:
     // Names of several sources given while the series is loading; Loaded finds them among the owner's
     // components.
     void SetPendingSourceNames(const QStringList &Names) { FPendingSourceNames = Names; }
-    TChartFunction *FunctionObject() const { return FFunctionObject; }
+    TChartFunction *FunctionObject() const { return FFunctionObject.get(); }
 
     // ---- settings ----
     bool Active() const { return FActive; }
@@ -264,6 +264,8 @@ private:
     void InsertPointLabel(Integer Index, const QString &Label);
     QString LabelOrValue(Integer ValueIndex) const;
     QString XValueText(Integer ValueIndex) const;
+    // The function moves to another series or its owner frees it: no longer this series' to free.
+    void ForgetFunction();
 
     bool FActive = true;
     TColor FSeriesColor = clAutomaticColor;
@@ -285,17 +287,17 @@ private:
     QString FTitle;
     QString FValueFormat = QStringLiteral("#,##0.###");
     TChartValueLists FValueLists;
-    TChartValueList *FXValues = nullptr;
+    std::unique_ptr<TChartValueList> FXValues;
     // A label is a private copy of its text; an empty text is no label.
     std::vector<QString> FPointLabels;
-    TChartValueList *FYValues = nullptr;
+    std::unique_ptr<TChartValueList> FYValues;
     THorizAxis FHorizAxis = aBottomAxis;
     TChartAxis *FCustomHorizAxis = nullptr;
     TChartAxis *FCustomVertAxis = nullptr;
     Integer FFixedZOrder = -1;
     TVertAxis FVertAxis = aLeftAxis;
     TSourceUpdates FSourceUpdates{suDelete, suModify, suAdd, suClear};
-    TChartFunction *FFunctionObject = nullptr;
+    std::unique_ptr<TChartFunction> FFunctionObject;
     Byte FStyle = 0;
     QString FIdentifier;
     Integer FDepthIndex = 0;

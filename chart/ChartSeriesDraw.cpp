@@ -21,7 +21,7 @@ void TChartSeries::CalcFirstLastVisible()
     const Integer count = Count();
     if (count == 0)
         return;
-    TChartValueList *positions = MainValuesAreY() ? FXValues : FYValues;
+    TChartValueList *positions = MainValuesAreY() ? FXValues.get() : FYValues.get();
     TCustomChartAxis *axis = MainValuesAreY() ? FActualHorizAxis : FActualVertAxis;
     if (!FUseVisibleRange || positions->Order() == loNone || !axis || !FParentChart) {
         FFirstVisibleIndex = 0;

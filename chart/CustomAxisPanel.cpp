@@ -10,19 +10,19 @@
 TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner) : TCustomChartPanelExtended(AOwner)
 {
     FSeriesList = std::make_unique<TChartSeriesList>(this);
-    FBottomAxis = new TChartAxis(this);
+    FBottomAxis = std::make_unique<TChartAxis>(this);
     FBottomAxis->SetHorizontal(true);
-    FTopAxis = new TChartAxis(this);
+    FTopAxis = std::make_unique<TChartAxis>(this);
     FTopAxis->SetHorizontal(true);
     FTopAxis->SetOtherSide(true);
-    FLeftAxis = new TChartAxis(this);
+    FLeftAxis = std::make_unique<TChartAxis>(this);
     FLeftAxis->Title().FAngle = 90;
     FLeftAxis->SetDefaultTitleAngle(90);
-    FRightAxis = new TChartAxis(this);
+    FRightAxis = std::make_unique<TChartAxis>(this);
     FRightAxis->Title().FAngle = 270;
     FRightAxis->SetDefaultTitleAngle(270);
     FRightAxis->SetOtherSide(true);
-    FDepthAxis = new TChartDepthAxis(this);
+    FDepthAxis = std::make_unique<TChartDepthAxis>(this);
     FDepthAxis->FVisible = false;
     FDepthAxis->SetDepth(true);
     FDepthAxis->SetOtherSide(true);
@@ -35,9 +35,19 @@ TCustomAxisPanel::~TCustomAxisPanel()
     FSeriesList.reset();
     const std::vector<TCustomChartAxis *> axes = std::move(FAxisList);
     FAxisList.clear();
+    // In the order they were made. An axis a program made for this chart is freed by it, as a component by its
+    // owner.
     for (TCustomChartAxis *axis : axes) {
         axis->FParentChart = nullptr;
-        delete axis;
+        auto freeOwn = [axis](auto &own) {
+            if (own.get() != axis)
+                return false;
+            own.reset();
+            return true;
+        };
+        if (!freeOwn(FBottomAxis) && !freeOwn(FTopAxis) && !freeOwn(FLeftAxis) && !freeOwn(FRightAxis) &&
+            !freeOwn(FDepthAxis))
+            delete axis;
     }
 }
 
@@ -45,15 +55,15 @@ void TCustomAxisPanel::Assign(TPersistent *Source)
 {
     if (auto *panel = dynamic_cast<TCustomAxisPanel *>(Source)) {
         FAxisVisible = panel->FAxisVisible;
-        FBottomAxis->Assign(panel->FBottomAxis);
+        FBottomAxis->Assign(panel->FBottomAxis.get());
         FClipPoints = panel->FClipPoints;
-        FLeftAxis->Assign(panel->FLeftAxis);
-        FDepthAxis->Assign(panel->FDepthAxis);
+        FLeftAxis->Assign(panel->FLeftAxis.get());
+        FDepthAxis->Assign(panel->FDepthAxis.get());
         FMaxPointsPerPage = panel->FMaxPointsPerPage;
         FPage = panel->FPage;
-        FRightAxis->Assign(panel->FRightAxis);
+        FRightAxis->Assign(panel->FRightAxis.get());
         FScaleLastPage = panel->FScaleLastPage;
-        FTopAxis->Assign(panel->FTopAxis);
+        FTopAxis->Assign(panel->FTopAxis.get());
         FView3DWalls = panel->FView3DWalls;
     }
     TCustomChartPanelExtended::Assign(Source);
@@ -348,8 +358,8 @@ Integer TCustomAxisPanel::NumberOfPages()
     if (FMaxPointsPerPage == 0 || SeriesCount() == 0)
         return 1;
     if (SeriesAt(0)->MainValuesAreY())
-        return std::max(AxisPageCount(FTopAxis), AxisPageCount(FBottomAxis));
-    return std::max(AxisPageCount(FLeftAxis), AxisPageCount(FRightAxis));
+        return std::max(AxisPageCount(FTopAxis.get()), AxisPageCount(FBottomAxis.get()));
+    return std::max(AxisPageCount(FLeftAxis.get()), AxisPageCount(FRightAxis.get()));
 }
 
 void TCustomAxisPanel::SetPage(Integer Value)

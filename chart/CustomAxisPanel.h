@@ -75,15 +75,15 @@ public:
     // ---- axes ----
     bool AxisShown(const TCustomChartAxis *Axis) const;
     const std::vector<TCustomChartAxis *> &AxisList() const { return FAxisList; }
-    TChartAxis *BottomAxis() const { return FBottomAxis; }
+    TChartAxis *BottomAxis() const { return FBottomAxis.get(); }
     void SetBottomAxis(TChartAxis &Value) { FBottomAxis->Assign(&Value); }
-    TChartAxis *TopAxis() const { return FTopAxis; }
+    TChartAxis *TopAxis() const { return FTopAxis.get(); }
     void SetTopAxis(TChartAxis &Value) { FTopAxis->Assign(&Value); }
-    TChartAxis *LeftAxis() const { return FLeftAxis; }
+    TChartAxis *LeftAxis() const { return FLeftAxis.get(); }
     void SetLeftAxis(TChartAxis &Value) { FLeftAxis->Assign(&Value); }
-    TChartAxis *RightAxis() const { return FRightAxis; }
+    TChartAxis *RightAxis() const { return FRightAxis.get(); }
     void SetRightAxis(TChartAxis &Value) { FRightAxis->Assign(&Value); }
-    TChartDepthAxis *DepthAxis() const { return FDepthAxis; }
+    TChartDepthAxis *DepthAxis() const { return FDepthAxis.get(); }
     void SetDepthAxis(TChartDepthAxis &Value) { FDepthAxis->Assign(&Value); }
 
     // ---- settings and the state of the pass ----
@@ -137,8 +137,8 @@ private:
     Integer AxisPageCount(TCustomChartAxis *Axis) const;
 
     std::unique_ptr<TChartSeriesList> FSeriesList;
-    TChartDepthAxis *FDepthAxis = nullptr;
-    TChartAxis *FTopAxis = nullptr, *FBottomAxis = nullptr, *FLeftAxis = nullptr, *FRightAxis = nullptr;
+    std::unique_ptr<TChartDepthAxis> FDepthAxis;
+    std::unique_ptr<TChartAxis> FTopAxis, FBottomAxis, FLeftAxis, FRightAxis;
     bool FView3DWalls = true;
     bool FClipPoints = true;
     bool FAxisVisible = true;
