@@ -3,7 +3,7 @@
 
 #include "app/charts/Grafik.h"
 #include "app/core/KasseDialogBar.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 
 #include "controls/DateUtil.h"
 
@@ -211,16 +211,16 @@ TfrmGrafikAuswahl::~TfrmGrafikAuswahl()
 
 void TfrmGrafikAuswahl::FormCreate(TObject *)
 {
-    if (frmKassenEing) {
+    if (const TReportWindowContext *main = ReportWindowContext()) {
         for (TComboBox *year : {cboJahrVon, cboJahrBis}) {
-            year->Items()->Assign(frmKassenEing->KSJahr->Items());
-            year->SetItemIndex(frmKassenEing->KSJahr->ItemIndex());
+            year->Items()->Assign(main->YearItems());
+            year->SetItemIndex(main->YearIndex());
         }
         for (TComboBox *month : {cboMonatVon, cboMonatBis}) {
-            month->Items()->Assign(frmKassenEing->KSMonat->Items());
-            month->SetItemIndex(frmKassenEing->KSMonat->ItemIndex());
+            month->Items()->Assign(main->MonthItems());
+            month->SetItemIndex(main->MonthIndex());
         }
-        cboWaehrung->SetItemIndex(frmKassenEing->CurrencyLabelCaption().toUpper() == u"EUR" ? 1 : 0);
+        cboWaehrung->SetItemIndex(main->CurrencyLabelCaption().toUpper() == u"EUR" ? 1 : 0);
     } else {
         cboWaehrung->SetItemIndex(0);
     }

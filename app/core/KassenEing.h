@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/DataModuleContext.h"
+#include "app/core/ReportWindowContext.h"
 
 #include "controls/AppEvent.h"
 #include "controls/DBLookup.h"
@@ -32,7 +33,7 @@ void SetupBuchTextEdit(TBuchTextEdit *Edit, TDataSource *Texts);
 // The booking text (BT_Text) whose text equals the edit's text ignoring case; empty when there is none.
 QString BuchTextKeyValue(TBuchTextEdit *Edit);
 
-class TfrmKassenEing : public TForm, public TDataModuleContext
+class TfrmKassenEing : public TForm, public TDataModuleContext, public TReportWindowContext
 {
 public:
     explicit TfrmKassenEing(TComponent *AOwner);
@@ -165,11 +166,6 @@ public:
     void Inhalt1Click(TObject *Sender);
     void Hilfebenutzen1Click(TObject *Sender);
     void Info1Click(TObject *Sender);
-    // Copies the open table into a new temporary file in DestDir and returns its path; engine and file errors
-    // raise, and then nothing is left in DestDir.
-    QString CopyTableTo(TTable *Table, const QString &DestDir);
-    // Copies the table file SourceFile into a new temporary file in DestDir and returns its path.
-    QString CopyTableFrom(const QString &SourceFile, const QString &DestDir);
 
     bool Activated() const { return FActivated; }
     int EingabeModus() const { return FEingabeModus; }
@@ -180,12 +176,24 @@ public:
     int EingabeBeendet() const { return FEingabeBeendet; }
     int BuchTextBekannt() const { return FBuchTextBekannt; }
 
-    // TDataModuleContext: what the data module's rules read and show.
+    // TDataModuleContext: what the data module's rules read and show (the currency caption also for
+    // TReportWindowContext).
     QString CurrencyLabelCaption() const override;
     QString BookingText() const override;
     void SetBookingText(const QString &Text) override;
     int InputMode() const override { return FEingabeModus; }
     void SetBalanceCaption(const QString &Caption) override;
+
+    // TReportWindowContext: what the report, chart, backup and restore windows read and ask.
+    QString MonthText() const override;
+    QString YearText() const override;
+    TStrings *MonthItems() const override;
+    int MonthIndex() const override;
+    TStrings *YearItems() const override;
+    int YearIndex() const override;
+    QString CopyTableTo(TTable *Table, const QString &DestDir) override;
+    QString CopyTableFrom(const QString &SourceFile, const QString &DestDir) override;
+    void ShowReplacedTables() override;
 
 private:
     void CreateComponents();
@@ -219,8 +227,6 @@ private:
 };
 
 extern TfrmKassenEing *frmKassenEing;
-// The currency the totals per booking text show: the month's, copied just before that report runs.
-extern QString TextSummenWaehrung;
 
 // The window's messages.
 inline const QString SBeendenSieZuerst = QStringLiteral("Beenden Sie zuerst Ihre Eingabe!");

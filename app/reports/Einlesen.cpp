@@ -4,7 +4,7 @@
 #include "app/core/DataModule.h"
 #include "app/core/KasseDialogBar.h"
 #include "app/core/KasseTables.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 
 #include "platform/controls/Screen.h"
 #include "platform/db/SqlConnection.h"
@@ -116,7 +116,7 @@ void TfrmSicherungEinlesen::btnEinlesenClick(TObject *)
 bool TfrmSicherungEinlesen::Einlesen(const QString &KasseFile, const QString &BTextFile)
 {
     TDataModule2 *dm = DataModule2;
-    TfrmKassenEing *main = frmKassenEing;
+    TReportWindowContext *main = ReportWindowContext();
     const QString tableDir = dm->Database1->Directory();
     const QString note = QDir(tableDir).filePath(TableReplacementNoteName());
     QString failure;
@@ -159,8 +159,7 @@ bool TfrmSicherungEinlesen::Einlesen(const QString &KasseFile, const QString &BT
     }
     if (dm->Database1->Connected()) {
         try {
-            main->InitMainWindow();
-            main->FormActivate(main);
+            main->ShowReplacedTables();
         } catch (const Exception &) {
             Application->HandleException(this);
         }

@@ -3,7 +3,7 @@
 
 #include "app/core/DataModule.h"
 #include "app/core/KasseDialogBar.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 #include "app/reports/BlattNummern.h"
 
 #include "platform/controls/Dialogs.h"
@@ -89,11 +89,11 @@ TfrmKabuDr::TfrmKabuDr(TComponent *AOwner) : TForm(AOwner)
 void TfrmKabuDr::FormCreate(TObject *)
 {
     tblKasseDr->Open();
-    if (frmKassenEing) {
-        lblMonatDr->SetCaption(frmKassenEing->KSMonat->Text());
-        lblJahrDr->SetCaption(frmKassenEing->KSJahr->Text());
-        FJahr = StrToInt(frmKassenEing->KSJahr->Text());
-        FMonat = frmKassenEing->KSMonat->ItemIndex() + 1;
+    if (const TReportWindowContext *main = ReportWindowContext()) {
+        lblMonatDr->SetCaption(main->MonthText());
+        lblJahrDr->SetCaption(main->YearText());
+        FJahr = StrToInt(main->YearText());
+        FMonat = main->MonthIndex() + 1;
     }
     lsbAuswahl->SetItemIndex(0);
     SetActiveControl(lsbAuswahl);

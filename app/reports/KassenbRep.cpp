@@ -2,7 +2,7 @@
 #include "app/reports/KassenbRep.h"
 
 #include "app/core/DataModule.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -18,9 +18,10 @@ Currency BestandVorBuchung(Currency BestandNach, Currency Eingang, Currency Ausg
 
 QString MonatJahrText()
 {
-    if (!frmKassenEing)
+    const TReportWindowContext *main = ReportWindowContext();
+    if (!main)
         return QString();
-    return frmKassenEing->KSMonat->Text() + QLatin1Char(' ') + frmKassenEing->KSJahr->Text();
+    return main->MonthText() + QLatin1Char(' ') + main->YearText();
 }
 
 TfrmKabu::TfrmKabu(TComponent *AOwner) : TForm(AOwner), FQuery(DataModule2->quKasseDr)

@@ -3,7 +3,7 @@
 
 #include "app/core/DataModule.h"
 #include "app/core/KasseDialogBar.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 
 #include "platform/controls/Screen.h"
 #include "platform/db/SqlConnection.h"
@@ -185,13 +185,14 @@ void TfrmSichern::btnSichernClick(TObject *)
 void TfrmSichern::Sichern(const QString &Dir)
 {
     TDataModule2 *dm = DataModule2;
+    TReportWindowContext *main = ReportWindowContext();
     QString failure;
     {
         TCopyRunning running(this, {btnAbbruch, btnSichern});
         QString kasse, btext;
         try {
-            kasse = frmKassenEing->CopyTableTo(dm->dsKasse, Dir);
-            btext = frmKassenEing->CopyTableTo(dm->tblBText, Dir);
+            kasse = main->CopyTableTo(dm->dsKasse, Dir);
+            btext = main->CopyTableTo(dm->tblBText, Dir);
             ReplaceTableFiles(Dir, {{kasse, TargetIn(Dir, QStringLiteral("Kasse.DB"))},
                                     {btext, TargetIn(Dir, QStringLiteral("BText.db"))}});
         } catch (const Exception &error) {

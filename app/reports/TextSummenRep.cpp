@@ -2,7 +2,7 @@
 #include "app/reports/TextSummenRep.h"
 
 #include "app/core/DataModule.h"
-#include "app/core/KassenEing.h"
+#include "app/core/ReportWindowContext.h"
 #include "app/reports/KassenbRep.h"
 
 TfrmTextSummenRep::TfrmTextSummenRep(TComponent *AOwner) : TForm(AOwner)
