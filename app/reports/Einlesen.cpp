@@ -10,7 +10,6 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/TableCopy.h"
 #include "platform/rtl/FileReplace.h"
-#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -20,29 +19,10 @@
 TfrmSicherungEinlesen::TfrmSicherungEinlesen(TComponent *AOwner) : TForm(AOwner)
 {
     BeginLoading();
-    SetName(QStringLiteral("frmSicherungEinlesen"));
-    SetCaption(QStringLiteral("Sicherung einlesen"));
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    // Enter and Escape act from the edit as well, as in the backup window.
-    SetKeyPreview(true);
-    Font()->SetName(QStringLiteral("Arial"));
-    Font()->SetHeight(-11);
-    SetClientWidth(460);
-    SetClientHeight(149);
-
-    Label1 = new TLabel(this);
-    Label1->SetName(QStringLiteral("Label1"));
-    Label1->SetParent(this);
-    Label1->SetBounds(16, 20, 300, 16);
-    Label1->SetCaption(QStringLiteral("Sicherungs-Verzeichnis auswählen:"));
-    edtSicherungsPfad = new TSicherungsPfadEdit(this);
-    edtSicherungsPfad->SetName(QStringLiteral("edtSicherungsPfad"));
-    edtSicherungsPfad->SetParent(this);
-    edtSicherungsPfad->SetBounds(16, 40, 428, 24);
-    edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
-    edtSicherungsPfad->SetShowHint(true);
-    edtSicherungsPfad->SetDialogKind(dkWin32);
+    const TFolderWindowParts parts =
+        BuildFolderWindow(this, QStringLiteral("frmSicherungEinlesen"), QStringLiteral("Sicherung einlesen"), 460, 149);
+    Label1 = parts.Label;
+    edtSicherungsPfad = parts.Edit;
 
     SpeedBar1 = NewDialogBar(this);
     btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Einlesen", 140,
@@ -59,8 +39,7 @@ TfrmSicherungEinlesen::TfrmSicherungEinlesen(TComponent *AOwner) : TForm(AOwner)
 
 void TfrmSicherungEinlesen::FormCreate(TObject *)
 {
-    const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
-    QString dir = ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString());
+    QString dir = LastBackupFolder();
     // Before the first backup: the user's documents, where the backup window proposes it too.
     if (dir.isEmpty())
         dir = DocumentsDirectory();

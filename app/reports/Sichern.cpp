@@ -48,6 +48,43 @@ bool IsLiveTableFolder(const QString &Dir)
     return dir.canonicalFilePath() == live.canonicalFilePath();
 }
 
+TFolderWindowParts BuildFolderWindow(TForm *Form, const QString &Name, const QString &Caption, int ClientWidth,
+                                     int ClientHeight)
+{
+    Form->SetName(Name);
+    Form->SetCaption(Caption);
+    Form->SetBorderStyle(bsDialog);
+    Form->SetPosition(poScreenCenter);
+    // Enter and Escape act from the edit as well.
+    Form->SetKeyPreview(true);
+    Form->Font()->SetName(QStringLiteral("Arial"));
+    Form->Font()->SetHeight(-11);
+    Form->SetClientWidth(ClientWidth);
+    Form->SetClientHeight(ClientHeight);
+
+    TFolderWindowParts parts{};
+    parts.Label = new TLabel(Form);
+    parts.Label->SetName(QStringLiteral("Label1"));
+    parts.Label->SetParent(Form);
+    parts.Label->SetBounds(16, 20, 300, 16);
+    parts.Label->SetCaption(QStringLiteral("Sicherungs-Verzeichnis auswählen:"));
+    parts.Edit = new TSicherungsPfadEdit(Form);
+    parts.Edit->SetName(QStringLiteral("edtSicherungsPfad"));
+    parts.Edit->SetParent(Form);
+    // The same margin on both sides.
+    parts.Edit->SetBounds(16, 40, ClientWidth - 2 * 16, 24);
+    parts.Edit->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
+    parts.Edit->SetShowHint(true);
+    parts.Edit->SetDialogKind(dkWin32);
+    return parts;
+}
+
+QString LastBackupFolder()
+{
+    const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
+    return ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString());
+}
+
 TCopyRunning::TCopyRunning(TForm *Form, std::initializer_list<TSpeedItem *> Items) : FForm(Form), FItems(Items)
 {
     for (TSpeedItem *item : FItems) {
@@ -74,28 +111,10 @@ bool TCopyRunning::Active(TForm *Form)
 TfrmSichern::TfrmSichern(TComponent *AOwner) : TForm(AOwner)
 {
     BeginLoading();
-    SetName(QStringLiteral("frmSichern"));
-    SetCaption(QStringLiteral("Daten sichen"));
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(QStringLiteral("Arial"));
-    Font()->SetHeight(-11);
-    SetClientWidth(459);
-    SetClientHeight(151);
-
-    Label1 = new TLabel(this);
-    Label1->SetName(QStringLiteral("Label1"));
-    Label1->SetParent(this);
-    Label1->SetBounds(16, 20, 300, 16);
-    Label1->SetCaption(QStringLiteral("Sicherungs-Verzeichnis auswählen:"));
-    edtSicherungsPfad = new TSicherungsPfadEdit(this);
-    edtSicherungsPfad->SetName(QStringLiteral("edtSicherungsPfad"));
-    edtSicherungsPfad->SetParent(this);
-    edtSicherungsPfad->SetBounds(16, 40, 427, 24);
-    edtSicherungsPfad->SetHint(QStringLiteral("Sicherungs-Verzeichnis erfassen oder auswählen"));
-    edtSicherungsPfad->SetShowHint(true);
-    edtSicherungsPfad->SetDialogKind(dkWin32);
+    const TFolderWindowParts parts =
+        BuildFolderWindow(this, QStringLiteral("frmSichern"), QStringLiteral("Daten sichen"), 459, 151);
+    Label1 = parts.Label;
+    edtSicherungsPfad = parts.Edit;
 
     SpeedBar1 = NewDialogBar(this);
     btnAbbruch = AddDialogBarItem(SpeedBar1, "btnAbbruch", "Abbruch", "Abbruch ohne Sichern", 140,
@@ -119,9 +138,7 @@ QString TfrmSichern::BackupBaseDirectory()
     // Each backup gets a folder of the day, beside the last backup (the user's choice of place: a stick, a share),
     // else in the user's documents; never in the program's own folder, which a rebuild deletes and an installed
     // program cannot write.
-    const TIniFile ini(QDir(DataModule2->ApplicationDirectory()).filePath(QStringLiteral("Tresoria.ini")));
-    const QString last = ExcludeTrailingPathDelimiter(
-        ini.ReadString(QStringLiteral("Historie"), QStringLiteral("Backup"), QString()).trimmed());
+    const QString last = ExcludeTrailingPathDelimiter(LastBackupFolder().trimmed());
     if (!last.isEmpty() && QDir::isAbsolutePath(last)) {
         const QString parent = QFileInfo(last).absolutePath();
         // A backup made beside the program before the documents folder was proposed does not count as a choice.

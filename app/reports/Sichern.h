@@ -40,6 +40,18 @@ private:
 
 // ---- Shared by the backup and the restore window ----
 
+// What both windows build first, in this order: a fixed dialog in the middle of the screen whose keys act from
+// the edit as well, the folder label and the folder edit across the window. Each window adds its speed bar.
+struct TFolderWindowParts
+{
+    TLabel *Label;
+    TSicherungsPfadEdit *Edit;
+};
+TFolderWindowParts BuildFolderWindow(TForm *Form, const QString &Name, const QString &Caption, int ClientWidth,
+                                     int ClientHeight);
+// The folder of the last backup as the settings hold it ("Historie", "Backup"); empty before the first one.
+QString LastBackupFolder();
+
 // True when Dir is the folder of the live tables (however it is spelt): a backup there would copy the tables
 // onto themselves, a restore from there would replace them by themselves.
 bool IsLiveTableFolder(const QString &Dir);
