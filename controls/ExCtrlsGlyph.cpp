@@ -55,37 +55,41 @@ void TGlyphList::DeleteGlyph(Integer index)
 // ---- TGlyphCache ----
 
 namespace {
-TGlyphCache *GlobalCache = nullptr;
+
+std::unique_ptr<TGlyphCache> GlobalCache;
+
+// The cache, made again by the first glyph after the last list went.
+TGlyphCache &SharedCache()
+{
+    if (GlobalCache == nullptr)
+        GlobalCache = std::make_unique<TGlyphCache>();
+    return *GlobalCache;
 }
+
+} // namespace
 
 TGlyphCache *GlyphCache()
 {
-    return GlobalCache;
-}
-
-TGlyphCache::~TGlyphCache()
-{
-    for (TGlyphList *list : FLists)
-        delete list;
+    return GlobalCache.get();
 }
 
 TGlyphList *TGlyphCache::GetList(Integer width, Integer height)
 {
     for (auto it = FLists.rbegin(); it != FLists.rend(); ++it)
         if ((*it)->Width() == width && (*it)->Height() == height)
-            return *it;
-    FLists.push_back(new TGlyphList(width, height));
-    return FLists.back();
+            return it->get();
+    FLists.push_back(std::make_unique<TGlyphList>(width, height));
+    return FLists.back().get();
 }
 
 void TGlyphCache::ReturnList(TGlyphList *list)
 {
     if (list == nullptr || list->UsedCount() != 0)
         return;
-    const auto it = std::find(FLists.begin(), FLists.end(), list);
+    const auto it =
+        std::find_if(FLists.begin(), FLists.end(), [list](const auto &owned) { return owned.get() == list; });
     if (it != FLists.end())
         FLists.erase(it);
-    delete list;
 }
 
 // ---- TExButtonGlyph ----
@@ -93,18 +97,15 @@ void TGlyphCache::ReturnList(TGlyphList *list)
 TExButtonGlyph::TExButtonGlyph() : FOriginal(std::make_unique<TBitmap>())
 {
     FOriginal->OnChange = [this](TObject *) { GlyphChanged(); };
-    if (GlobalCache == nullptr)
-        GlobalCache = new TGlyphCache;
+    SharedCache();
 }
 
 TExButtonGlyph::~TExButtonGlyph()
 {
     FOriginal->OnChange = nullptr;
     Invalidate();
-    if (GlobalCache != nullptr && GlobalCache->Empty()) {
-        delete GlobalCache;
-        GlobalCache = nullptr;
-    }
+    if (GlobalCache != nullptr && GlobalCache->Empty())
+        GlobalCache.reset();
 }
 
 void TExButtonGlyph::Invalidate()
@@ -164,10 +165,9 @@ Integer TExButtonGlyph::CreateButtonGlyph(TButtonState state)
     const Integer height = FOriginal->Height();
     if (width <= 0)
         return slot;
-    if (GlobalCache == nullptr)
-        GlobalCache = new TGlyphCache;
+    TGlyphCache &cache = SharedCache();
     if (FGlyphList == nullptr)
-        FGlyphList = GlobalCache->GetList(width, height);
+        FGlyphList = cache.GetList(width, height);
 
     TBitmap work(width, height);
     TCanvas *canvas = work.Canvas();
@@ -211,10 +211,9 @@ Integer TExButtonGlyph::CreateImageGlyph(TButtonState state, TImageList *images,
         return slot;
     const Integer width = images->Width();
     const Integer height = images->Height();
-    if (GlobalCache == nullptr)
-        GlobalCache = new TGlyphCache;
+    TGlyphCache &cache = SharedCache();
     if (FGlyphList == nullptr)
-        FGlyphList = GlobalCache->GetList(width, height);
+        FGlyphList = cache.GetList(width, height);
 
     TBitmap work(width, height);
     TCanvas *canvas = work.Canvas();

@@ -42,7 +42,6 @@ private:
 class TGlyphCache
 {
 public:
-    ~TGlyphCache();
     TGlyphList *GetList(Integer width, Integer height);
     // Frees the list once no glyph uses it any more.
     void ReturnList(TGlyphList *list);
@@ -50,7 +49,7 @@ public:
     Integer ListCount() const { return Integer(FLists.size()); }
 
 private:
-    std::vector<TGlyphList *> FLists;
+    std::vector<std::unique_ptr<TGlyphList>> FLists;
 };
 
 // The shared cache, or null while no glyph object has been made (for tests of the pooling).

@@ -232,11 +232,7 @@ TExSpinEdit::TExSpinEdit(TComponent *AOwner) : TCustomEdit(AOwner)
 TExSpinEdit::~TExSpinEdit()
 {
     FChanging = true;
-    delete FButtonHolder;
-    FButtonHolder = nullptr;
-    FButton = nullptr;
-    delete FUpDown;
-    FUpDown = nullptr;
+    FreeButton();
 }
 
 void TExSpinEdit::CreateParams(TCreateParams &Params)
@@ -474,11 +470,7 @@ void TExSpinEdit::RecreateButton()
 {
     if (ComponentState().Contains(csDestroying))
         return;
-    delete FButtonHolder;
-    FButtonHolder = nullptr;
-    FButton = nullptr;
-    delete FUpDown;
-    FUpDown = nullptr;
+    FreeButton();
     if (FButtonKind == bkStandard) {
         FUpDown = new TExUpDown(this);
         FUpDown->SetVisible(true);
@@ -504,6 +496,19 @@ void TExSpinEdit::RecreateButton()
         FButton->OnBottomClick = [this](TObject *) { StepDown(); };
     }
     ResizeButton();
+}
+
+// The button parts are owned by the edit, yet they go before it (while the edit is still whole) and whenever
+// the kind of button changes; the arrow button is the holder's child and goes with it.
+void TExSpinEdit::FreeButton()
+{
+    if (FButtonHolder)
+        FButtonHolder->Free();
+    FButtonHolder = nullptr;
+    FButton = nullptr;
+    if (FUpDown)
+        FUpDown->Free();
+    FUpDown = nullptr;
 }
 
 void TExSpinEdit::ResizeButton()

@@ -123,6 +123,7 @@ protected:
 private:
     void Step(Extended Delta, const TNotifyEvent &After);
     void RecreateButton();
+    void FreeButton();
     void ResizeButton();
     Integer ButtonWidth() const;
     Integer MinHeight() const;
