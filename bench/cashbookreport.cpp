@@ -16,6 +16,8 @@
 #include "platform/printers/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/RepPreview.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,11 @@
 #include "report/RepBand.h"
 #include "report/RepCustomBand.h"
 #include "report/RepPreview.h"
+#include "report/RepPreviewImage.h"
+#include "report/RepPreviewInterface.h"
 #include "report/RepPrintable.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
 #include "report/Report.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "report/RepBand.h"
 #include "report/RepCustomBand.h"
 #include "report/RepPrintable.h"
+#include "report/RepPrntr.h"
 #include "report/Report.h"
 
 #include <QApplication>

@@ -6,9 +6,10 @@
 #include "report/RepBasePanel.h"
 #include "report/RepCustomBand.h"
 #include "report/RepCustomController.h"
+#include "report/RepPage.h"
 #include "report/RepPrntr.h"
+#include "report/RepUnitBase.h"
 #include "report/ReportBands.h"
-#include "report/ReportUnits.h"
 #include "report/engine/RepExprEnvironment.h"
 
 #include <QStringList>

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "platform/controls/ExtCtrls.h"
-#include "report/ReportUnits.h"
+#include "report/RepFrame.h"
+#include "report/RepUnitBase.h"
 
 #include <memory>
 

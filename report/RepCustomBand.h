@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
+#include "report/RepBandSize.h"
 #include "report/RepBasePanel.h"
-#include "report/ReportUnits.h"
 
 #include <functional>
 #include <memory>

@@ -11,9 +11,11 @@
 #include "report/RepBand.h"
 #include "report/RepChildBand.h"
 #include "report/RepCustomBand.h"
+#include "report/RepExprText.h"
 #include "report/RepGroup.h"
-#include "report/RepPrintables.h"
+#include "report/RepShape.h"
 #include "report/RepSubDetail.h"
+#include "report/RepUnitBase.h"
 #include "report/Report.h"
 
 #include <cmath>

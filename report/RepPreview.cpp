@@ -6,6 +6,10 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 #include "platform/rtl/SysUtils.h"
+#include "report/RepPreviewImage.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
+#include "report/RepStandardPreviewInterface.h"
 #include "report/engine/RepExport.h"
 #include "report/engine/RepExportFilterLibrary.h"
 

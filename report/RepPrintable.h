@@ -2,8 +2,9 @@
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "report/RepFrame.h"
+#include "report/RepPrintableSize.h"
 #include "report/RepPrntr.h"
-#include "report/ReportUnits.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,9 @@
 #include "report/RepPrintableEditors.h"
 
 #include "report/CustomReport.h"
+#include "report/RepCustomLabel.h"
+#include "report/RepExprText.h"
 #include "report/RepLabelEditor.h"
-#include "report/RepPrintables.h"
 
 namespace {
 

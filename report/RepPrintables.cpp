@@ -1,7 +1,7 @@
 // The text printables' common part: breaking the text into lines, sizing the control to its text, printing the
 // lines onto the page or into the export filter, and growing the band for lines that do not fit. Also the fixed
 // text, system data and shapes.
-#include "report/RepPrintables.h"
+#include "report/RepCustomLabel.h"
 
 #include "platform/graphics/FontEngine.h"
 #include "platform/rtl/DateTime.h"
@@ -9,8 +9,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "report/CustomReport.h"
 #include "report/RepCustomBand.h"
+#include "report/RepFrame.h"
+#include "report/RepLabel.h"
 #include "report/RepPrintable.h"
 #include "report/RepPrintableEditors.h"
+#include "report/RepPrntr.h"
+#include "report/RepShape.h"
+#include "report/RepSysData.h"
 #include "report/Report.h"
 #include "report/engine/RepExport.h"
 #include "report/engine/RepLabelLayout.h"

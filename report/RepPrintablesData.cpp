@@ -1,12 +1,14 @@
 // The printables whose text comes from the data: a field's value and an expression's value, each formatted by
 // its mask.
-#include "report/RepPrintables.h"
+#include "report/RepDBText.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/CustomReport.h"
 #include "report/RepController.h"
+#include "report/RepCustomLabel.h"
+#include "report/RepExprText.h"
 #include "report/RepPrintable.h"
 #include "report/RepPrintableEditors.h"
 #include "report/RepSubDetail.h"

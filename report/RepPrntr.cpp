@@ -6,6 +6,8 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Screen.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepPaper.h"
+#include "report/RepPreviewInterface.h"
 
 namespace {
 

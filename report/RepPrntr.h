@@ -1,18 +1,18 @@
 // The output device of a report run: pages go to the printer or, for the preview, into metafiles kept in the page
 // list; the same object prints stored pages, saves and loads report files and tells a watching window about
-// progress and finished pages through posted messages. TPrinterSettings reads the chosen printer's capabilities
-// and writes the report's paper, orientation, copies, bin and duplex into its device mode.
+// progress and finished pages through posted messages.
 #pragma once
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Messages.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/printers/Printers.h"
+#include "report/RepPaper.h"
+#include "report/RepPrntrSettings.h"
 #include "report/engine/RepError.h"
 #include "report/engine/RepPageList.h"
 #include "report/engine/RepStrm.h"
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -20,158 +20,12 @@
 class TWinControl;
 class TForm;
 class TRepExportFilter;
-class TRepPrinter;
-
-enum class TRepPaperSize {
-    Default,
-    Letter,
-    LetterSmall,
-    Tabloid,
-    Ledger,
-    Legal,
-    Statement,
-    Executive,
-    A3,
-    A4,
-    A4Small,
-    A5,
-    B4,
-    B5,
-    Folio,
-    Quarto,
-    Paper10X14,
-    Paper11X17,
-    Note,
-    Env9,
-    Env10,
-    Env11,
-    Env12,
-    Env14,
-    CSheet,
-    DSheet,
-    ESheet,
-    Custom
-};
-
-enum class TRepBin {
-    First,
-    Upper,
-    Lower,
-    Middle,
-    Manual,
-    Envelope,
-    EnvManual,
-    Auto,
-    Tractor,
-    SmallFormat,
-    LargeFormat,
-    LargeCapacity,
-    Cassette,
-    Last
-};
-
-struct TRepPaperInfo
-{
-    SmallInt Code;          // the device mode's paper code
-    Extended Width, Height; // millimetres; 0 for Default and Custom
-};
-
-// Indexed by TRepPaperSize and TRepBin.
-extern const std::array<TRepPaperInfo, 28> RepPaperTable;
-extern const std::array<SmallInt, 14> RepBinTable;
-
-inline const TRepPaperInfo &PaperInfo(TRepPaperSize Size)
-{
-    return RepPaperTable[std::size_t(Size)];
-}
 
 // Messages to the receiver and the master (values fixed: windows of other units answer them).
 constexpr Cardinal WM_REPPROGRESS = WM_USER;           // WParam: per cent
 constexpr Cardinal WM_REPPAGESAVAILABLE = WM_USER + 1; // WParam: pages finished
 constexpr Cardinal WM_REPPRINT = WM_USER + 2;          // print requested from the preview
 constexpr Cardinal WM_REPPREVIEWCLOSED = WM_USER + 4;  // LParam: the preview window
-
-class TPrinterSettings
-{
-public:
-    TPrinterSettings() = default;
-
-    TPrinter *Printer() const { return FPrinter; }
-    // Stores the printer and, when the printer list is not empty, reads its settings.
-    void SetPrinter(TPrinter *Value);
-    void ReadSettings();
-    // Before a printed run and before printing stored pages.
-    void ApplySettings();
-
-    const QString &Device() const { return FDevice; }
-    const QString &Driver() const { return FDriver; }
-    const QString &Port() const { return FPort; }
-
-    Integer Copies() const { return FCopies; }
-    void SetCopies(Integer Value);
-    bool Duplex() const { return FDuplex; }
-    void SetDuplex(bool Value) { FDuplex = Value; }
-    TPrinterOrientation Orientation() const { return FOrientation; }
-    void SetOrientation(TPrinterOrientation Value);
-    TRepBin OutputBin() const { return FOutputBin; }
-    void SetOutputBin(TRepBin Value);
-    TRepPaperSize PaperSize() const { return FPaperSize; }
-    void SetPaperSize(TRepPaperSize Value);
-    bool PaperSizeSupported(TRepPaperSize Size) const;
-    // 0.1 mm: the stored size for Default and Custom, else the table's.
-    Integer PaperWidth() const;
-    Integer PaperLength() const;
-    // Only while PaperSize is Custom.
-    void SetPaperWidth(Integer Value);
-    void SetPaperLength(Integer Value);
-    Integer PixelsPerX() const { return FPixelsPerX; }
-    Integer PixelsPerY() const { return FPixelsPerY; }
-    Integer TopOffset() const { return FTopOffset; }
-    Integer LeftOffset() const { return FLeftOffset; }
-
-private:
-    bool Declares(Cardinal Field) const;
-
-    QString FDevice, FDriver, FPort;
-    Integer FCopies = 1;
-    bool FDuplex = false;
-    TPrinterOrientation FOrientation = poPortrait;
-    TRepBin FOutputBin = TRepBin::First;
-    TRepPaperSize FPaperSize = TRepPaperSize::A4;
-    std::array<bool, 27> FPaperSizeSupported{}; // Letter..Custom
-    Integer FPaperWidth = 0;
-    Integer FPaperLength = 0;
-    Integer FPixelsPerX = 0;
-    Integer FPixelsPerY = 0;
-    Integer FTopOffset = 0;
-    Integer FLeftOffset = 0;
-    TPrinter *FPrinter = nullptr;
-};
-
-// The settings a report publishes and hands to its printer object before a run.
-class TRepPrinterSettings : public TPersistent
-{
-public:
-    Integer Copies = 1;
-    bool Duplex = false;
-    TRepBin OutputBin = TRepBin::Auto;
-    TRepPaperSize PaperSize = TRepPaperSize::Letter; // read only by the RTF export
-    Integer PrinterIndex = -1;                       // -1: the default printer
-    Integer FirstPage = 0;                           // 0: no bound
-    Integer LastPage = 0;
-};
-
-// The preview window's side of the printer object; the preview unit installs its class.
-class TRepPreviewInterface
-{
-public:
-    virtual ~TRepPreviewInterface() = default;
-    virtual TForm *Show(TRepPrinter *Printer) = 0;
-    virtual void ShowModal(TRepPrinter *Printer) = 0;
-};
-using TRepPreviewInterfaceClass = std::function<std::unique_ptr<TRepPreviewInterface>()>;
-// Returns the class it replaces.
-TRepPreviewInterfaceClass SetRepPreviewInterfaceClass(TRepPreviewInterfaceClass Class);
 
 enum TRepDestination { rdMetafile = 0, rdPrinter = 1 };
 enum TRepStatus { rsReady = 0, rsBusy = 1, rsFinished = 2 };

@@ -3,6 +3,8 @@
 #include "report/RepPrntr.h"
 
 #include "platform/rtl/Rounding.h"
+#include "report/RepPaper.h"
+#include "report/RepPrntrSettings.h"
 
 #include <QFileInfo>
 

@@ -19,6 +19,12 @@
 #include "platform/db/DataSet.h"
 #include "platform/graphics/FontEngine.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepBandSize.h"
+#include "report/RepFrame.h"
+#include "report/RepPage.h"
+#include "report/RepPaper.h"
+#include "report/RepPrntr.h"
+#include "report/RepUnitBase.h"
 
 #include <algorithm>
 

@@ -15,6 +15,8 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepBandSize.h"
+#include "report/engine/RepExpr.h"
 
 namespace {
 

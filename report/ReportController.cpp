@@ -12,6 +12,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
+#include "report/engine/RepExpr.h"
 
 #include <algorithm>
 

@@ -6,6 +6,9 @@
 #include "report/RepDesign.h"
 
 #include "platform/rtl/Rounding.h"
+#include "report/RepFrame.h"
+#include "report/RepPage.h"
+#include "report/RepUnitBase.h"
 
 #include <cstdlib>
 

@@ -7,6 +7,10 @@
 #include "report/RepDesign.h"
 
 #include "platform/rtl/Rounding.h"
+#include "report/RepFrame.h"
+#include "report/RepPrintableSize.h"
+#include "report/RepPrntr.h"
+#include "report/RepUnitBase.h"
 
 TRepPrintable::TRepPrintable(TComponent *AOwner)
     : TCustomControl(AOwner), FFrame(std::make_unique<TRepFrame>(this)),

@@ -8,6 +8,10 @@
 #include "platform/controls/Forms.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepPage.h"
+#include "report/RepPaper.h"
+#include "report/RepPrntr.h"
+#include "report/RepUnitBase.h"
 #include "report/engine/RepExport.h"
 
 namespace {

@@ -16,6 +16,11 @@
 #include "report/RepDialogs.h"
 #include "report/RepExportReportSide.h"
 #include "report/RepPreview.h"
+#include "report/RepPreviewInterface.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
+#include "report/RepStandardPreviewInterface.h"
+#include "report/RepUnitBase.h"
 #include "report/engine/RepExport.h"
 
 namespace {

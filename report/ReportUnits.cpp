@@ -1,11 +1,16 @@
 // Report sizes in native units (0.1 mm) and their conversions; the frame.
-#include "report/ReportUnits.h"
+#include "report/RepUnitBase.h"
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/CustomReport.h"
+#include "report/RepBandSize.h"
 #include "report/RepCustomBand.h"
+#include "report/RepFrame.h"
+#include "report/RepPage.h"
+#include "report/RepPaper.h"
 #include "report/RepPrintable.h"
+#include "report/RepPrintableSize.h"
 
 #include <cmath>
 

@@ -4,7 +4,10 @@
 
 #include "report/RepBand.h"
 #include "report/RepCustomBand.h"
-#include "report/RepPrintables.h"
+#include "report/RepDBText.h"
+#include "report/RepExprText.h"
+#include "report/RepLabel.h"
+#include "report/RepSysData.h"
 #include "report/Report.h"
 
 #include <QString>

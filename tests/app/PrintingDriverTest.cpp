@@ -15,6 +15,8 @@
 #include "platform/db/Query.h"
 #include "platform/printers/Printers.h"
 #include "report/RepPreview.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
 #include "report/engine/RepCSVFilter.h"
 #include "report/engine/RepExportFilterLibrary.h"
 #include "report/engine/RepWMFFilter.h"

@@ -11,6 +11,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/Database.h"
+#include "report/RepStandardPreview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "app/reports/KabuDr.h"
 
 #include "report/RepPreview.h"
+#include "report/RepStandardPreview.h"
 
 #include <QWidget>
 

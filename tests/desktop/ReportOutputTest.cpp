@@ -6,6 +6,7 @@
 #include "app/core/KassenEing.h"
 
 #include "report/RepPreview.h"
+#include "report/RepStandardPreview.h"
 #include "report/engine/RepAsciiExportFilter.h"
 #include "report/engine/RepCommaSeparatedFilter.h"
 #include "report/engine/RepRTFExportFilter.h"

@@ -6,6 +6,8 @@
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
 #include "report/CustomReport.h"
+#include "report/RepPrntr.h"
+#include "report/RepStandardPreview.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 // The printables on report pages: text layout measured with a fixed-pitch font, field and expression texts with
 // German formats, system data, shapes, stretching texts, and the pages as record lists compared with golden files
 // under tests/fixtures/report/printables (KB_WRITE_GOLDEN=1 writes them anew).
-#include "report/RepPrintables.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Mask.h"
@@ -15,12 +14,20 @@
 #include "platform/rtl/SysUtils.h"
 #include "report/RepBand.h"
 #include "report/RepCustomBand.h"
+#include "report/RepCustomLabel.h"
+#include "report/RepDBText.h"
 #include "report/RepDesign.h"
+#include "report/RepExprText.h"
+#include "report/RepFrame.h"
 #include "report/RepGroup.h"
+#include "report/RepLabel.h"
 #include "report/RepLabelEditor.h"
 #include "report/RepPrintable.h"
 #include "report/RepPrintableEditors.h"
+#include "report/RepPrntr.h"
+#include "report/RepShape.h"
 #include "report/RepSubDetail.h"
+#include "report/RepSysData.h"
 #include "report/Report.h"
 #include "report/engine/RepExport.h"
 #include "report/engine/RepExpr.h"

@@ -4,6 +4,7 @@
 #include "report/RepPrntr.h"
 
 #include "platform/controls/Forms.h"
+#include "report/RepPaper.h"
 #include "tests/report/RepPageFixtures.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/graphics/RecordingDevice.h"
+#include "report/RepUnitBase.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "platform/classes/Messages.h"
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"
+#include "report/RepPrntr.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,11 @@
 
 #include "platform/graphics/RecordingDevice.h"
 #include "platform/rtl/SysUtils.h"
+#include "report/RepBandSize.h"
+#include "report/RepFrame.h"
+#include "report/RepPage.h"
+#include "report/RepPaper.h"
+#include "report/RepUnitBase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
