@@ -6,6 +6,7 @@
 #include "chart/ChartPen.h"
 #include "chart/ChartProcs.h"
 #include "chart/engine/AxisIncrement.h"
+#include "chart/engine/AxisLabelValues.h"
 #include "chart/engine/AxisScale.h"
 #include "chart/engine/AxisSteps.h"
 #include "platform/classes/Classes.h"
@@ -206,6 +207,8 @@ private:
     void DrawLabelAt(Integer P, const QString &Text);
     // Font, a clear brush in the chart's colour; a white font turns black on paper.
     void PrepareTextCanvas(TFont &Font);
+    // The values a value or logarithmic pass labels, from the scale and the pass' step.
+    TAxisLabelValues LabelValues(const TDrawPass &Pass) const;
     void ValueLoop(TDrawPass &Pass);
     void LogarithmicLoop(TDrawPass &Pass);
     void CustomLoop(TDrawPass &Pass);

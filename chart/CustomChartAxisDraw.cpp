@@ -338,34 +338,21 @@ void TCustomChartAxis::DrawValueLabel(TDrawPass &Pass, double Value)
     }
 }
 
+TAxisLabelValues TCustomChartAxis::LabelValues(const TDrawPass &Pass) const
+{
+    TAxisLabelValues values;
+    values.SetRange(FScaleMinimum, FScaleMaximum);
+    values.SetIncrement(Pass.Increment, Pass.StepIndex);
+    values.SetExactDates(FDateTimeScale && FExactDateTime);
+    values.SetRoundFirstLabel(FRoundFirstLabel);
+    values.SetLabelsOnAxis(FLabelsOnAxis);
+    return values;
+}
+
 void TCustomChartAxis::ValueLoop(TDrawPass &Pass)
 {
-    const double inc = Pass.Increment;
-    if (inc <= 0 || std::fabs(FScaleMaximum / inc) >= 2147483647.0 || std::fabs(FScaleRange / inc) >= 10000)
-        return;
-    double value;
-    if (FDateTimeScale && FExactDateTime && Pass.StepIndex >= 14 && Pass.StepIndex < DateTimeStepCount)
-        value = TruncDateToStep(Pass.StepIndex, FScaleMaximum);
-    else if (FScaleMinimum == FScaleMaximum || !FRoundFirstLabel)
-        value = FScaleMaximum;
-    else
-        value = Int(FScaleMaximum / inc) * inc;
-    auto down = [&] { StepDateTime(false, value, inc, Pass.StepIndex); };
-    if (FLabelsOnAxis) {
-        while (value > FScaleMaximum)
-            down();
-        while (value >= FScaleMinimum) {
-            DrawValueLabel(Pass, value);
-            down();
-        }
-    } else {
-        while (value >= FScaleMaximum)
-            down();
-        while (value > FScaleMinimum) {
-            DrawValueLabel(Pass, value);
-            down();
-        }
-    }
+    for (double value : LabelValues(Pass).Linear())
+        DrawValueLabel(Pass, value);
 }
 
 void TCustomChartAxis::LogarithmicLoop(TDrawPass &Pass)
@@ -373,30 +360,24 @@ void TCustomChartAxis::LogarithmicLoop(TDrawPass &Pass)
     if (FScaleMinimum == FScaleMaximum)
         return;
     const double base = FLogarithmicBase;
-    double value;
-    if (FScaleMinimum <= 0) {
+    const bool raised = FScaleMinimum <= 0;
+    if (raised) {
         FScaleMinimum = FScaleMinimum == 0 ? 0.1 : 1e-10;
         FScaleRange = FScaleMaximum - FScaleMinimum;
-        value = FScaleMinimum;
-    } else {
-        value = std::pow(base, Nearest(std::log(FScaleMinimum) / std::log(base)));
     }
     TChartCanvas3D &canvas = FParentChart->Canvas3D();
-    while (value <= FScaleMaximum) {
-        if (value >= FScaleMinimum) {
-            DrawValueLabel(Pass, value);
-            if (FMinorTicks->Visible()) {
-                const double step = (base * value - value) / (FMinorTickCount + 1);
-                for (Integer i = 1; i <= FMinorTickCount; ++i) {
-                    const double minor = value + i * step;
-                    if (minor > FScaleMaximum)
-                        break;
-                    canvas.AssignVisiblePen(*FMinorTicks);
-                    DrawTick(PixelOf(minor), 1, FMinorTickLength, Pass.WallSize);
-                }
+    for (double value : LabelValues(Pass).Logarithmic(base, raised)) {
+        DrawValueLabel(Pass, value);
+        if (FMinorTicks->Visible()) {
+            const double step = (base * value - value) / (FMinorTickCount + 1);
+            for (Integer i = 1; i <= FMinorTickCount; ++i) {
+                const double minor = value + i * step;
+                if (minor > FScaleMaximum)
+                    break;
+                canvas.AssignVisiblePen(*FMinorTicks);
+                DrawTick(PixelOf(minor), 1, FMinorTickLength, Pass.WallSize);
             }
         }
-        value *= base;
     }
 }
 

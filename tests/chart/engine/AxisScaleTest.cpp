@@ -1,12 +1,14 @@
 // The axis' arithmetic without a window: value to pixel and back, the label step and the calendar steps.
 #include "chart/engine/AxisScale.h"
 #include "chart/engine/AxisIncrement.h"
+#include "chart/engine/AxisLabelValues.h"
 #include "chart/engine/AxisSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -210,5 +212,78 @@ TEST(AxisStepsEngine, CalendarSteps)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StepCalendar(c.up, c.from, c.stepIndex), c.to);
+    }
+}
+
+TEST(AxisLabelValuesEngine, ValuesDownByTheStep)
+{
+    struct Case
+    {
+        const char *name;
+        double minimum, maximum, increment;
+        Integer stepIndex;
+        bool exactDates, roundFirst, onAxis;
+        std::vector<double> values;
+    };
+    const TDateTime march20 = EncodeDate(2024, 3, 20);
+    const Case cases[] = {
+        {"from a multiple of the step down to the minimum", 1, 10, 3, DateTimeStepCount, false, true, true, {9, 6, 3}},
+        {"labels on both ends", 0, 10, 5, DateTimeStepCount, false, true, true, {10, 5, 0}},
+        {"no labels on the ends", 0, 10, 5, DateTimeStepCount, false, true, false, {5}},
+        {"the maximum first when not rounded", 1, 10, 3, DateTimeStepCount, false, false, true, {10, 7, 4, 1}},
+        {"one value: the maximum alone", 5, 5, 1, DateTimeStepCount, false, true, true, {5}},
+        {"a step too fine for the range: none", 0, 10000, 1, DateTimeStepCount, false, true, true, {}},
+        {"no step: none", 0, 10, 0, DateTimeStepCount, false, true, true, {}},
+        {"exact dates: whole months by the calendar",
+         EncodeDate(2024, 1, 1),
+         march20,
+         30,
+         19,
+         true,
+         true,
+         true,
+         {EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 1), EncodeDate(2024, 1, 1)}},
+        {"dates not exact: by 30 days from the maximum",
+         EncodeDate(2024, 1, 1),
+         march20,
+         30,
+         19,
+         false,
+         false,
+         true,
+         {march20, march20 - 30, march20 - 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TAxisLabelValues values;
+        values.SetRange(c.minimum, c.maximum);
+        values.SetIncrement(c.increment, c.stepIndex);
+        values.SetExactDates(c.exactDates);
+        values.SetRoundFirstLabel(c.roundFirst);
+        values.SetLabelsOnAxis(c.onAxis);
+        EXPECT_EQ(values.Linear(), c.values);
+    }
+}
+
+TEST(AxisLabelValuesEngine, PowersOfTheBase)
+{
+    struct Case
+    {
+        const char *name;
+        double minimum, maximum, base;
+        bool raised;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"powers of ten from the one nearest to the minimum", 5, 2000, 10, false, {10, 100, 1000}},
+        {"a power below the minimum is no label", 20, 2000, 10, false, {100, 1000}},
+        {"a raised minimum is the first label", 0.1, 1000, 10, true, {0.1, 1, 10, 100, 1000}},
+        {"base two", 1, 20, 2, false, {1, 2, 4, 8, 16}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TAxisLabelValues values;
+        values.SetRange(c.minimum, c.maximum);
+        EXPECT_EQ(values.Logarithmic(c.base, c.raised), c.values);
     }
 }
