@@ -6,20 +6,10 @@
 #include "chart/ChartProcs.h"
 #include "chart/ChartSeries.h"
 #include "chart/CustomAxisPanel.h"
-#include "platform/rtl/Rounding.h"
+#include "chart/engine/ScaleRounding.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
-
-namespace {
-
-// nearest() of the scale: halves to the even neighbour.
-Integer Nearest(double Value)
-{
-    return Integer(Round(Value));
-}
-
-} // namespace
 
 // ---- axis ----
 
@@ -342,12 +332,12 @@ void TCustomChartAxis::CalcPixelRange()
     const TRect &r = FParentChart->ChartRect();
     if (FIsHorizontal) {
         const Integer width = FParentChart->ChartWidth();
-        FStartPixel = r.Left + Nearest(width * 0.01 * FStartPosition);
-        FEndPixel = r.Left + Nearest(width * 0.01 * FEndPosition);
+        FStartPixel = r.Left + ScaleNearest(width * 0.01 * FStartPosition);
+        FEndPixel = r.Left + ScaleNearest(width * 0.01 * FEndPosition);
     } else {
         const Integer height = FParentChart->ChartHeight();
-        FStartPixel = r.Top + Nearest(height * 0.01 * FStartPosition);
-        FEndPixel = r.Top + Nearest(height * 0.01 * FEndPosition);
+        FStartPixel = r.Top + ScaleNearest(height * 0.01 * FStartPosition);
+        FEndPixel = r.Top + ScaleNearest(height * 0.01 * FEndPosition);
     }
     FLengthPixels = FEndPixel - FStartPixel;
     FCenterPixel = (FStartPixel + FEndPixel) / 2;

@@ -7,17 +7,13 @@
 #include "chart/ChartProcs.h"
 #include "chart/ChartSeries.h"
 #include "chart/CustomAxisPanel.h"
+#include "chart/engine/ScaleRounding.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 
 namespace {
-
-Integer Nearest(double Value)
-{
-    return Integer(Round(Value));
-}
 
 // Text alignment of a label by [horizontal axis][other side].
 constexpr Integer kLabelAlignment[2][2] = {{TA_RIGHT, TA_LEFT}, {TA_CENTER, TA_CENTER | TA_BOTTOM}};
@@ -80,7 +76,7 @@ Integer TCustomChartAxis::ShiftByPositionPercent(Integer Pos, const TRect &R) co
     if (FPositionPercent == 0)
         return Pos;
     const Integer size = FIsHorizontal ? R.Bottom - R.Top : R.Right - R.Left;
-    Integer off = Nearest(0.01 * FPositionPercent * size);
+    Integer off = ScaleNearest(0.01 * FPositionPercent * size);
     if (FIsHorizontal)
         off = -off;
     if (FIsOtherSide)
@@ -495,7 +491,7 @@ void TCustomChartAxis::DrawTicksAndGrid(TDrawPass &Pass, Integer P)
         if (!FGridCentered)
             DrawGridLine(P);
         else if (Pass.OldPos > -1)
-            DrawGridLine(Nearest((Pass.OldPos + P) * 0.5));
+            DrawGridLine(ScaleNearest((Pass.OldPos + P) * 0.5));
     }
     if (FTicksInner->Visible()) {
         canvas.AssignVisiblePen(*FTicksInner);
@@ -505,7 +501,7 @@ void TCustomChartAxis::DrawTicksAndGrid(TDrawPass &Pass, Integer P)
         canvas.AssignVisiblePen(*FMinorTicks);
         const double step = double(P - Pass.OldPos) / (FMinorTickCount + 1);
         for (Integer i = 1; i <= FMinorTickCount; ++i)
-            DrawTick(P - Nearest(i * step), 1, FMinorTickLength, Pass.WallSize);
+            DrawTick(P - ScaleNearest(i * step), 1, FMinorTickLength, Pass.WallSize);
     }
     Pass.OldPos = P;
 }
@@ -659,10 +655,10 @@ void TCustomChartAxis::DrawLabelText(Integer X, Integer Y, Integer Angle, const 
         else if (Angle == 180)
             Y -= other ? lh : off;
         else if (Angle == 90 || Angle == 270)
-            X -= Nearest(lh * 0.5 * (n + 1));
+            X -= ScaleNearest(lh * 0.5 * (n + 1));
     } else {
         if (Angle == 0 || Angle == 180)
-            Y -= Nearest(lh * 0.5 * (n + 1));
+            Y -= ScaleNearest(lh * 0.5 * (n + 1));
         else if (Angle == 90)
             X -= other ? lh : off;
         else if (Angle == 270)

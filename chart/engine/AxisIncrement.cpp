@@ -2,7 +2,7 @@
 #include "chart/engine/AxisIncrement.h"
 
 #include "chart/engine/AxisSteps.h"
-#include "platform/rtl/Rounding.h"
+#include "chart/engine/ScaleRounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,6 @@ namespace {
 
 constexpr double OneSecond = 1.0 / 86400;
 constexpr double IntegerLimit = 2147483647.0;
-
-// nearest() of the scale: halves to the even neighbour.
-Integer Nearest(double Value)
-{
-    return Integer(Round(Value));
-}
 
 } // namespace
 
@@ -36,7 +30,7 @@ double TAxisIncrement::ForLabelCount(Integer MaxLabels) const
             // An infinite range would grow the step for ever.
             while (std::isfinite(step)) {
                 const double labels = FRange / step;
-                if (!(std::fabs(labels) < IntegerLimit) || Nearest(labels) > MaxLabels)
+                if (!(std::fabs(labels) < IntegerLimit) || ScaleNearest(labels) > MaxLabels)
                     step = NextRoundStep(step);
                 else
                     break;
@@ -47,7 +41,7 @@ double TAxisIncrement::ForLabelCount(Integer MaxLabels) const
     double step = std::max(FIncrement, OneSecond);
     if (FRange / step > 1000000)
         step = FRange * 0.000001;
-    while (Nearest(FRange / step) > MaxLabels)
+    while (ScaleNearest(FRange / step) > MaxLabels)
         step = step < 365 ? NextDateStep(step) : 2 * step;
     return std::max(step, OneSecond);
 }
@@ -56,8 +50,8 @@ double TAxisIncrement::ForLabelSize(Integer LabelSize) const
 {
     Integer size = LabelSize;
     if (FLabelsSeparation > 0)
-        size += Nearest(size * FLabelsSeparation * 0.01);
+        size += ScaleNearest(size * FLabelsSeparation * 0.01);
     if (size > 0)
-        return ForLabelCount(Nearest(FLengthPixels * 1.0 / size));
+        return ForLabelCount(ScaleNearest(FLengthPixels * 1.0 / size));
     return ForLabelCount(1);
 }

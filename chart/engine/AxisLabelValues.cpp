@@ -2,19 +2,10 @@
 #include "chart/engine/AxisLabelValues.h"
 
 #include "chart/engine/AxisSteps.h"
+#include "chart/engine/ScaleRounding.h"
 #include "platform/rtl/Rounding.h"
 
 #include <cmath>
-
-namespace {
-
-// nearest() of the scale: halves to the even neighbour.
-Integer Nearest(double Value)
-{
-    return Integer(Round(Value));
-}
-
-} // namespace
 
 void TAxisLabelValues::SetRange(double Minimum, double Maximum)
 {
@@ -69,7 +60,7 @@ std::vector<double> TAxisLabelValues::Linear() const
 std::vector<double> TAxisLabelValues::Logarithmic(double Base, bool StartAtMinimum) const
 {
     std::vector<double> values;
-    double value = StartAtMinimum ? FMinimum : std::pow(Base, Nearest(std::log(FMinimum) / std::log(Base)));
+    double value = StartAtMinimum ? FMinimum : std::pow(Base, ScaleNearest(std::log(FMinimum) / std::log(Base)));
     while (value <= FMaximum) {
         if (value >= FMinimum)
             values.push_back(value);

@@ -1,19 +1,13 @@
 // Value to pixel and back along an axis.
 #include "chart/engine/AxisScale.h"
 
-#include "platform/rtl/Rounding.h"
+#include "chart/engine/ScaleRounding.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double IntegerLimit = 2147483647.0;
-
-// nearest() of the scale: halves to the even neighbour.
-Integer Nearest(double Value)
-{
-    return Integer(Round(Value));
-}
 
 } // namespace
 
@@ -39,7 +33,7 @@ Integer TAxisScale::LinearPixelOf(bool FromEnd, double Value) const
     const double t = (Value - FMinimum) * FLengthPixels / FRange;
     if (!(std::fabs(t) < IntegerLimit))
         return FCenterPixel;
-    return FromEnd ? FEndPixel - Nearest(t) : FStartPixel + Nearest(t);
+    return FromEnd ? FEndPixel - ScaleNearest(t) : FStartPixel + ScaleNearest(t);
 }
 
 void TAxisScale::CalcLogRange(double &LogMin, double &LogMax, double &Range) const
@@ -63,7 +57,7 @@ Integer TAxisScale::LogPixelOf(bool IsX, double Value) const
     const double offset = FLengthPixels * t / range;
     if (!(std::fabs(offset) < IntegerLimit))
         return FCenterPixel;
-    return IsX ? FStartPixel + Nearest(offset) : FEndPixel - Nearest(offset);
+    return IsX ? FStartPixel + ScaleNearest(offset) : FEndPixel - ScaleNearest(offset);
 }
 
 Integer TAxisScale::DepthPixelOf(double Value, Integer Depth) const
@@ -72,7 +66,7 @@ Integer TAxisScale::DepthPixelOf(double Value, Integer Depth) const
         return Depth / 2;
     const double t = FInverted ? FMaximum - Value : Value - FMinimum;
     const double pixels = Depth * t / FRange;
-    return std::fabs(pixels) < IntegerLimit ? Nearest(pixels) : Depth / 2;
+    return std::fabs(pixels) < IntegerLimit ? ScaleNearest(pixels) : Depth / 2;
 }
 
 Integer TAxisScale::XPixelOf(double Value) const
