@@ -1,12 +1,11 @@
 // What the report library offers its design tools: the screen colour scheme of the design surface, the names
 // of the band types, the lines of the rulers and columns, unique names for new components, the data sets a
-// report's expressions may name, the printables' editor base and the registration of the streamable classes.
+// report's expressions may name, and the registration of the streamable classes.
 #pragma once
 
 #include "platform/classes/Lists.h"
 #include "platform/graphics/Graphics.h"
 #include "report/RepCustomBand.h"
-#include "report/RepPrintable.h"
 
 #include <memory>
 #include <vector>
@@ -67,28 +66,6 @@ std::vector<std::pair<Integer, Integer>> ColumnEdges(Extended PageWidth, Extende
 // with its name as the text and itself as the object; with AllForms also the data sets that every form of the
 // screen owns directly. A data set is listed once.
 std::unique_ptr<TStringList> DataSetList(TComponent *Owner, bool AllForms);
-
-// The design-time editor a printable names; the base edits nothing.
-class TRepPrintableEditor
-{
-public:
-    explicit TRepPrintableEditor(TRepPrintable *Printable) : FPrintable(Printable) {}
-    virtual ~TRepPrintableEditor() = default;
-    TRepPrintable *Printable() const { return FPrintable; }
-
-    virtual TColor Color() const { return 0; }
-    virtual TFont *Font() const { return nullptr; }
-    virtual QString PrintableClass() const { return QStringLiteral("TRepPrintable"); }
-    virtual void Value(QString &S) const { S.clear(); }
-    virtual void ShortName(QString &S) const { S.clear(); }
-    virtual void Description(QString &S) const { S.clear(); }
-    // True when the user confirmed a change.
-    virtual bool Edit() { return false; }
-    virtual TRepPrintableEditor *Editor() { return this; }
-
-private:
-    TRepPrintable *FPrintable;
-};
 
 // Registers the report's streamable classes (once per process).
 void RegisterReportClasses();

@@ -1,7 +1,8 @@
 // The progress window of a report run and the print dialog on a given printer.
-#include "report/RepDialogs.h"
+#include "report/RepProgressForm.h"
 
 #include "platform/rtl/Services.h"
+#include "report/RepPrintDialog.h"
 #include "report/RepPrntr.h"
 
 // ---- TRepProgressForm ----

@@ -10,6 +10,7 @@
 #include "report/RepDesign.h"
 #include "report/RepDialogControls.h"
 #include "report/RepEnvEditor.h"
+#include "report/WordWrapEdit.h"
 #include "report/engine/RepDataSetList.h"
 #include "report/engine/RepEvResult.h"
 #include "report/engine/RepExpr.h"

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "report/WordWrapEdit.h"
 
 #include <QString>
 
@@ -19,16 +20,6 @@ class TPanel;
 class TRepEvEnvironment;
 class TScrollBox;
 class TStringList;
-
-// The builder's expression edit: a long expression breaks into lines instead of scrolling sideways.
-class TWordWrapEdit : public TEdit
-{
-public:
-    explicit TWordWrapEdit(TComponent *AOwner) : TEdit(AOwner) {}
-
-protected:
-    void CreateParams(TCreateParams &Params) override;
-};
 
 class TRepExpressionBuilder : public TForm
 {

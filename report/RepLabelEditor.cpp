@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "report/RepDialogControls.h"
 #include "report/RepExprBuilder.h"
+#include "report/RepExprEditorForm.h"
 
 using namespace repdialog;
 

@@ -1,15 +1,12 @@
-// The settings dialogs of a text printable ("Text Settings") and of an expression printable ("Expression
-// settings"): the text or expression, the size, the autosize, stretch and transparency flags and, for an
-// expression, its format mask.
+// The settings dialog of a text printable ("Text Settings"): the text, the size, and the autosize, stretch and
+// transparency flags. The expression printable's dialog builds on it.
 #pragma once
 
 #include "platform/controls/Forms.h"
 
 class TButton;
 class TCheckBox;
-class TComboBox;
 class TEdit;
-class TExSpeedButton;
 class TGroupBox;
 class TLabel;
 class TMaskEdit;
@@ -47,24 +44,5 @@ public:
     TButton *btnCancel = nullptr;
 };
 
-class TRepExprEditorForm : public TRepLabelEditorForm
-{
-public:
-    // Report: the report the printable belongs to, whose data sets the builder offers.
-    TRepExprEditorForm(TComponent *AOwner, TComponent *Report);
-
-    void Fill(const TRepPrintableSettings &Settings);
-    void Read(TRepPrintableSettings &Settings) const;
-    // "...": the builder on the expression; OK puts its result into the field.
-    void ShowExprBuilder();
-
-    TExSpeedButton *btnBuilder = nullptr;
-    TComboBox *Mask = nullptr;
-
-private:
-    TComponent *FReport;
-};
-
 // Runs the dialog on the settings; true (and the settings changed) when confirmed with OK.
 bool EditLabelSettings(TRepPrintableSettings &Settings);
-bool EditExpressionSettings(TRepPrintableSettings &Settings, TComponent *Report);

@@ -3,6 +3,8 @@
 
 #include "report/CustomReport.h"
 #include "report/RepCustomLabel.h"
+#include "report/RepExprEditor.h"
+#include "report/RepExprEditorForm.h"
 #include "report/RepExprText.h"
 #include "report/RepLabelEditor.h"
 

@@ -1,11 +1,14 @@
-// The design-time editors of the text and expression printables: what a design tool shows of them and the
-// settings dialogs it opens on them.
+// The design-time editor of the text printables: what a design tool shows of them and the "Text Settings" dialog
+// it opens on them.
 #pragma once
 
-#include "report/RepDesign.h"
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "report/RepPrintableEditor.h"
+
+#include <QString>
 
 class TRepCustomLabel;
-class TRepExpr;
 
 class TRepLabelEditor : public TRepPrintableEditor
 {
@@ -30,22 +33,4 @@ public:
 
 protected:
     TRepCustomLabel *Label() const;
-};
-
-class TRepExprEditor : public TRepLabelEditor
-{
-public:
-    using TRepLabelEditor::TRepLabelEditor;
-
-    QString PrintableClass() const override { return QStringLiteral("TRepExpr"); }
-    // The expression.
-    void Value(QString &S) const override;
-    void ShortName(QString &S) const override { S = QStringLiteral("REPEXPR"); }
-    void Description(QString &S) const override { S = QStringLiteral("Expression Control"); }
-    void SetValue(const QString &S) override;
-    // The "Expression settings" dialog, its builder offering the data sets of the printable's report.
-    bool Edit() override;
-
-private:
-    TRepExpr *Expr() const;
 };

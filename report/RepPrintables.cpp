@@ -12,6 +12,7 @@
 #include "report/RepFrame.h"
 #include "report/RepLabel.h"
 #include "report/RepPrintable.h"
+#include "report/RepPrintableEditor.h"
 #include "report/RepPrintableEditors.h"
 #include "report/RepPrntr.h"
 #include "report/RepShape.h"

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Rounding.h"
 #include "report/RepFrame.h"
+#include "report/RepPrintableEditor.h"
 #include "report/RepPrintableSize.h"
 #include "report/RepPrntr.h"
 #include "report/RepUnitBase.h"

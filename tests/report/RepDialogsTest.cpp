@@ -1,7 +1,8 @@
 // The progress window of a report run, the print dialog on a given printer, and the library of export filters.
-#include "report/RepDialogs.h"
 
+#include "report/RepPrintDialog.h"
 #include "report/RepPrntr.h"
+#include "report/RepProgressForm.h"
 #include "report/engine/RepExport.h"
 #include "report/engine/RepExportFilterLibrary.h"
 #include "tests/support/PdfInfo.h"

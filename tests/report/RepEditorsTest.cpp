@@ -16,6 +16,8 @@
 #include "platform/controls/ScrollBox.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/WindowSystem.h"
+#include "report/RepExprEditorForm.h"
+#include "report/WordWrapEdit.h"
 #include "report/engine/RepExpr.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/report/MemoryDataSet.h"

@@ -1,33 +1,8 @@
-// The two small windows of the report generator: the progress of a run that goes straight to the printer or into an
-// export, with a button that cancels it, and the print dialog bound to a given printer instead of the
-// application's.
+// The print dialog bound to a given printer instead of the application's.
 #pragma once
 
-#include "platform/controls/ComCtrls.h"
-#include "platform/controls/Forms.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/classes/Classes.h"
 #include "platform/printers/Printers.h"
-
-class TRepPrinter;
-
-class TRepProgressForm : public TForm
-{
-public:
-    // The form becomes the printer object's message receiver for the run.
-    TRepProgressForm(TComponent *AOwner, TRepPrinter *RepPrinter);
-
-    TLabel *Info = nullptr;
-    TButton *CancelButton = nullptr;
-    TProgressBar *Gauge = nullptr;
-
-    void CancelButtonClick(TObject *Sender);
-
-protected:
-    void WndProc(TMessage &Message) override;
-
-private:
-    TRepPrinter *FRepPrinter;
-};
 
 enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
 using TPrintDialogOptions = TEnumSet<TPrintDialogOption>;
