@@ -153,8 +153,8 @@ TEST(RepLabelLayout, LinesPlacedWhileTheyFit)
     for (const auto &c : kPlaceCases) {
         SCOPED_TRACE(c.name);
         ScriptedBand band{c.growth, {}};
-        const TRepLabelLayout layout =
-            MakeLayout({100, 200, 100, c.height}, {false, c.frameTop, false, 5}, {fourLines, 10, taLeftJustify});
+        const TRepLabelLayout layout = MakeLayout({100, 200, 100, c.height}, {false, c.frameTop, false, 5},
+                                                  {fourLines, 10, taLeftJustify, false, false});
         const TRepLabelPlacement placement =
             layout.Place(c.first, [&band](Extended Amount) { return band.Grow(Amount); });
         std::vector<std::pair<qsizetype, Extended>> lines;
@@ -176,7 +176,7 @@ TEST(RepLabelLayout, LinesPlacedWhileTheyFit)
 
 TEST(RepLabelLayout, WithoutGrowthTheLinesStopAtTheBox)
 {
-    const TRepLabelLayout layout = MakeLayout({0, 0, 100, 15}, {}, {kTwoLines, 10, taLeftJustify});
+    const TRepLabelLayout layout = MakeLayout({0, 0, 100, 15}, {}, {kTwoLines, 10, taLeftJustify, false, false});
     EXPECT_EQ(layout.Place(0, nullptr).Lines.size(), 1u);
 }
 
