@@ -1,9 +1,10 @@
 // The expression language: operators, precedence, coercions, constants, names, fields and error values.
+#include "report/engine/RepExpr.h"
+
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/engine/RepDataSetList.h"
 #include "report/engine/RepEvResult.h"
-#include "report/engine/RepExpr.h"
 #include "report/engine/RepExprEnvironment.h"
 #include "tests/report/MemoryDataSet.h"
 #include "tests/report/engine/ExprTestSupport.h"

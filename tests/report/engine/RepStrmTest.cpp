@@ -1,9 +1,10 @@
 // The page store: the coder's exact bytes, the stream's move to a private temporary file, the report file's
 // layout read back in any order, and damaged files rejected with the report error.
+#include "report/engine/RepStrm.h"
+
 #include "report/engine/RepCompress.h"
 #include "report/engine/RepError.h"
 #include "report/engine/RepPageList.h"
-#include "report/engine/RepStrm.h"
 #include "tests/report/engine/PageFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
