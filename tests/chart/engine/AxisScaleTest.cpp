@@ -45,15 +45,15 @@ TEST(AxisScaleEngine, ValueToPixel)
         Integer x, y;
     };
     const Case cases[] = {
-        {"the minimum at the left and at the bottom", {0, 100}, 0, 50, 450},
-        {"a quarter of the range", {0, 100}, 25, 150, 350},
-        {"inverted runs from the other end", {0, 100, true}, 25, 350, 150},
-        {"beyond the range lies beyond the ends", {0, 100}, 150, 650, -150},
+        {"the minimum at the left and at the bottom", {0, 100, false, false}, 0, 50, 450},
+        {"a quarter of the range", {0, 100, false, false}, 25, 150, 350},
+        {"inverted runs from the other end", {0, 100, true, false}, 25, 350, 150},
+        {"beyond the range lies beyond the ends", {0, 100, false, false}, 150, 650, -150},
         // 0.5 and 1.5 pixels: halves go to the even pixel.
-        {"half a pixel rounds to even (down)", {0, 800}, 1, 50, 450},
-        {"one and a half pixels rounds to even (up)", {0, 800}, 3, 52, 448},
-        {"an empty range stands in the middle", {5, 5}, 7, 250, 250},
-        {"a value past the integers stands in the middle", {0, 1}, 1e300, 250, 250},
+        {"half a pixel rounds to even (down)", {0, 800, false, false}, 1, 50, 450},
+        {"one and a half pixels rounds to even (up)", {0, 800, false, false}, 3, 52, 448},
+        {"an empty range stands in the middle", {5, 5, false, false}, 7, 250, 250},
+        {"a value past the integers stands in the middle", {0, 1, false, false}, 1e300, 250, 250},
         // ln 10 / ln 1000 of 400 pixels is 133.3.
         {"logarithmic: a third of the decades", {1, 1000, false, true}, 10, 183, 317},
         {"logarithmic inverted: two thirds", {1, 1000, true, true}, 10, 317, 183},
@@ -80,10 +80,10 @@ TEST(AxisScaleEngine, PixelToValue)
         double value;
     };
     const Case cases[] = {
-        {"horizontal grows to the right", {0, 100}, true, 150, 25},
-        {"vertical grows upwards", {0, 100}, false, 150, 75},
-        {"inverted horizontal", {0, 100, true}, true, 150, 75},
-        {"inverted vertical", {0, 100, true}, false, 150, 25},
+        {"horizontal grows to the right", {0, 100, false, false}, true, 150, 25},
+        {"vertical grows upwards", {0, 100, false, false}, false, 150, 75},
+        {"inverted horizontal", {0, 100, true, false}, true, 150, 75},
+        {"inverted vertical", {0, 100, true, false}, false, 150, 25},
         {"logarithmic: the start is the minimum", {1, 1000, false, true}, true, 50, 1},
         {"logarithmic: the end is the maximum", {1, 1000, false, true}, true, 450, 1000},
         {"logarithmic vertical: the start is the maximum", {1, 1000, false, true}, false, 50, 1000},
@@ -111,10 +111,10 @@ TEST(AxisScaleEngine, DepthPixels)
         Integer pixel;
     };
     const Case cases[] = {
-        {"a quarter of the depth", {0, 10}, 2.5, 25},
-        {"inverted counts from the back", {0, 10, true}, 2.5, 75},
-        {"an empty range stands in the middle", {3, 3}, 3, 50},
-        {"a value past the integers stands in the middle", {0, 1}, 1e300, 50},
+        {"a quarter of the depth", {0, 10, false, false}, 2.5, 25},
+        {"inverted counts from the back", {0, 10, true, false}, 2.5, 75},
+        {"an empty range stands in the middle", {3, 3, false, false}, 3, 50},
+        {"a value past the integers stands in the middle", {0, 1, false, false}, 1e300, 50},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
