@@ -3,7 +3,8 @@
 // The floor draws the very primitives of the same pass (recorded once) with plain QPainter into an image and
 // shows it through a plain widget; its repaint is that widget's. Median of 20 runs each. Prints figures only.
 #include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/ChartProcs.h"
+#include "chart/LineSeries.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/GuiProgram.h"

@@ -1,7 +1,10 @@
 // The 3D canvas on the platform canvas: drawing passes through the off-screen bitmap, the projection of chart
 // space, and the solid shapes with their shaded faces.
-#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
 
+#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvasRoutines.h"
+#include "chart/View3DOptions.h"
 #include "platform/controls/Controls.h"
 #include "platform/rtl/Rounding.h"
 

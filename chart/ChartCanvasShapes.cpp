@@ -1,7 +1,8 @@
 // The solid and curved shapes of the 3D canvas (boxes, pyramids, cylinders, pie slices, ellipses, arrows), the
 // projected clip and the gradient fill.
-#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
 
+#include "chart/ChartCanvas.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>

@@ -1,7 +1,15 @@
 // The function base (filling a series from its sources, periods of points or of X values) and the seven
 // kinds of function.
-#include "chart/ChartFunctions.h"
+#include "chart/ChartFunction.h"
 
+#include "chart/AddChartFunction.h"
+#include "chart/AverageChartFunction.h"
+#include "chart/ChartSeries.h"
+#include "chart/CustomChartAxis.h"
+#include "chart/HighChartFunction.h"
+#include "chart/LowChartFunction.h"
+#include "chart/ManySeriesChartFunction.h"
+#include "chart/engine/AxisSteps.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>

@@ -1,8 +1,16 @@
 // The legend: which items it lists (series, the values of one series, the last values), how many fit at its
 // side of the chart rectangle, how it draws them, which item lies under the mouse, and the room it takes.
-#include "chart/Chart.h"
+#include "chart/ChartLegend.h"
 
-#include "platform/rtl/Rounding.h"
+#include "chart/Chart.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartFontObject.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/engine/LegendLayout.h"
+
+#include <algorithm>
+#include <vector>
 
 TCustomChartLegend::TCustomChartLegend(TCustomChart *Chart) : TChartFontObject(Chart), FParentChart(Chart)
 {
@@ -192,31 +200,35 @@ QString TCustomChartLegend::FormatValueText(TChartSeries *Series, Integer ValueI
     return text;
 }
 
+std::vector<Integer> TCustomChartLegend::MeasureItems(Integer Count)
+{
+    std::vector<Integer> widths;
+    widths.reserve(size_t(std::max(0, Count)));
+    for (Integer i = FFirstValue; i < FFirstValue + Count; ++i) {
+        QString text;
+        FParentChart->LegendText(i, text);
+        widths.push_back(FParentChart->Canvas3D().TextWidth(text));
+    }
+    return widths;
+}
+
 Integer TCustomChartLegend::MaxLegendWidth(Integer Count)
 {
     if (Count == -1)
         Count = TotalLegendItems();
-    Integer widest = 0;
-    for (Integer i = FFirstValue; i < FFirstValue + Count; ++i) {
-        QString text;
-        FParentChart->LegendText(i, text);
-        widest = std::max(widest, FParentChart->Canvas3D().TextWidth(text));
-    }
-    return widest;
+    const std::vector<Integer> widths = MeasureItems(Count);
+    return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+TLegendChartArea TCustomChartLegend::ChartArea() const
+{
+    const TCustomChart &chart = *FParentChart;
+    return {chart.ChartRect(), chart.ChartBounds(), chart.ChartWidth(), chart.ChartHeight(), chart.ChartXCenter()};
 }
 
 Integer TCustomChartLegend::MaxLegendValues(Integer Start, Integer ItemSize)
 {
-    const TRect &area = FParentChart->ChartRect();
-    const Integer frame = FFrame->Width();
-    Integer fit = 0;
-    if (IsVertical()) {
-        if (area.Bottom > Start && ItemSize >= 1)
-            fit = (FParentChart->ChartHeight() - 2 * frame - Start + area.Top) / ItemSize;
-    } else if (area.Right > Start && ItemSize >= 1) {
-        fit = (FParentChart->ChartWidth() - 2 * frame - Start) / ItemSize;
-    }
-    return std::max(0, std::min(fit, TotalLegendItems()));
+    return TLegendLayout::FitCount(ChartArea(), IsVertical(), FFrame->Width(), TotalLegendItems(), Start, ItemSize);
 }
 
 // ---- drawing ----
@@ -247,97 +259,29 @@ void TCustomChartLegend::DrawLegend()
     ResolveLegendStyle();
     chart.SetLegendColor(FColor);
     chart.SetCanvasFont(Font());
-    const Integer itemHeight = canvas.FontHeight();
-    FColorWidthPixels = Integer(Round(FColorWidth * (MaxLegendWidth(-1) + 4) * 0.01));
-    const Integer total = TotalLegendItems();
-    const Integer fw = FFrame->Width();
-    const bool framed = FFrame->Visible();
-    const TRect &area = chart.ChartRect();
-    const TRect &bounds = chart.ChartBounds();
 
-    // The widest text plus 4, for the columns of a top or bottom legend.
-    Integer w = 0;
-    auto layColumns = [&] {
-        w = MaxLegendWidth(-1) + 4;
-        FColumns = MaxLegendValues(8, w + FColorWidthPixels + 8);
-        FRows = 0;
-        if (FColumns >= 1)
-            FRows = std::min(total / FColumns + (total % FColumns != 0 ? 1 : 0), FMaxNumRows);
-    };
-    TRect r;
-    switch (FAlignment) {
-    case laTop:
-        r.Top = area.Top + (framed ? fw + 1 : 0);
-        layColumns();
-        r.Bottom = r.Top + 2 + FRows * itemHeight;
-        break;
-    case laBottom:
-        r.Bottom = area.Bottom - FShadowSize - (framed ? fw + 1 : 0);
-        layColumns();
-        r.Top = r.Bottom - 2 - FRows * itemHeight;
-        break;
-    case laLeft:
-    case laRight:
-        r.Top = Integer(Round(FTopPos * (bounds.Bottom - bounds.Top) * 0.01)) + bounds.Top;
-        FColumns = 1;
-        FRows = MaxLegendValues(r.Top, itemHeight);
-        r.Bottom = r.Top + 2 + FRows * itemHeight;
-        break;
-    }
-
-    Integer sx = 0, tx = 0, items = 0;
-    switch (FAlignment) {
-    case laLeft:
-        w = MaxLegendWidth(FRows);
-        r.Left = area.Left + (framed ? fw + 1 : 0);
-        sx = r.Left + 4;
-        FColorWidthPixels = Integer(Round((w + 10) * FColorWidth * 0.01));
-        tx = sx + FColorWidthPixels + 4;
-        r.Right = tx + w + 2;
-        items = FRows;
-        break;
-    case laRight:
-        w = MaxLegendWidth(FRows);
-        r.Right = area.Right - (framed ? fw + 1 : 0) - FShadowSize;
-        tx = r.Right - w - 2;
-        FColorWidthPixels = Integer(Round((w + 10) * FColorWidth * 0.01));
-        sx = tx - FColorWidthPixels - 4;
-        r.Left = sx - 4;
-        items = FRows;
-        break;
-    case laTop:
-    case laBottom: {
-        const Integer rowWidth = (FColorWidthPixels + w + 4) * FColumns + 8;
-        const Integer width = std::min(chart.ChartWidth(), rowWidth + 2 * FShadowSize);
-        const Integer shift = Integer(Round(FTopPos * ((bounds.Right - bounds.Left) - width) * 0.01));
-        r.Left = chart.ChartXCenter() - width / 2 + shift;
-        r.Right = chart.ChartXCenter() + width / 2 + shift;
-        sx = r.Left + 4;
-        tx = sx + FColorWidthPixels + 4;
-        items = FColumns * FRows;
-        break;
-    }
-    }
-    FRectLegend = r;
+    TLegendLayout layout;
+    layout.SetOptions({FAlignment, FColorWidth, FTopPos, FMaxNumRows, FShadowSize, FFrame->Width(), FFrame->Visible(),
+                       FFirstValue, FInverted, FResizeChart, FHorizMargin, FVertMargin});
+    layout.SetChartArea(ChartArea());
+    layout.SetItems(MeasureItems(TotalLegendItems()), canvas.FontHeight());
+    layout.Calculate();
+    FColorWidthPixels = layout.ColorWidthPixels();
+    FColumns = layout.Columns();
+    FRows = layout.Rows();
+    FRectLegend = layout.LegendRect();
     if (chart.OnGetLegendRect)
         chart.OnGetLegendRect(&chart, FRectLegend);
-    if (items <= 0)
+    if (layout.Places() <= 0)
         return;
 
     // Frame, shadow and background.
-    TRect box = FRectLegend;
-    Integer shadowOffset = FShadowSize - 1;
-    if (framed) {
-        box = {box.Left - fw, box.Top - fw, box.Right + fw, box.Bottom + fw};
-        shadowOffset = FShadowSize + fw + (fw - 1) / 2;
-    }
     if (FShadowSize > 0) {
         canvas.Pen()->SetStyle(psClear);
         canvas.Brush()->SetBitmap(nullptr);
         canvas.Brush()->SetStyle(bsSolid);
         canvas.Brush()->SetColor(FShadowColor);
-        canvas.FillRect(
-            {box.Left + FShadowSize, box.Top + FShadowSize, box.Right + shadowOffset, box.Bottom + shadowOffset});
+        canvas.FillRect(layout.ShadowRect(FRectLegend));
     }
     if (const TBitmap *bitmap = FBrush->Bitmap()) {
         canvas.Brush()->SetBitmap(bitmap);
@@ -354,31 +298,24 @@ void TCustomChartLegend::DrawLegend()
         }
     }
     canvas.AssignVisiblePen(*FFrame);
-    if (framed && FFrame->Color() == clAutomaticColor)
+    if (FFrame->Visible() && FFrame->Color() == clAutomaticColor)
         canvas.Pen()->SetColor(clBlack);
+    const TRect box = layout.FrameRect(FRectLegend);
     canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
 
-    // Every item from FirstValue on that fits; the last one is counted from FirstValue, not from 0.
-    const Integer last = FFirstValue + std::min(total, items) - 1;
     canvas.SetTextAlign(TA_LEFT);
-    for (Integer p = 0; p <= last - FFirstValue && p < total; ++p) {
-        const Integer index = FInverted ? last - p : FFirstValue + p;
-        Integer x = tx, y = FRectLegend.Top + 1;
-        if (IsVertical()) {
-            y += p * itemHeight;
-        } else {
-            y += (p / FColumns) * itemHeight;
-            x += (p % FColumns) * (w + FColorWidthPixels + 4);
-        }
-        Integer symbolX = sx;
+    for (Integer p = 0; p < layout.DrawnCount(); ++p) {
+        const Integer index = layout.ItemAtPlace(p);
+        TPoint at = layout.TextPos(p, FRectLegend);
+        Integer symbolX = layout.SymbolX();
         if (chart.OnGetLegendPos)
-            chart.OnGetLegendPos(&chart, index, x, y, symbolX);
+            chart.OnGetLegendPos(&chart, index, at.X, at.Y, symbolX);
         if (p > 0 && FDividingLines->Visible()) {
             canvas.AssignVisiblePen(*FDividingLines);
             if (IsVertical())
-                canvas.Line(FRectLegend.Left, y, FRectLegend.Right, y);
+                canvas.Line(FRectLegend.Left, at.Y, FRectLegend.Right, at.Y);
             else
-                canvas.Line(x - FColorWidthPixels - 8, FRectLegend.Top, x - FColorWidthPixels - 8, FRectLegend.Bottom);
+                canvas.Line(layout.DividerX(at.X), FRectLegend.Top, layout.DividerX(at.X), FRectLegend.Bottom);
         }
         QString text;
         chart.LegendText(index, text);
@@ -387,35 +324,13 @@ void TCustomChartLegend::DrawLegend()
         chart.SetCanvasFont(Font());
         canvas.Brush()->SetStyle(bsClear);
         canvas.SetBackMode(TRANSPARENT);
-        canvas.TextOut(x, y, text);
-        DrawItemSymbol(index, {x - 4 - FColorWidthPixels, y + 2, x - 4, y + itemHeight - 2});
+        canvas.TextOut(at.X, at.Y, text);
+        DrawItemSymbol(index, layout.SymbolRect(at));
     }
 
-    TRect &chartRect = chart.FChartRect;
-    const Integer horizMargin = FHorizMargin != 0 ? FHorizMargin : Integer(Round(chart.ChartWidth() * 0.03));
-    const Integer vertMargin = FVertMargin != 0 ? FVertMargin : Integer(Round(chart.ChartHeight() * 0.04));
-    switch (FAlignment) {
-    case laLeft:
-        if (FResizeChart)
-            chartRect.Left = FRectLegend.Right;
-        chartRect.Left += horizMargin;
-        break;
-    case laRight:
-        if (FResizeChart)
-            chartRect.Right = FRectLegend.Left;
-        chartRect.Right -= horizMargin;
-        break;
-    case laTop:
-        if (FResizeChart)
-            chartRect.Top = FRectLegend.Bottom + FShadowSize;
-        chartRect.Top += vertMargin;
-        break;
-    case laBottom:
-        if (FResizeChart)
-            chartRect.Bottom = FRectLegend.Top;
-        chartRect.Bottom -= vertMargin;
-        break;
-    }
+    // Handlers ran while the items were drawn: the room is taken from the chart rectangle as it is now.
+    layout.SetChartArea(ChartArea());
+    chart.FChartRect = layout.ChartRectBeside(FRectLegend);
     chart.RecalcWidthHeight();
 }
 

@@ -2,6 +2,8 @@
 // bitmaps and the start-up switches.
 #include "chart/ChartProcs.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/CustomChartPanel.h"
 #include "chart/SeriesRegistry.h"
 #include "controls/ExIcons.h"
 #include "platform/controls/Forms.h"
@@ -10,7 +12,6 @@
 
 #include <QFile>
 #include <QLocale>
-
 #include <cstdlib>
 
 TChartLibrarySwitches &ChartSwitches()

@@ -1,7 +1,16 @@
 // The chart panel: margins and the chart rectangle, drawing passes to the screen (through the canvas's bitmap),
 // a metafile, the clipboard or a rectangle of a printer page; background, gradient, back image and bevels.
-#include "chart/ChartProcs.h"
+#include "chart/CustomChartPanel.h"
 
+#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartCanvasRoutines.h"
+#include "chart/ChartFontObject.h"
+#include "chart/ChartGradient.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/View3DOptions.h"
+#include "chart/ZoomPanningRecord.h"
 #include "platform/graphics/Clipboard.h"
 #include "platform/printers/Printers.h"
 #include "platform/rtl/Rounding.h"

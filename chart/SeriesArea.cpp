@@ -1,6 +1,12 @@
 // The area series: the filled area below the line, alone or stacked on the area series before it (absolute or
 // to 100 per cent).
-#include "chart/Series.h"
+#include "chart/AreaSeries.h"
+
+#include "chart/ChartSeries.h"
+#include "chart/ChartSeriesList.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomChartAxis.h"
+#include "chart/CustomSeries.h"
 
 TAreaSeries::TAreaSeries(TComponent *AOwner) : TCustomSeries(AOwner)
 {

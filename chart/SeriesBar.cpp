@@ -1,7 +1,16 @@
 // Bar series: the settings shared by both directions, the bar width and the place of a bar in its group, the
 // stacking, the depth and drawing order, clicks and the legend; then the vertical bars.
-#include "chart/Series.h"
+#include "chart/CustomBarSeries.h"
 
+#include "chart/BarSeries.h"
+#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartSeriesList.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomChartAxis.h"
 #include "platform/rtl/Rounding.h"
 
 namespace {

@@ -1,5 +1,9 @@
 #include "chart/SeriesBezier.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomSeries.h"
 #include "platform/rtl/Rounding.h"
 
 TBezierSeries::TBezierSeries(TComponent *AOwner) : TCustomSeries(AOwner) {}

@@ -1,7 +1,7 @@
 // A line series whose points are the control points of a smooth curve.
 #pragma once
 
-#include "chart/Series.h"
+#include "chart/CustomSeries.h"
 
 class TBezierSeries : public TCustomSeries
 {

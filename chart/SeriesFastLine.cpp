@@ -1,5 +1,10 @@
 #include "chart/SeriesFastLine.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
+
 TFastLineSeries::TFastLineSeries(TComponent *AOwner) : TChartSeries(AOwner)
 {
     FLinePen = std::make_unique<TChartPen>([this](TObject *) { Repaint(); });

@@ -1,7 +1,8 @@
 // A series drawn as one plain polyline, for charts that receive many points or points continuously.
 #pragma once
 
-#include "chart/ChartEngine.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartSeries.h"
 
 class TFastLineSeries : public TChartSeries
 {

@@ -1,7 +1,13 @@
 // Horizontal bars: the vertical bars with the axes exchanged, their marks beside the bar's end, and sample
 // values along the vertical axis.
-#include "chart/Series.h"
+#include "chart/HorizBarSeries.h"
 
+#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomBarSeries.h"
+#include "chart/CustomChartAxis.h"
 #include "platform/rtl/Services.h"
 
 THorizBarSeries::THorizBarSeries(TComponent *AOwner) : TCustomBarSeries(AOwner)

@@ -1,7 +1,16 @@
 // Series that join their points: the segments between points (lines, 3D ribbons, areas, steps), the markers,
 // clicks on points and segments, the legend symbol, and the line and point kinds.
-#include "chart/Series.h"
+#include "chart/CustomSeries.h"
 
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartCanvasRoutines.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomChartAxis.h"
+#include "chart/LineSeries.h"
+#include "chart/PointSeries.h"
+#include "chart/SeriesPointer.h"
 #include "platform/rtl/Rounding.h"
 
 #include <typeinfo>

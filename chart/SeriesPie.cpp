@@ -1,7 +1,13 @@
 #include "chart/SeriesPie.h"
 
 #include "chart/Chart.h"
-
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartPen.h"
+#include "chart/CircledSeries.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/ExplodedSlices.h"
+#include "chart/PieOtherSlice.h"
+#include "chart/View3DOptions.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Services.h"
 

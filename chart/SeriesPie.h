@@ -1,124 +1,18 @@
-// Series drawn as a circle or ellipse inside the chart area instead of on axes, and the pie: slices in
-// proportion to the absolute values, pulled out of the centre, small ones merged into an "other" slice,
-// a solid disc painted from the back in 3D.
+// The pie: slices in proportion to the absolute values, pulled out of the centre, small ones merged into an
+// "other" slice, a solid disc painted from the back in 3D.
 #pragma once
 
-#include "chart/ChartEngine.h"
+#include "chart/ChartPen.h"
+#include "chart/CircledSeries.h"
+#include "chart/ExplodedSlices.h"
+#include "chart/PieOtherSlice.h"
 
-KB_DECLARE_EXCEPTION(PieException, ChartException)
+#include <QString>
+#include <memory>
+#include <vector>
 
 // The X value of the pie's "other" slice; a point merged into it has the X value -1.
 constexpr Integer OtherSliceX = 2147483647;
-
-class TCircledSeries : public TChartSeries
-{
-public:
-    explicit TCircledSeries(TComponent *AOwner);
-    ~TCircledSeries() override;
-
-    void Assign(TPersistent *Source) override;
-    void DoBeforeDrawValues() override;
-    void SetActive(bool Value) override;
-    void SetParentChart(TCustomAxisPanel *Value) override;
-    bool UsesAxis(TCustomChartAxis *Axis) const override
-    {
-        (void)Axis;
-        return true;
-    }
-    void PrepareLegendCanvas(Integer ValueIndex, TColor &BackColor, TBrushStyle &BrushStyle) override;
-    bool NeedsAxes() const override { return false; }
-    bool KindIncludes(const TChartSeries *Other) const override
-    {
-        return dynamic_cast<const TCircledSeries *>(Other) != nullptr;
-    }
-    // Hides (False) or shows the chart's axes, walls, frame, zoom and scroll, and turns the view for a pie.
-    virtual void ToggleChartAxes(bool Value);
-
-    // Angle in radians from the right, counter-clockwise, before the rotation.
-    TPoint AngleToPos(double Angle, Integer RX, Integer RY) const;
-    double PointToAngle(Integer X, Integer Y) const;
-    TColor CircleBackground() const;
-
-    bool Circled() const { return FCircled; }
-    void SetCircled(bool Value);
-    Integer RotationAngle() const { return FRotationAngle; }
-    void SetRotationAngle(Integer Value);
-    double RotationRadians() const { return FRotationRadians; }
-    Integer CustomXRadius() const { return FCustomXRadius; }
-    void SetCustomXRadius(Integer Value);
-    Integer CustomYRadius() const { return FCustomYRadius; }
-    void SetCustomYRadius(Integer Value);
-    TColor CircleBackColor() const { return FCircleBackColor; }
-    void SetCircleBackColor(TColor Value);
-    Integer XRadius() const { return FXRadius; }
-    Integer YRadius() const { return FYRadius; }
-    Integer CircleWidth() const { return FCircleWidth; }
-    Integer CircleHeight() const { return FCircleHeight; }
-    Integer CircleXCenter() const { return FCircleXCenter; }
-    Integer CircleYCenter() const { return FCircleYCenter; }
-    const TRect &CircleRect() const { return FCircleRect; }
-
-protected:
-    void AdjustCircleRect();
-    void CalcRadius();
-    TRect FCircleRect{};
-
-private:
-    void ReserveMarksRoom();
-    void MakeCircleRound();
-    // The series of the chart whose class is this one's or an ancestor of it.
-    template <class Apply> void ForKindsOnChart(Apply apply);
-
-    bool FCircled = false;
-    Integer FRotationAngle = 0;
-    Integer FCustomXRadius = 0, FCustomYRadius = 0;
-    Integer FXRadius = 0, FYRadius = 0;
-    TColor FCircleBackColor = clAutomaticColor;
-    double FRotationRadians = 0;
-    Integer FCircleWidth = 0, FCircleHeight = 0, FCircleXCenter = 0, FCircleYCenter = 0;
-};
-
-class TPieSeries;
-
-// How far each slice is pulled out of the centre, in percent of the radius.
-class TExplodedSlices
-{
-public:
-    explicit TExplodedSlices(TPieSeries *Owner) : FOwner(Owner) {}
-    // 0 beyond the list.
-    Integer Value(Integer Index) const;
-    // Grows the list as needed; repaints the pie on a change.
-    void SetValue(Integer Index, Integer Value);
-    Integer Count() const { return Integer(FItems.size()); }
-    void Clear() { FItems.clear(); }
-    void GrowTo(Integer Count);
-    void Exchange(Integer A, Integer B);
-
-private:
-    TPieSeries *FOwner;
-    std::vector<Integer> FItems;
-};
-
-enum TPieOtherStyle { poNone, poBelowPercent, poBelowValue };
-
-class TPieOtherSlice : public TPersistent
-{
-public:
-    explicit TPieOtherSlice(TPieSeries *Owner) : FOwner(Owner) {}
-    void Assign(TPersistent *Source) override;
-    TPieOtherStyle Style() const { return FStyle; }
-    void SetStyle(TPieOtherStyle Value);
-    const QString &Text() const { return FText; }
-    void SetText(const QString &Value);
-    double Value() const { return FValue; }
-    void SetValue(double Value);
-
-private:
-    TPieOtherStyle FStyle = poNone;
-    QString FText = QStringLiteral("Other");
-    double FValue = 0;
-    TPieSeries *FOwner;
-};
 
 // One slice's angles in radians, without the rotation.
 struct TPieAngle

@@ -1,5 +1,11 @@
 // The point marker: its settings, its shapes flat and solid, its legend symbol and the room it asks of the axes.
-#include "chart/Series.h"
+#include "chart/SeriesPointer.h"
+
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartPen.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/CustomSeries.h"
 
 TSeriesPointer::TSeriesPointer(TCustomSeries *Host) : FHostSeries(Host)
 {

@@ -1,10 +1,22 @@
 #include "chart/SeriesRegistry.h"
 
-#include "chart/ChartFunctions.h"
-#include "chart/Series.h"
+#include "chart/AddChartFunction.h"
+#include "chart/AreaSeries.h"
+#include "chart/AverageChartFunction.h"
+#include "chart/BarSeries.h"
+#include "chart/ChartSeriesList.h"
+#include "chart/CustomAxisPanel.h"
+#include "chart/DivideChartFunction.h"
+#include "chart/HighChartFunction.h"
+#include "chart/HorizBarSeries.h"
+#include "chart/LineSeries.h"
+#include "chart/LowChartFunction.h"
+#include "chart/MultiplyChartFunction.h"
+#include "chart/PointSeries.h"
 #include "chart/SeriesBezier.h"
 #include "chart/SeriesFastLine.h"
 #include "chart/SeriesPie.h"
+#include "chart/SubtractChartFunction.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // kind in place.
 #pragma once
 
-#include "chart/ChartEngine.h"
+#include "chart/ChartSeries.h"
 
 #include <functional>
 #include <initializer_list>

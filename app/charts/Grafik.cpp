@@ -5,8 +5,18 @@
 #include "app/charts/GrafikGlyphs.h"
 #include "app/core/KasseDialogBar.h"
 
+#include "chart/AreaSeries.h"
+#include "chart/BarSeries.h"
+#include "chart/ChartPen.h"
+#include "chart/CustomBarSeries.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/CustomSeries.h"
+#include "chart/HorizBarSeries.h"
+#include "chart/LineSeries.h"
+#include "chart/PointSeries.h"
 #include "chart/SeriesBezier.h"
 #include "chart/SeriesPie.h"
+#include "chart/SeriesPointer.h"
 #include "chart/SeriesRegistry.h"
 
 #include "platform/printers/Printers.h"

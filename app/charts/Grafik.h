@@ -4,7 +4,8 @@
 #pragma once
 
 #include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/CustomBarSeries.h"
+#include "chart/SeriesPointer.h"
 #include "controls/ExCtrls.h"
 #include "controls/Placemnt.h"
 #include "controls/SpeedBar.h"

@@ -12,8 +12,14 @@
 #include "app/charts/GrafAusw.h"
 #include "app/charts/Grafik.h"
 
+#include "chart/AreaSeries.h"
+#include "chart/BarSeries.h"
+#include "chart/CustomBarSeries.h"
+#include "chart/LineSeries.h"
+#include "chart/PointSeries.h"
 #include "chart/SeriesBezier.h"
 #include "chart/SeriesPie.h"
+#include "chart/SeriesPointer.h"
 
 #include "platform/graphics/Clipboard.h"
 #include "platform/graphics/Metafile.h"

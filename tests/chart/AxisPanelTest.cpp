@@ -1,5 +1,7 @@
 // The axis panel: the order a chart body is painted in (recorded), depth slices and series that share one,
 // the axes shown, data extremes with pages of points, legend titles and a rendering to look at.
+#include "chart/ChartProcs.h"
+
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include "platform/graphics/Bitmap.h"

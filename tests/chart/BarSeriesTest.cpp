@@ -1,6 +1,11 @@
 // Bar and horizontal-bar series: width and place of bars side by side, range checks, settings shared by a kind,
 // negative bars and their marks, stacking (to 100 per cent, with a total of 0), hidden points, flat bars of no
 // height, clicks by shape, and golden call lists of every bar style, groups and stacks in 2D and turned 3D.
+#include "chart/BarSeries.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomBarSeries.h"
+#include "chart/HorizBarSeries.h"
+
 #include "tests/chart/SeriesTestSupport.h"
 
 using namespace charttest;

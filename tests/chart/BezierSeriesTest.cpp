@@ -1,6 +1,9 @@
 // The Bezier series: cubic sections through the platform in 2D, quadratic ones in straight pieces in 3D,
 // three points a section, at most 8000 points, a pointer at every point.
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartProcs.h"
 #include "chart/SeriesBezier.h"
+#include "chart/SeriesPointer.h"
 #include "tests/chart/ChartTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The 3D canvas: projection tables, the drawing pass through the bitmap, and the calls its shapes make (on a
 // recorder, buffering off). Expected point lists come from the formulas worked out separately.
 #include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/View3DOptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
 #include "tests/chart/ChartTestSupport.h"

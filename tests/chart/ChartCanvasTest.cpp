@@ -1,5 +1,8 @@
 // Chart pens, the 3D view options and the small numeric routines.
 #include "chart/ChartCanvas.h"
+#include "chart/ChartCanvasRoutines.h"
+#include "chart/ChartPen.h"
+#include "chart/View3DOptions.h"
 
 #include "platform/controls/Controls.h"
 

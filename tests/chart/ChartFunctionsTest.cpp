@@ -1,8 +1,14 @@
 // The calculation functions: whole-source and period points (by point count and by X range, date ranges
 // included), point by point across several sources, the period settings and moving a function between
 // series.
-#include "chart/ChartFunctions.h"
+#include "chart/AddChartFunction.h"
+#include "chart/AverageChartFunction.h"
+#include "chart/DivideChartFunction.h"
+#include "chart/HighChartFunction.h"
+#include "chart/LowChartFunction.h"
+#include "chart/MultiplyChartFunction.h"
 #include "chart/SeriesFastLine.h"
+#include "chart/SubtractChartFunction.h"
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include <gtest/gtest.h>

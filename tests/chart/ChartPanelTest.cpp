@@ -1,8 +1,14 @@
 // The chart panel: its chart rectangle, the drawing pass on screen (a full pass, then bitmap copies), the zoom
 // rectangle during a drag, background, gradient and bevels, the metafile and clipboard copy, and drawing into
 // a printer page's rectangle.
+#include "chart/BarSeries.h"
+#include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartPen.h"
 #include "chart/ChartProcs.h"
-#include "chart/Series.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/LineSeries.h"
+#include "chart/ZoomPanningRecord.h"
 #include "platform/graphics/Clipboard.h"
 #include "platform/graphics/EmfDecoder.h"
 #include "platform/printers/Printers.h"

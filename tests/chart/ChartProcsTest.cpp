@@ -1,5 +1,7 @@
 // The chart library's routines: multi-line texts, the palette, the default font and the hit tests.
 #include "chart/ChartProcs.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/CustomChartPanel.h"
 #include "platform/controls/Screen.h"
 #include "tests/chart/ChartTestSupport.h"
 

@@ -1,5 +1,7 @@
 #include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/LineSeries.h"
+#include "chart/PointSeries.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"

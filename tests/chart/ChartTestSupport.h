@@ -2,6 +2,8 @@
 #pragma once
 
 #include "chart/ChartCanvas.h"
+#include "chart/ChartCanvas3D.h"
+#include "chart/View3DOptions.h"
 #include "platform/graphics/RecordingDevice.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The fast line: one polyline that skips points on the last drawn pixel, enters the visible range from the
 // point before it, draws a new point's segment at once when it does not repaint, and finds points and
 // segments under the mouse.
+#include "chart/ChartPen.h"
 #include "chart/SeriesFastLine.h"
 #include "tests/chart/AxisChartTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/ChartProcs.h"
+#include "chart/LineSeries.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"
 

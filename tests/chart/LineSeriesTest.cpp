@@ -1,6 +1,14 @@
 // Line, point and area series: the look of each kind, the marker's checks and margins, the segments and
 // markers of a pass (breaks, far points, the left edge, a single point), stacked areas, the room a thick 3D
 // line needs, clicks, and golden call lists of every marker style and line look in 2D and turned 3D.
+#include "chart/LineSeries.h"
+#include "chart/AreaSeries.h"
+#include "chart/BarSeries.h"
+#include "chart/ChartProcs.h"
+#include "chart/CustomSeries.h"
+#include "chart/PointSeries.h"
+#include "chart/SeriesPointer.h"
+
 #include "tests/chart/SeriesTestSupport.h"
 
 using namespace charttest;

@@ -1,6 +1,9 @@
 // The pie: the rotation setting, the "other" slice and the angles, slices in 2D from radial to radial, a pie
 // of zeros, exploded slices and the 3D drawing order, marks outside the ellipse, hit tests, the axes it
 // hides, and renderings in 2D and 3D.
+#include "chart/CircledSeries.h"
+#include "chart/CustomChartPanelExtended.h"
+#include "chart/PieOtherSlice.h"
 #include "chart/SeriesPie.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"

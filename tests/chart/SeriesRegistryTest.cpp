@@ -2,11 +2,19 @@
 // series by one of another kind in place: each kind by each other keeps points, colour, title, settings,
 // events, sources and readers.
 #include "chart/SeriesRegistry.h"
-#include "chart/ChartFunctions.h"
-#include "chart/Series.h"
+#include "chart/AddChartFunction.h"
+#include "chart/AreaSeries.h"
+#include "chart/AverageChartFunction.h"
+#include "chart/BarSeries.h"
+#include "chart/ChartProcs.h"
+#include "chart/HighChartFunction.h"
+#include "chart/HorizBarSeries.h"
+#include "chart/LineSeries.h"
+#include "chart/PointSeries.h"
 #include "chart/SeriesBezier.h"
 #include "chart/SeriesFastLine.h"
 #include "chart/SeriesPie.h"
+#include "chart/SubtractChartFunction.h"
 #include "tests/chart/ChartTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,10 @@
 // The series base: adding points in X order with their colours and labels, the links between a series and
 // the series that read from it, chart membership, copying; mark and legend texts with German formats, the
 // visible range, clicks and sample values.
+#include "chart/ChartCanvas3D.h"
+#include "chart/ChartFunction.h"
+#include "chart/ChartProcs.h"
+
 #include "tests/chart/AxisChartTestSupport.h"
 
 #include "tests/support/TestServices.h"

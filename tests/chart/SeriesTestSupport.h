@@ -2,7 +2,6 @@
 // drawn with), golden call lists under tests/fixtures/chart/series, and renderings to look at.
 #pragma once
 
-#include "chart/Series.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/chart/AxisChartTestSupport.h"
 #include "tests/chart/ChartTestFixture.h"

@@ -1,0 +1,14 @@
+// The lowest value of a period, or of the sources at a point.
+#pragma once
+
+#include "chart/ChartFunction.h"
+
+#include <vector>
+
+class TLowChartFunction : public TChartFunction
+{
+public:
+    using TChartFunction::TChartFunction;
+    double ComputeValue(TChartSeries *Source, Integer First, Integer Last) override;
+    double ComputeAcrossSources(const std::vector<TComponent *> &Sources, Integer ValueIndex) override;
+};
