@@ -1,10 +1,9 @@
 // The text printables' common part: breaking the text into lines, sizing the control to its text, printing the
 // lines onto the page or into the export filter, and growing the band for lines that do not fit. Also the fixed
-// text, system data and shapes.
+// text.
 #include "report/RepCustomLabel.h"
 
 #include "platform/graphics/FontEngine.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/CustomReport.h"
@@ -15,9 +14,6 @@
 #include "report/RepPrintableEditor.h"
 #include "report/RepPrintableEditors.h"
 #include "report/RepPrntr.h"
-#include "report/RepShape.h"
-#include "report/RepSysData.h"
-#include "report/Report.h"
 #include "report/engine/RepExport.h"
 #include "report/engine/RepLabelLayout.h"
 
@@ -456,183 +452,6 @@ void TRepCustomLabel::Paint()
         y += canvas->TextHeight(line);
     }
     canvas->SetTextAlign(oldAlign);
-}
-
-// ---- system data ----
-
-QString RepSysDataName(TRepSysDataType Data)
-{
-    switch (Data) {
-    case rsTime:
-        return QStringLiteral("Time");
-    case rsDate:
-        return QStringLiteral("Date");
-    case rsDateTime:
-        return QStringLiteral("Date/Time");
-    case rsPageNumber:
-        return QStringLiteral("Page#");
-    case rsReportTitle:
-        return QStringLiteral("Report title");
-    case rsDetailCount:
-        return QStringLiteral("Detail count");
-    case rsDetailNo:
-        return QStringLiteral("Detail no");
-    }
-    return QString();
-}
-
-TRepSysData::TRepSysData(TComponent *AOwner) : TRepCustomLabel(AOwner)
-{
-    ShowDesignCaption();
-}
-
-void TRepSysData::SetData(TRepSysDataType Value)
-{
-    FData = Value;
-    ShowDesignCaption();
-}
-
-void TRepSysData::SetText(const QString &Value)
-{
-    FText = Value;
-    ShowDesignCaption();
-}
-
-void TRepSysData::ShowDesignCaption()
-{
-    SetCaption(FText + QLatin1Char('(') + RepSysDataName(FData) + QLatin1Char(')'));
-}
-
-void TRepSysData::Print(Integer OffsetX, Integer OffsetY)
-{
-    TCustomReport *report = ParentReport();
-    auto *fullReport = dynamic_cast<TReport *>(report);
-    QString value;
-    bool known = true;
-    switch (FData) {
-    case rsTime:
-        value = FormatDateTime(QStringLiteral("t"), Now());
-        break;
-    case rsDate:
-        value = FormatDateTime(QStringLiteral("c"), Date());
-        break;
-    case rsDateTime:
-        value = FormatDateTime(QStringLiteral("c"), Now());
-        break;
-    case rsPageNumber:
-        known = report != nullptr;
-        if (known)
-            value = IntToStr(report->PageNumber());
-        break;
-    case rsReportTitle:
-        known = report != nullptr;
-        if (known)
-            value = report->ReportTitle();
-        break;
-    case rsDetailCount:
-        known = fullReport != nullptr;
-        if (known)
-            value = IntToStr(fullReport->RecordCount());
-        break;
-    case rsDetailNo:
-        known = fullReport != nullptr;
-        if (known)
-            value = IntToStr(fullReport->DetailNumber());
-        break;
-    }
-    if (known)
-        SetCaption(FText + value);
-    TRepCustomLabel::Print(OffsetX, OffsetY);
-}
-
-void TRepSysData::EndPrintRun()
-{
-    TRepCustomLabel::EndPrintRun();
-    ShowDesignCaption();
-}
-
-// ---- shapes ----
-
-TRepShape::TRepShape(TComponent *AOwner)
-    : TRepPrintable(AOwner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>())
-{
-    SetBounds(Left(), Top(), 65, 65);
-    FPen->OnChange = [this](TObject *) { Invalidate(); };
-    FBrush->OnChange = [this](TObject *) { Invalidate(); };
-}
-
-TRepShape::~TRepShape()
-{
-    FPen->OnChange = nullptr;
-    FBrush->OnChange = nullptr;
-}
-
-void TRepShape::SetShape(TRepShapeType Value)
-{
-    if (FShape == Value)
-        return;
-    FShape = Value;
-    Invalidate();
-}
-
-void TRepShape::Draw(TCanvas *Canvas, const TRect &Rect, Integer Right, Integer Bottom) const
-{
-    switch (FShape) {
-    case rsRectangle:
-        Canvas->Rectangle(Rect);
-        break;
-    case rsCircle:
-        Canvas->Ellipse(Rect);
-        break;
-    case rsVertLine: {
-        const Integer x = (Rect.Left + Rect.Right) / 2;
-        Canvas->MoveTo(x, Rect.Top);
-        Canvas->LineTo(x, Rect.Bottom);
-        break;
-    }
-    case rsHorLine: {
-        const Integer y = (Rect.Top + Rect.Bottom) / 2;
-        Canvas->MoveTo(Rect.Left, y);
-        Canvas->LineTo(Rect.Right, y);
-        break;
-    }
-    case rsTopAndBottom:
-        Canvas->MoveTo(Rect.Left, Rect.Top);
-        Canvas->LineTo(Rect.Right, Rect.Top);
-        Canvas->MoveTo(Rect.Left, Bottom);
-        Canvas->LineTo(Rect.Right, Bottom);
-        break;
-    case rsRightAndLeft:
-        Canvas->MoveTo(Rect.Left, Rect.Top);
-        Canvas->LineTo(Rect.Left, Rect.Bottom);
-        Canvas->MoveTo(Right, Rect.Top);
-        Canvas->LineTo(Right, Rect.Bottom);
-        break;
-    }
-}
-
-void TRepShape::Print(Integer OffsetX, Integer OffsetY)
-{
-    TCustomReport *report = ParentReport();
-    TRepPrinter *printer = RunPrinter();
-    if (!report || !report->DrawOutput() || !ShouldPrint() || !printer || !printer->Canvas())
-        return;
-    TCanvas *canvas = printer->Canvas();
-    canvas->Pen().Assign(*FPen);
-    canvas->Brush().Assign(*FBrush);
-    const Extended left = OffsetX + Size()->NativeLeft();
-    const Extended top = OffsetY + Size()->NativeTop();
-    const TRect rect{printer->XPos(left), printer->YPos(top), printer->XPos(left + Size()->NativeWidth()),
-                     printer->YPos(top + Size()->NativeHeight())};
-    Draw(canvas, rect, rect.Right, rect.Bottom);
-}
-
-void TRepShape::Paint()
-{
-    TCanvas *canvas = Canvas();
-    canvas->Pen().Assign(*FPen);
-    canvas->Brush().Assign(*FBrush);
-    Draw(canvas, TRect{0, 0, Width(), Height()}, Width() - 1, Height() - 1);
 }
 
 // ---- fixed text ----
