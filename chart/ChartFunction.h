@@ -14,8 +14,8 @@ enum TFunctionPeriodStyle { psNumPoints, psRange };
 enum class TFunctionPeriodAlign { paFirst, paCenter, paLast };
 
 // Computes all points of its host series from the host's sources: over the whole source, per period of
-// points or of X values, or point by point across several sources. The kinds of function (ChartFunctions.h)
-// supply the value.
+// points or of X values, or point by point across several sources. The kinds of function (AddChartFunction.h
+// and its siblings) supply the value.
 class TChartFunction : public TComponent
 {
 public:
