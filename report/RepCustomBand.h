@@ -10,6 +10,7 @@
 
 class TCustomReport;
 class TRepController;
+class TRepCustomBand;
 
 enum TRepBandType {
     rbTitle,
