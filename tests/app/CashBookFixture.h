@@ -4,6 +4,8 @@
 
 #include "app/core/DataModule.h"
 #include "app/core/DataModuleContext.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,12 @@
 #include <vector>
 
 namespace apptest {
+
+// An amount as the tests write it: "12,50".
+inline Currency C(const char *text)
+{
+    return Currency(StrToFloat(QString::fromLatin1(text)));
+}
 
 class TFakeMainWindow : public TDataModuleContext
 {

@@ -28,11 +28,6 @@ using namespace controltest;
 
 namespace {
 
-Currency C(const char *text)
-{
-    return Currency(StrToFloat(QString::fromLatin1(text)));
-}
-
 QString Money(const char *text)
 {
     return Format(QStringLiteral("%m"), {C(text)});

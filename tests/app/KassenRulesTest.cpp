@@ -18,11 +18,6 @@ using namespace apptest;
 
 namespace {
 
-Currency C(const char *text)
-{
-    return Currency(StrToFloat(QString::fromLatin1(text)));
-}
-
 // One stored booking, read back: balance, DM and EUR balance (null shows as "-").
 struct TStored
 {

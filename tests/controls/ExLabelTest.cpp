@@ -18,11 +18,11 @@ public:
     void DrawOn(TCanvas *canvas, TRect &rect, Cardinal flags) { DoDrawText(canvas, rect, flags); }
 };
 
-struct Recorder
+struct LabelRecorder
 {
     TRecordingDevice *device = nullptr;
     TCanvas canvas;
-    Recorder()
+    LabelRecorder()
     {
         auto owned = std::make_unique<TRecordingDevice>(TSize{200, 100});
         device = owned.get();
@@ -55,7 +55,7 @@ TEST(ExLabel, ShadowThenText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder r;
+        LabelRecorder r;
         r.canvas.Font().SetColor(clNavy);
         TRect rect{10, 20, 150, 60};
         const Integer height =
@@ -100,7 +100,7 @@ TEST(ExLabel, DisabledAndShadowlessLooks)
         label->SetShadowColor(clRed);
         label->SetCaption(QStringLiteral("Tresoria"));
         label->SetEnabled(c.enabled);
-        Recorder r;
+        LabelRecorder r;
         TRect rect{10, 20, 150, 60};
         label->DrawOn(&r.canvas, rect, DT_LEFT);
         const auto texts = r.Texts();
@@ -125,7 +125,7 @@ TEST(ExLabel, AmpersandAsCharacterWithoutAccelChar)
     for (bool accel : {true, false}) {
         SCOPED_TRACE(accel ? "accelerator shown" : "ampersand as character");
         label->SetShowAccelChar(accel);
-        Recorder r;
+        LabelRecorder r;
         TRect rect{0, 0, 200, 40};
         label->DrawOn(&r.canvas, rect, DT_LEFT);
         const auto texts = r.Texts();

@@ -36,11 +36,7 @@ using namespace controltest;
 
 namespace {
 
-// Runs Action as soon as the modal window or local loop that the test is about to start handles messages.
-void WhenShown(std::function<void()> Action)
-{
-    QTimer::singleShot(0, [Action = std::move(Action)] { Action(); });
-}
+using kbtest::WhenShown;
 
 template <class T> T *FindOwned(TComponent *Owner)
 {

@@ -50,11 +50,7 @@
 
 namespace {
 
-// Runs Action as soon as the modal window the test is about to open handles messages.
-void WhenShown(std::function<void()> Action)
-{
-    QTimer::singleShot(0, [Action = std::move(Action)] { Action(); });
-}
+using kbtest::WhenShown;
 
 struct Printables : kbtest::PdfPrinterTest
 {

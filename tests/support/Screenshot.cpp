@@ -2,7 +2,6 @@
 
 #include "platform/controls/Forms.h"
 
-#include <QDir>
 #include <QWidget>
 
 namespace kbtest {
@@ -17,15 +16,6 @@ QImage RenderControl(TWinControl *Control)
     if (!widget)
         return {};
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QString ScreenshotPath(const QString &Name)
-{
-    QString dir = qEnvironmentVariable("KB_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(Name.endsWith(QStringLiteral(".png")) ? Name : Name + QStringLiteral(".png"));
 }
 
 QString SaveScreenshot(TWinControl *Control, const QString &Name)

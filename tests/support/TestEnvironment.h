@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <ostream>
 
 // Failure messages show texts as texts, not as arrays of characters.
@@ -39,5 +41,22 @@ void ResetTestEnvironment();
 // reports name. Empty when the families among Installed include them all; else a message that names the missing
 // fonts and the package that brings them. Under a fallback font the suite would fail all over, or pass by chance.
 QString MissingFontsMessage(const QStringList &Installed);
+
+// The message of the E that f throws, or "<no exception>".
+template <class E, class F> QString MessageOf(F &&f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no exception>");
+}
+
+// Runs Action as soon as the modal window or local loop that the test is about to start handles messages.
+inline void WhenShown(std::function<void()> Action)
+{
+    QTimer::singleShot(0, [Action = std::move(Action)] { Action(); });
+}
 
 } // namespace kbtest

@@ -5,6 +5,7 @@
 
 #include "platform/classes/Lists.h"
 #include "tests/platform/classes/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ void Fill(TStrings &list, const QStringList &strings)
         list.Add(s);
 }
 
-template <class E, class F> QString MessageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
+using kbtest::MessageOf;
 
 } // namespace
 

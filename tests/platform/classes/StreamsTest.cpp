@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/classes/Streams.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-template <class E, class F> QString MessageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
+using kbtest::MessageOf;
 
 } // namespace
 

@@ -8,7 +8,9 @@
 
 #include "platform/graphics/EmfDecoder.h"
 
-using namespace emf;
+// Inside the decoder's namespace rather than under a using-directive: its record constants would otherwise
+// meet the canvas's constants of the same names in the sources compiled with this one.
+namespace emf {
 
 namespace {
 
@@ -292,3 +294,5 @@ TEST(EmfReader, BoundsTheNestingOfSavedStates)
     EXPECT_EQ(RejectionOf(nested(MaxSaveDepth)), QStringLiteral("<accepted>"));
     EXPECT_TRUE(RejectionOf(nested(MaxSaveDepth + 1)).contains(QStringLiteral("zu tief")));
 }
+
+} // namespace emf

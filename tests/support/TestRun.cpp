@@ -1,22 +1,20 @@
-// Entry point of every test executable: a headless Qt application with the program's German settings.
-#include <QApplication>
+#include "tests/support/TestRun.h"
+
+#include "tests/support/TestEnvironment.h"
+
 #include <QByteArray>
-#include <QDir>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include <dlfcn.h>
 
-#include "tests/support/TestEnvironment.h"
+namespace kbtest {
 
-int main(int argc, char **argv)
+int RunTests(int argc, char **argv, const ApplicationStart &Start)
 {
-    // Forced before QApplication exists.
+    // Forced before the application exists.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtimeDir;
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
@@ -32,13 +30,12 @@ int main(int argc, char **argv)
     // block and crashes instead of reporting. Holding the library for the life of the process keeps that block.
     dlopen("libjpeg.so.62", RTLD_NOW | RTLD_NODELETE);
 
-    QApplication app(argc, argv);
-    // Stops at once, before any test: without these fonts the text goldens fail for a reason no test names.
-    if (const QString missing = kbtest::MissingFontsMessage(QFontDatabase::families()); !missing.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(missing));
+    const std::unique_ptr<QCoreApplication> app = Start(argc, argv);
+    if (!app)
         return 1;
-    }
     ::testing::InitGoogleTest(&argc, argv);
-    kbtest::InstallTestEnvironment();
+    InstallTestEnvironment();
     return RUN_ALL_TESTS();
 }
+
+} // namespace kbtest
