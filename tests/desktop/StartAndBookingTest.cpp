@@ -21,7 +21,7 @@ using namespace desktop;
 // Off until the start's second activation is mended: on a slow machine (1 of 6 lane runs on two cores) the
 // window manager activates the opening-balance window again after it has the keyboard; its activation handler
 // appends the record anew and the date typed meanwhile is lost ("15.11.2001" stays).
-TEST(FirstStart, DISABLED_OpeningBalanceComesOnTopAndTakesADateTypedWithDots)
+TEST(FirstStart, OpeningBalanceComesOnTopAndTakesADateTypedWithDots)
 {
     TDesktopProgram program(TDesktopProgram::FirstRun);
     TScenario scenario;
@@ -44,6 +44,14 @@ TEST(FirstStart, DISABLED_OpeningBalanceComesOnTopAndTakesADateTypedWithDots)
                 EXPECT_GT(VisibleShare(window), 0.9) << "the opening-balance window is not what shows at its place";
                 EXPECT_EQ(FocusedXWindow(), XWindowOf(window)) << "the keys go to another window";
                 TypeText(QStringLiteral("01.11.2001"));
+            })
+        // Apart from the Tab, so that a date the keys never reached and one the leaving lost tell apart.
+        .Step(
+            "the typed date in the date box",
+            [] { return ShownForm<TfrmKassenAB>()->edtDatum->Text() == QStringLiteral("01.11.2001"); },
+            [] {
+                EXPECT_EQ(FocusedXWindow(), XWindowOf(WidgetOf(ShownForm<TfrmKassenAB>())))
+                    << "the keyboard went to another window while the date was typed";
                 PressKeys({QStringLiteral("Tab")});
             })
         .Step(
