@@ -133,11 +133,18 @@ TEST(QtFileDialogs, GermanWithHelpAndRefusingAFolderThatDoesNotExist)
                 message->accept();
             }
         });
-        dialog->selectFile(dir.filePath(QStringLiteral("fehlt/x.csv")));
+        // Names go into the name field as typed: the dialog's own selectFile leaves a field that has the focus
+        // alone, and whether it has depends on which window the tests before this one left active.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("fehlt/x.csv"));
         static_cast<QDialog *>(dialog)->accept();
         stillOpen = dialog->isVisible();
-        dialog->selectFile(dir.filePath(QStringLiteral("neu")));
+        name->setText(QStringLiteral("neu"));
         static_cast<QDialog *>(dialog)->accept();
+        // Never left open for ever: a dialog that took neither name is closed and the checks below fail.
+        if (dialog->isVisible())
+            dialog->reject();
     });
     TQtFileDialogs dialogs;
     ASSERT_TRUE(dialogs.SaveFileName(request));
