@@ -57,6 +57,12 @@ inline const QString SMemoryStreamError = QStringLiteral("Kein Speicher mehr bei
 inline const QString SFCreateError = QStringLiteral("Die Datei %1 kann nicht erstellt werden");
 inline const QString SFOpenError = QStringLiteral("Die Datei %1 kann nicht geöffnet werden");
 inline const QString SFSetSizeError = QStringLiteral("Die Größe der Datei %1 kann nicht geändert werden");
+// A file the user named for writing that is one of the cash book's own files: the name typed, then the own file.
+inline const QString SOwnFileRefused = QStringLiteral("Die Datei %1 gehört zum Kassenbuch und darf nicht überschrieben "
+                                                      "werden!\rBitte wählen Sie einen anderen Dateinamen.");
+inline const QString SOwnFileRefusedVia =
+    QStringLiteral("Die Datei %1 ist die Datei %2 des Kassenbuchs und darf nicht überschrieben werden!\rBitte wählen "
+                   "Sie einen anderen Dateinamen.");
 inline const QString SResNotFound = QStringLiteral("Ressource %1 nicht gefunden");
 
 // Components, classes and threads.
@@ -161,6 +167,9 @@ inline const QString SMenuIndexError = QStringLiteral("Menüindex außerhalb des
 inline const QString SMenuReinserted = QStringLiteral("Menü zweimal eingefügt");
 inline const QString SMenuNotFound = QStringLiteral("Untermenü ist nicht im Menü");
 inline const QString SUnknownError = QStringLiteral("Unbekannter Fehler");
+inline const QString SOutOfMemory = QStringLiteral("Der Arbeitsspeicher reicht nicht aus");
+// %1: the library's own words, which only the developer reads.
+inline const QString SInternalError = QStringLiteral("Interner Fehler des Programms (%1)");
 inline const QString SUnknownClipboardFormat = QStringLiteral("Unbekanntes Zwischenablageformat %1");
 // What has no service: "Meldungsfenster", "Dateidialoge", "den Druckdialog".
 inline const QString SNoService = QStringLiteral("Für %1 ist kein Dienst eingerichtet");
