@@ -49,7 +49,8 @@ public:
     // the loaded file never truncates the pages being copied.
     void SaveToFile(const QString &FileName);
     // Replaces the stream by one over the file and takes page count and compression from its header, after
-    // checking that the header and the chain of records belong to a report file (ERepError otherwise).
+    // checking that the header, the chain of records and every page belong to a report file (ERepError, naming
+    // the file, otherwise; the list then keeps what it had).
     void LoadFromFile(const QString &FileName);
 
     void WriteFileHeader();
@@ -68,9 +69,12 @@ private:
     TRecord SeekToLast();
     TRecord SeekToPage(Integer PageNumber);
     std::unique_ptr<TMetafile> ReadPayload(const TRecord &Record);
+    [[noreturn]] void Damaged(const QString &What) const;
 
     std::recursive_mutex FLock;
     bool FCompression = false;
     std::atomic<Integer> FPageCount{0};
     std::unique_ptr<TRepStream> FStream;
+    // The loaded report file, named in the messages about its damage; empty for a run's own pages.
+    QString FFileName;
 };

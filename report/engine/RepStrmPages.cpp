@@ -40,12 +40,15 @@ Integer ReadInt32(TStream &stream)
     return GetInt32(bytes);
 }
 
-[[noreturn]] void Damaged(const QString &what)
-{
-    throw ERepError(QStringLiteral("Ungültige Berichtsdatei: %1").arg(what));
-}
-
 } // namespace
+
+void TRepPageList::Damaged(const QString &What) const
+{
+    // The user may have several report files: the message says which one is damaged.
+    if (FFileName.isEmpty())
+        throw ERepError(QStringLiteral("Ungültige Berichtsdatei: %1").arg(What));
+    throw ERepError(QStringLiteral("Ungültige Berichtsdatei „%1“: %2").arg(FFileName, What));
+}
 
 TRepPageList::TRepPageList() = default;
 
@@ -278,17 +281,23 @@ void TRepPageList::LoadFromFile(const QString &FileName)
     std::unique_ptr<TRepStream> previous = std::move(FStream);
     const bool previousCompression = FCompression;
     const Integer previousCount = FPageCount.load();
+    QString previousName = std::move(FFileName);
     try {
+        FFileName = FileName;
         FStream = TRepStream::CreateFromFile(FileName);
         ReadFileHeader();
-        // Walk the whole chain once: each page is then found by links that are known to hold.
+        // Walk the whole chain once and decode every page as the preview will draw it: each page is then found by
+        // links that are known to hold, and a page damaged behind the first refuses the file now, while the
+        // caller still holds what it showed before, rather than when the user pages to it.
         if (FPageCount.load() > 0) {
             TRecord record = SeekToFirst();
+            ReadPayload(record);
             for (Integer page = 2; page <= FPageCount.load(); ++page) {
                 const TRecord next = ReadRecordAt(record.Next);
                 if (next.PageNumber != page)
                     Damaged(QStringLiteral("die Seitenkette bricht nach Seite %1 ab").arg(record.PageNumber));
                 record = next;
+                ReadPayload(record);
             }
             if (record.Next != FStream->Size())
                 Damaged(QStringLiteral("hinter der letzten Seite folgen weitere Bytes"));
@@ -298,6 +307,7 @@ void TRepPageList::LoadFromFile(const QString &FileName)
         FStream = std::move(previous);
         FCompression = previousCompression;
         FPageCount = previousCount;
+        FFileName = std::move(previousName);
         throw;
     }
 }

@@ -3,10 +3,14 @@
 
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 TSaveFileStream::TSaveFileStream(const QString &FileName) : FFile(FileName)
 {
+    // Every file the report library writes (a saved report, each export format) is named by the user: none may
+    // take the place of the cash book's tables or settings, which the rename at Commit would do without a word.
+    RefuseOwnFile(FileName);
     if (InjectedFileFault(TFileOperation::Create, FileName) || !FFile.open(QIODevice::WriteOnly))
         throw EFCreateError(SFCreateError.arg(FileName));
 }

@@ -12,7 +12,7 @@
 class TSaveFileStream : public TStream
 {
 public:
-    // Raises EFCreateError "Cannot create file <name>".
+    // Raises EFCreateError naming the file when it cannot be created or is one of the cash book's own files.
     explicit TSaveFileStream(const QString &FileName);
     Integer Read(void *, Integer) override { return 0; }
     Integer Write(const void *Buffer, Integer Count) override;

@@ -290,90 +290,109 @@ INSTANTIATE_TEST_SUITE_P(Compression, RepPageListTest, ::testing::Values(false, 
 
 TEST(RepPageList, DamagedFilesAreRejectedWithTheReportError)
 {
-    // A valid two-page file, then one fault each.
-    TRepPageList source;
-    source.SetStream(std::make_unique<TRepStream>(100000));
-    source.AddPage(*TestPage(2));
-    source.AddPage(*TestPage(3));
-    source.Finish();
-    TMemoryStream copy;
-    source.Stream()->SaveToStream(&copy);
-    const QByteArray good = copy.Bytes();
+    // Valid two-page files, plain and compressed, then one fault each. Every fault is found by the load itself,
+    // a damaged second page too, and the list keeps the report it held.
+    const auto twoPages = [](bool compressed) {
+        TRepPageList source;
+        source.SetCompression(compressed);
+        source.SetStream(std::make_unique<TRepStream>(100000));
+        source.AddPage(*TestPage(2));
+        source.AddPage(*TestPage(3));
+        source.Finish();
+        TMemoryStream copy;
+        source.Stream()->SaveToStream(&copy);
+        return copy.Bytes();
+    };
+    const QByteArray good = twoPages(false);
     const qsizetype second = Int32At(good, good.size() - 4);
-
-    TRepPageList compressedSource;
-    compressedSource.SetCompression(true);
-    compressedSource.SetStream(std::make_unique<TRepStream>(100000));
-    compressedSource.AddPage(*TestPage(2));
-    compressedSource.Finish();
-    TMemoryStream compressedCopy;
-    compressedSource.Stream()->SaveToStream(&compressedCopy);
-    const QByteArray goodCompressed = compressedCopy.Bytes();
+    const QByteArray goodCompressed = twoPages(true);
+    const qsizetype secondCompressed = Int32At(goodCompressed, goodCompressed.size() - 4);
 
     struct Case
     {
         const char *name;
         bool compressed;
         std::function<void(QByteArray &)> damage;
-        bool failsOnLoad; // else on reading a page
     };
     const Case cases[] = {
-        {"empty file", false, [](QByteArray &b) { b.clear(); }, true},
-        {"short header", false, [](QByteArray &b) { b.truncate(100); }, true},
-        {"wrong first word", false, [](QByteArray &b) { b[0] = 4; }, true},
-        {"wrong version", false, [](QByteArray &b) { b[2] = 0; }, true},
-        {"negative page count", false, [](QByteArray &b) { PutInt32At(b, 8, -1); }, true},
-        {"huge page count", false, [](QByteArray &b) { PutInt32At(b, 8, 0x7FFFFFFF); }, true},
-        {"more pages than records", false, [](QByteArray &b) { PutInt32At(b, 8, 3); }, true},
-        {"unknown compression flag", false, [](QByteArray &b) { b[21] = 7; }, true},
-        {"first record numbered 2", false, [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize, 2); }, true},
+        {"empty file", false, [](QByteArray &b) { b.clear(); }},
+        {"short header", false, [](QByteArray &b) { b.truncate(100); }},
+        {"wrong first word", false, [](QByteArray &b) { b[0] = 4; }},
+        {"wrong version", false, [](QByteArray &b) { b[2] = 0; }},
+        {"negative page count", false, [](QByteArray &b) { PutInt32At(b, 8, -1); }},
+        {"huge page count", false, [](QByteArray &b) { PutInt32At(b, 8, 0x7FFFFFFF); }},
+        {"more pages than records", false, [](QByteArray &b) { PutInt32At(b, 8, 3); }},
+        {"unknown compression flag", false, [](QByteArray &b) { b[21] = 7; }},
+        {"first record numbered 2", false, [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize, 2); }},
         {"next link loops back to itself", false,
-         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 4, RepFileHeaderSize); }, true},
+         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 4, RepFileHeaderSize); }},
         {"next link outside the file", false,
-         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 4, Integer(b.size() + 100)); }, true},
-        {"last back link into the header", false, [](QByteArray &b) { PutInt32At(b, b.size() - 4, 10); }, true},
-        {"last back link outside", false, [](QByteArray &b) { PutInt32At(b, b.size() - 4, -50); }, true},
-        {"truncated last record", false, [](QByteArray &b) { b.chop(30); }, true},
-        {"bytes after the last record", false, [](QByteArray &b) { b.append(16, '\0'); }, true},
-        {"metafile damaged inside its record", false, [second](QByteArray &b) { PutInt32At(b, second + 8 + 4, 12); },
-         false},
+         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 4, Integer(b.size() + 100)); }},
+        {"last back link into the header", false, [](QByteArray &b) { PutInt32At(b, b.size() - 4, 10); }},
+        {"last back link outside", false, [](QByteArray &b) { PutInt32At(b, b.size() - 4, -50); }},
+        {"truncated last record", false, [](QByteArray &b) { b.chop(30); }},
+        {"bytes after the last record", false, [](QByteArray &b) { b.append(16, '\0'); }},
+        {"second page's metafile damaged inside its record", false,
+         [second](QByteArray &b) { PutInt32At(b, second + 8 + 4, 12); }},
+        {"second page's frame from the lowest 32-bit number", false,
+         [second](QByteArray &b) { b[second + 8 + 28 + 3] = char(0x80); }},
         {"compressed count larger than its code can hold", true,
-         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 8, 0x7FFFFFF0); }, false},
-        {"compressed count negative", true, [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 8, -4); }, false},
+         [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 8, 0x7FFFFFF0); }},
+        {"compressed count negative", true, [](QByteArray &b) { PutInt32At(b, RepFileHeaderSize + 8, -4); }},
         {"compressed code cut short", true,
          [](QByteArray &b) {
-             // Drop code bytes and mend the links, so that only the payload is short.
+             // Drop code bytes and mend the links, so that only the payload is short: page 2 moves forward.
              const Integer next = Int32At(b, RepFileHeaderSize + 4);
              b.remove(next - 4 - 20, 20);
              PutInt32At(b, RepFileHeaderSize + 4, next - 20);
-         },
-         false},
+             PutInt32At(b, next - 20 + 4, Int32At(b, next - 20 + 4) - 20);
+             PutInt32At(b, b.size() - 4, next - 20);
+         }},
+        {"second page's compressed code cut short", true,
+         [secondCompressed](QByteArray &b) {
+             b.remove(b.size() - 4 - 20, 20);
+             PutInt32At(b, secondCompressed + 4, Integer(b.size()));
+         }},
         {"a page's frame from the lowest 32-bit number", false,
-         [](QByteArray &b) { b[RepFileHeaderSize + 8 + 28 + 3] = char(0x80); }, false},
+         [](QByteArray &b) { b[RepFileHeaderSize + 8 + 28 + 3] = char(0x80); }},
         {"compressed bytes that are no metafile", true,
-         [](QByteArray &b) { b[RepFileHeaderSize + 8 + 4] = char(b[RepFileHeaderSize + 8 + 4] ^ 0x55); }, false},
+         [](QByteArray &b) { b[RepFileHeaderSize + 8 + 4] = char(b[RepFileHeaderSize + 8 + 4] ^ 0x55); }},
+        {"second page's compressed bytes that are no metafile", true,
+         [secondCompressed](QByteArray &b) { b[secondCompressed + 8 + 4] = char(b[secondCompressed + 8 + 4] ^ 0x55); }},
+        {"second page's compressed count one short", true,
+         [secondCompressed](QByteArray &b) {
+             PutInt32At(b, secondCompressed + 8, Int32At(b, secondCompressed + 8) - 1);
+         }},
     };
     QTemporaryDir dir;
+    const QString held = dir.filePath(QStringLiteral("gut.rpf"));
+    {
+        QFile file(held);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(good);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray bytes = c.compressed ? goodCompressed : good;
         c.damage(bytes);
-        const QString path = dir.filePath(QStringLiteral("damaged.rpf"));
+        const QString path = dir.filePath(QStringLiteral("beschädigt.rpf"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
         TRepPageList list;
-        if (c.failsOnLoad) {
-            EXPECT_THROW(list.LoadFromFile(path), ERepError);
-            continue;
+        list.LoadFromFile(held);
+        const QByteArray heldPage2 = list.GetPage(2)->SaveToBytes();
+        try {
+            list.LoadFromFile(path);
+            ADD_FAILURE() << "the damaged file was loaded";
+        } catch (const ERepError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ungültige Berichtsdatei „%1“: ").arg(path)))
+                << e.Message().toStdString();
         }
-        ASSERT_NO_THROW(list.LoadFromFile(path));
-        EXPECT_THROW(
-            {
-                for (int page = 1; page <= list.PageCount(); ++page)
-                    list.GetPage(page);
-            },
-            ERepError);
+        ASSERT_EQ(list.PageCount(), 2);
+        EXPECT_FALSE(list.Compression());
+        ASSERT_TRUE(list.GetPage(2));
+        EXPECT_EQ(list.GetPage(2)->SaveToBytes(), heldPage2);
     }
 }
