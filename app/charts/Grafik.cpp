@@ -591,7 +591,7 @@ void TfrmGrafischeAuswertung::btnDruckenClick(TObject *)
 {
     TPrinter *printer = Printer();
     printer->SetOrientation(poLandscape);
-    if (!ExecutePrinterSetupDialog(*printer))
+    if (!ExecutePrinterSetupDialog(*printer, QStringLiteral("Grafik.pdf")))
         return;
     chtGrafik->PrintChartRect(Rect(60, 60, printer->PageWidth() - 61, printer->PageHeight() - 61));
 }

@@ -3,14 +3,22 @@
 #include "platform/printers/Printers.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
+
+QString ProposedPrintFile(const QString &name)
+{
+    return QDir(DocumentsDirectory()).filePath(name.isEmpty() ? QStringLiteral("Druck.pdf") : name);
+}
 
 class TQtPrintDialogs : public IPrintDialogService
 {
@@ -25,9 +33,16 @@ private:
         const QString chosen = request.Printers.value(request.PrinterIndex);
         const bool pdfWriter = chosen == TPrinter::PdfWriterName() || chosen.isEmpty();
         QPrinter printer(pdfWriter ? QPrinterInfo() : QPrinterInfo::printerInfo(chosen), QPrinter::HighResolution);
+        // Left alone, the toolkit proposes "print.pdf" in the folder the program was started from.
+        const QString proposed = !request.FileName.isEmpty()           ? request.FileName
+                                 : !request.ProposedFileName.isEmpty() ? request.ProposedFileName
+                                                                       : ProposedPrintFile({});
         if (pdfWriter) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(request.FileName);
+            printer.setOutputFileName(proposed);
+        } else {
+            // A system printer keeps printing to paper: the dialog names a file after the document.
+            printer.setDocName(QFileInfo(proposed).completeBaseName());
         }
         printer.setPageOrientation(request.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer.setCopyCount(std::max(1, request.Copies));
@@ -75,7 +90,7 @@ private:
     }
 };
 
-void FillRequest(const TPrinter &printer, TPrintDialogRequest &request)
+void FillRequest(const TPrinter &printer, TPrintDialogRequest &request, const QString &proposed)
 {
     request.Printers = printer.Printers();
     request.PrinterIndex = printer.PrinterIndex() >= 0
@@ -83,6 +98,7 @@ void FillRequest(const TPrinter &printer, TPrintDialogRequest &request)
                                : std::max<int>(0, int(printer.Printers().indexOf(printer.DeviceName())));
     request.Orientation = printer.Orientation();
     request.FileName.clear();
+    request.ProposedFileName = ProposedPrintFile(proposed);
 }
 
 void TakeChoice(TPrinter &printer, const TPrintDialogRequest &request)
@@ -96,9 +112,9 @@ void TakeChoice(TPrinter &printer, const TPrintDialogRequest &request)
 
 } // namespace
 
-bool ExecutePrintDialog(TPrinter &Printer, TPrintDialogRequest &Request)
+bool ExecutePrintDialog(TPrinter &Printer, TPrintDialogRequest &Request, const QString &ProposedFileName)
 {
-    FillRequest(Printer, Request);
+    FillRequest(Printer, Request, ProposedFileName);
     if (!PrintDialog(Request))
         return false;
     TakeChoice(Printer, Request);
@@ -108,10 +124,10 @@ bool ExecutePrintDialog(TPrinter &Printer, TPrintDialogRequest &Request)
     return true;
 }
 
-bool ExecutePrinterSetupDialog(TPrinter &Printer)
+bool ExecutePrinterSetupDialog(TPrinter &Printer, const QString &ProposedFileName)
 {
     TPrintDialogRequest request;
-    FillRequest(Printer, request);
+    FillRequest(Printer, request, ProposedFileName);
     request.Copies = Printer.Copies();
     if (!PrinterSetupDialog(request))
         return false;

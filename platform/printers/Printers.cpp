@@ -5,6 +5,7 @@
 #include "platform/graphics/RasterDevice.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QPageLayout>
@@ -21,6 +22,12 @@
 namespace {
 
 bool systemPrintersIgnored = false;
+
+TSystemPrinterSeam &SystemPrinterSeam()
+{
+    static TSystemPrinterSeam seam;
+    return seam;
+}
 
 QPageSize PageSizeOf(const TDeviceMode &mode)
 {
@@ -81,10 +88,17 @@ void TPrinter::SetSystemPrintersIgnored(bool Value)
     systemPrintersIgnored = Value;
 }
 
+TSystemPrinterSeam TPrinter::InstallSystemPrinterSeam(TSystemPrinterSeam Seam)
+{
+    return std::exchange(SystemPrinterSeam(), std::move(Seam));
+}
+
 void TPrinter::LoadPrinterList()
 {
     FPrinters.clear();
-    if (!systemPrintersIgnored)
+    if (SystemPrinterSeam().Names)
+        FPrinters = SystemPrinterSeam().Names();
+    else if (!systemPrintersIgnored)
         FPrinters = QPrinterInfo::availablePrinterNames();
     FHasSystemPrinters = !FPrinters.isEmpty();
     if (!FHasSystemPrinters)
@@ -112,7 +126,7 @@ QString TPrinter::DeviceName() const
         return PdfWriterName();
     if (FPrinterIndex >= 0)
         return FPrinters.at(FPrinterIndex);
-    const QString name = QPrinterInfo::defaultPrinterName();
+    const QString name = SystemPrinterSeam().Names ? QString() : QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? FPrinters.first() : name;
 }
 
@@ -130,8 +144,11 @@ QString TPrinter::Port() const
 
 void TPrinter::MakeDevice()
 {
-    if (FHasSystemPrinters) {
+    if (FHasSystemPrinters && SystemPrinterSeam().Device) {
+        FPrinter = SystemPrinterSeam().Device(DeviceName());
+    } else if (FHasSystemPrinters) {
         FPrinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(DeviceName()), QPrinter::HighResolution);
+        FPrinter->setOutputFormat(QPrinter::NativeFormat);
     } else {
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         FPrinter->setOutputFormat(QPrinter::PdfFormat);
@@ -336,6 +353,9 @@ void TPrinter::BeginDoc()
             throw EAbort(QStringLiteral("Drucken abgebrochen"));
         file = request.FileName;
     }
+    // A PDF in place of a table loses every booking at the next start, whatever the print says.
+    if (!file.isEmpty())
+        RefuseOwnFile(file);
     QPrinter &p = *FPrinter;
     ApplyDeviceMode(p);
     p.setDocName(FTitle);
@@ -355,8 +375,6 @@ void TPrinter::BeginDoc()
         job->Pdf->setTitle(FTitle);
         job->Pdf->setCreator(creator);
         device = job->Pdf.get();
-    } else if (FHasSystemPrinters) {
-        p.setOutputFormat(QPrinter::NativeFormat);
     }
     if (!job->Painter.begin(device))
         throw EPrinter(file.isEmpty() ? SPrinterCannotPrint.arg(DeviceName()) : SFCreateError.arg(file));
@@ -404,8 +422,16 @@ void TPrinter::EndDoc()
         throw EPrinter(SNotPrinting);
     bool ended = false;
     const std::unique_ptr<Job> job = EndPainting(ended);
-    if (!job || !job->File)
+    if (!job)
         return;
+    if (!job->File) {
+        // The system takes the job at its end (the spooler gets it then): a job it refused or lost never
+        // prints, and is no success.
+        const QPrinter::PrinterState state = FPrinter->printerState();
+        if (!ended || state == QPrinter::Error || state == QPrinter::Aborted)
+            throw EPrinter(SPrintJobNotFinished.arg(DeviceName()));
+        return;
+    }
     // The PDF writer ends the document with its last writes; a document it could not end is no document.
     if (!ended && !job->File->Failed()) {
         job->File->Cancel();

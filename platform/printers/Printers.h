@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,15 @@ struct TDeviceMode
 enum TPrinterCapability { pcCopies, pcOrientation, pcCollation };
 
 class QPrinter;
+
+// The printers of the system as the layer meets them: their names and the device a job on one of them goes to.
+// Tests install printers of their own here (a device whose engines they control) to see how a job on a real
+// printer ends; empty functions mean the system's.
+struct TSystemPrinterSeam
+{
+    std::function<QStringList()> Names;
+    std::function<std::unique_ptr<QPrinter>(const QString &Name)> Device;
+};
 
 class TPrinter
 {
@@ -110,6 +120,8 @@ public:
     // A PDF is written beside its file under a temporary name; EndDoc gives it the file's name, so that an old
     // file of that name stays until the new one is complete. A PDF that cannot be written whole (a full disk)
     // raises EInOutError naming the file and the reason, at the next page or at EndDoc, and leaves no file.
+    // A file of the cash book itself (a table, the settings) is refused before anything is written.
+    // A job on a printer that the system does not take to its end raises EPrinter at EndDoc naming the printer.
     void BeginDoc();
     void NewPage();
     void EndDoc();
@@ -127,6 +139,8 @@ public:
 
     // Which printers the layer lists: tests turn the host's printers off, so that only the PDF writer is seen.
     static void SetSystemPrintersIgnored(bool Value);
+    // Installs Seam for the printers made from now on; returns the one installed before.
+    static TSystemPrinterSeam InstallSystemPrinterSeam(TSystemPrinterSeam Seam);
 
 private:
     void LoadPrinterList();
@@ -157,9 +171,10 @@ std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> NewPrinter);
 
 // The print dialog and the printer set-up dialog on a printer: the request is filled from the printer, and a
 // confirmed choice is written back (printer, orientation, copies, the file to print into). The range fields
-// of the request are the caller's.
-bool ExecutePrintDialog(TPrinter &Printer, TPrintDialogRequest &Request);
-bool ExecutePrinterSetupDialog(TPrinter &Printer);
+// of the request are the caller's. A print into a file proposes ProposedFileName in the user's documents
+// folder ("Druck.pdf" when none is given), never a name in whatever folder the program was started from.
+bool ExecutePrintDialog(TPrinter &Printer, TPrintDialogRequest &Request, const QString &ProposedFileName = {});
+bool ExecutePrinterSetupDialog(TPrinter &Printer, const QString &ProposedFileName = {});
 
 // Installs the real print dialogs (Qt's, in German) as the print dialog service; returns the one replaced.
 std::shared_ptr<IPrintDialogService> InstallQtPrintDialogs();

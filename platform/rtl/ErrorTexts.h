@@ -155,6 +155,9 @@ inline const QString SPrinting = QStringLiteral("Drucker wird gerade verwendet")
 inline const QString SNotPrinting = QStringLiteral("Drucker druckt gerade nicht");
 inline const QString SPrinterIndexError = QStringLiteral("Druckerindex außerhalb des gültigen Bereichs");
 inline const QString SPrinterCannotPrint = QStringLiteral("Der Drucker %1 kann nicht drucken");
+inline const QString SPrintJobNotFinished =
+    QStringLiteral("Der Druckauftrag an den Drucker %1 konnte nicht abgeschlossen werden. Bitte prüfen Sie den Drucker "
+                   "und drucken Sie erneut.");
 
 // Windows, controls and menus.
 inline const QString SCannotFocus =

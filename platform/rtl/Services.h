@@ -139,6 +139,8 @@ struct TPrintDialogRequest
     TPrinterOrientation Orientation = poPortrait;
     // The file the job goes to when the user chose to print into a file; empty otherwise.
     QString FileName;
+    // The file the dialog offers when the user switches to printing into a file.
+    QString ProposedFileName;
 };
 
 class IFileDialogService
