@@ -400,8 +400,8 @@ void TRepPrinter::Save(const QString &FileName)
 
 void TRepPrinter::Load(const QString &FileName)
 {
-    // The file is read, and its first page too, before the pages held so far are let go: a refused file leaves
-    // the report the preview shows as it was.
+    // The file is read and every page of it decoded (by the page list) before the pages held so far are let go:
+    // a refused file, wherever its damage lies, leaves the report the preview shows as it was.
     auto list = std::make_unique<TRepPageList>();
     list->LoadFromFile(FileName);
     const std::unique_ptr<TMetafile> page = list->GetPage(1);

@@ -273,6 +273,8 @@ void TRepStandardPreview::SaveClick(TObject *)
     TSaveDialog dialog(nullptr);
     dialog.SetTitle(QStringLiteral("Report speichern"));
     dialog.SetDefaultExt(QStringLiteral("RPF"));
+    // An existing file is replaced only when the user says so, as printing into a file asks.
+    dialog.SetOptions(dialog.Options().Include(ofOverwritePrompt));
     // Loaded pages have no report behind them to run into a filter: only the report file is offered.
     const bool canExport = FRepPrinter->OnExportToFilter != nullptr;
     const TRepExportFilterLibrary &library = RepExportFilterLibrary();
@@ -301,7 +303,7 @@ void TRepStandardPreview::LoadClick(TObject *)
     if (!dialog.Execute())
         return;
     if (!FileExists(dialog.FileName())) {
-        ShowMessage(QStringLiteral("File does not exist"));
+        ShowMessage(QStringLiteral("Die Berichtsdatei „%1“ ist nicht vorhanden.").arg(dialog.FileName()));
         return;
     }
     FRepPrinter->Load(dialog.FileName());

@@ -6,6 +6,7 @@
 
 #include "platform/controls/FileDialogs.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/RepPreviewImage.h"
 #include "report/RepPrntr.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,34 @@ TEST_F(StandardWindow, ButtonsAndKeysPageThroughTheReport)
     EXPECT_FALSE(Printer.ShowingPreview());
 }
 
+TEST_F(StandardWindow, TheStatusPanelsHoldTheirLargestFiguresWhole)
+{
+    // Panels draw their text clipped: at the window's smallest, unmaximised size the largest page numbers and the
+    // largest progress shown must still fit, or "Seite 1234 von 5678" would lose digits.
+    Open(1);
+    Form->SetWindowState(wsNormal);
+    Form->SetBounds(0, 0, 652, 579);
+    Application->ProcessMessages();
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    bitmap.Canvas()->Font().Assign(*Form->StatusBar->Font());
+    struct Case
+    {
+        const char *name;
+        Integer panel;
+        QString text;
+    };
+    const Case cases[] = {
+        {"pages", 1, QStringLiteral("Seite 2147483647 von 2147483647")},
+        {"progress", 0, QStringLiteral("95%")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRect panel = Form->StatusBar->PanelRect(c.panel);
+        EXPECT_LE(bitmap.Canvas()->TextWidth(c.text), panel.Width() - 4) << "2 pixels of frame room on each side";
+    }
+}
+
 TEST_F(StandardWindow, ProgressShowsEveryFifthPerCentAndEmptiesAtTheEnd)
 {
     Open(1);
@@ -278,7 +309,8 @@ TEST_F(StandardWindow, SaveAndLoadThroughTheDialogs)
     second->Show();
     EXPECT_FALSE(second->Print->Enabled());
     kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, true, dir.filePath("fehlt.rpf"), 0, {}});
-    kbtest::Dialogs().ExpectShowMessage("File does not exist");
+    kbtest::Dialogs().ExpectShowMessage(
+        QStringLiteral("Die Berichtsdatei „%1“ ist nicht vorhanden.").arg(dir.filePath("fehlt.rpf")));
     second->LoadReport->Click();
     EXPECT_EQ(other.PageCount(), 0);
     kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, false, {}, 0, {}});
@@ -321,6 +353,124 @@ TEST_F(StandardWindow, SavingAndLoadingWaitForTheEndOfTheRun)
     EXPECT_TRUE(Form->LoadReport->Enabled());
     EXPECT_TRUE(Form->Print->Enabled());
     EXPECT_FALSE(Form->PrintSetup->Enabled()); // no report behind the printer object to set up
+}
+
+TEST_F(StandardWindow, AReportFileDamagedBehindItsFirstPageLeavesTheShownReport)
+{
+    // A two-page report file whose chain holds and whose first page draws; its last page is damaged.
+    TRepPrinter source;
+    DrawPages(source, 2);
+    const QString path = dir.filePath("beschädigt.rpf");
+    source.Save(path);
+    QByteArray bytes = ReadFile(path);
+    const auto lastRecord = qFromLittleEndian<qint32>(bytes.constData() + bytes.size() - 4);
+    bytes[lastRecord + 8 + 28 + 3] = char(0x80); // the last page's frame top: the lowest 32-bit number
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    Open(3);
+    Form->ToolButton2->Click();
+    const QByteArray shown = Form->RepPreview->PreviewImage()->PageMetafile()->SaveToBytes();
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdOpen, true, path, 0, {}});
+    try {
+        Form->LoadReport->Click();
+        ADD_FAILURE() << "the damaged file was loaded";
+    } catch (const ERepError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ungültige Berichtsdatei „%1“: Seite 2").arg(path)))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(PageInfo(), "Seite 2 von 3");
+    EXPECT_FALSE(Printer.Loaded());
+    EXPECT_EQ(Form->RepPreview->PreviewImage()->PageMetafile()->SaveToBytes(), shown);
+    Form->LastPageClick(nullptr);
+    ASSERT_TRUE(Form->RepPreview->PreviewImage()->HasPage());
+    EXPECT_EQ(Form->RepPreview->PreviewImage()->PageMetafile()->SaveToBytes(), Printer.GetPage(3)->SaveToBytes());
+}
+
+TEST_F(StandardWindow, SavingRefusesTheCashBooksOwnFilesAndLeavesThemAsTheyWere)
+{
+    Open(2);
+    struct Case
+    {
+        const char *name;
+        QString registered; // the cash book's file
+        QString chosen;     // the name the user gives the report
+    };
+    const QString table = dir.filePath("Kasse.DB");
+    const Case cases[] = {
+        {"the live table", table, table},
+        {"the table's write-ahead log", table, table + "-wal"},
+        {"the settings file", dir.filePath("Tresoria.ini"), dir.filePath("Tresoria.ini")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = "SQLite format 3, eine Tabelle, die bleiben muss";
+        QFile file(c.chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(before);
+        file.close();
+        RegisterOwnFile(c.registered);
+        kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, c.chosen, 1, {}});
+        try {
+            Form->SaveReport->Click();
+            ADD_FAILURE() << "the report was saved onto the cash book's file";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(c.chosen) || e.Message().contains(QFileInfo(c.chosen).fileName()))
+                << e.Message().toStdString();
+        }
+        UnregisterOwnFile(c.registered);
+        EXPECT_EQ(ReadFile(c.chosen), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), qsizetype(&c - cases + 1)) << "no file beside it";
+    }
+    // Any other name is saved as before.
+    const QString other = dir.filePath("bericht.rpf");
+    kbtest::FileDialogs().Answer({TScriptedFileDialogs::fdSave, true, other, 1, {}});
+    Form->SaveReport->Click();
+    EXPECT_EQ(ReadFile(other).left(4), QByteArray::fromHex("03003101"));
+}
+
+TEST_F(StandardWindow, SavingOntoAnExistingFileAsksFirstInTheRealDialog)
+{
+    using namespace filedialogtest;
+    Open(2);
+    const QString existing = dir.filePath("vorhanden.RPF");
+    const QByteArray before = "ein älterer Bericht";
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    struct Case
+    {
+        const char *name;
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    };
+    const QString direct = dir.filePath("direkt.rpf");
+    Printer.Save(direct);
+    const QByteArray report = ReadFile(direct);
+    const std::shared_ptr<IFileDialogService> scripted = InstallQtFileDialogs();
+    for (const Case &c : {Case{"the user keeps the file", QMessageBox::No, false},
+                          Case{"the user replaces it", QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(c.name);
+        QString asked;
+        WhenModal<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(dir.path());
+            WhenModal<QMessageBox>([&](QMessageBox *question) {
+                asked = question->text();
+                // Kept: the dialog stays open for another name and is cancelled by the driver.
+                question->button(c.answer)->click();
+            });
+            TypeNameAndAccept(dialog, QStringLiteral("vorhanden"));
+        });
+        Form->SaveReport->Click();
+        EXPECT_TRUE(asked.contains("vorhanden.RPF")) << asked.toStdString();
+        EXPECT_EQ(ReadFile(existing), c.replaced ? report : before);
+    }
+    Services::InstallFileDialogs(scripted);
 }
 
 // ---- the report in its thread ----

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -347,9 +348,14 @@ TEST_F(RepPrinterTest, ARefusedReportFileLeavesThePagesTheyHad)
     };
     QByteArray overflowingFrame = goodBytes;
     overflowingFrame[RepFileHeaderSize + 8 + 28 + 3] = char(0x80); // page 1's frame top: the lowest 32-bit number
+    // The chain holds and page 1 draws; only the last page is damaged, found before the held pages go.
+    QByteArray lastPageDamaged = goodBytes;
+    const auto lastRecord = qFromLittleEndian<qint32>(goodBytes.constData() + goodBytes.size() - 4);
+    lastPageDamaged[lastRecord + 8 + 28 + 3] = char(0x80);
     const Case cases[] = {
         {"no report file", QByteArray(200, 'x')},
         {"the first page's frame is out of range", overflowingFrame},
+        {"the last page's frame is out of range", lastPageDamaged},
         {"the file is not there", QByteArray()},
     };
     for (const Case &c : cases) {
