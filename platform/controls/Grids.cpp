@@ -991,6 +991,55 @@ void TCustomGrid::Dispatch(TMessage &Message)
 
 // ---- TDrawGrid, TStringGrid ----
 
+void TCustomGrid::WriteCellText(TRect ARect, Integer DX, Integer DY, const QString &Text, TAlignment Alignment)
+{
+    TCanvas *c = Canvas();
+    QString text = Text;
+    Integer width = c->TextWidth(text);
+    Integer top = ARect.Top + DY;
+    TFont saved;
+    saved.Assign(c->Font());
+    // The room between the margins the cell keeps on both sides.
+    const Integer room = ARect.Width() - 2 * DX - 1;
+    if (Alignment != taLeftJustify && width > room) {
+        // A right-aligned or centred text cut at the cell's edge loses its sign or its leading digits, and reads as
+        // another figure. Smaller type down to three fifths of the cell's keeps the figure readable, on the line
+        // of the cell's own text.
+        const Integer height = saved.Height();
+        const Integer sign = height < 0 ? -1 : 1;
+        const Integer size = height < 0 ? -height : height;
+        const Integer smallest = std::max<Integer>(1, (size * 3 + 4) / 5);
+        const Integer ascent = c->TextMetrics().Ascent;
+        bool fits = false;
+        for (Integer h = size - 1; h >= smallest && !fits; --h) {
+            c->Font().SetHeight(sign * h);
+            width = c->TextWidth(text);
+            fits = width <= room;
+        }
+        if (fits) {
+            top += ascent - c->TextMetrics().Ascent;
+        } else if (Alignment == taCenter) {
+            // A centred caption keeps what shows of it at the cell's size.
+            c->SetFont(saved);
+            width = c->TextWidth(text);
+        } else {
+            c->SetFont(saved);
+            const Integer mark = std::max<Integer>(1, c->TextWidth(QStringLiteral("#")));
+            text = QString(std::max<Integer>(1, room / mark), QLatin1Char('#'));
+            width = c->TextWidth(text);
+        }
+    }
+    Integer left = ARect.Left + DX;
+    if (Alignment == taRightJustify)
+        left = ARect.Right - width - DX - 1;
+    else if (Alignment == taCenter)
+        left = ARect.Left + (ARect.Width() - width) / 2;
+    c->Brush().SetStyle(bsClear);
+    c->TextRect(ARect, left, top, text);
+    c->Brush().SetStyle(bsSolid);
+    c->SetFont(saved);
+}
+
 void TDrawGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState)
 {
     if (OnDrawCell)

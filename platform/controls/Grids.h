@@ -146,6 +146,11 @@ protected:
 
     // Draws one cell; the canvas is already filled with the cell's colour when DefaultDrawing is on.
     virtual void DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) = 0;
+    // Writes a cell's text DX, DY inside the cell with the canvas's font, clipped to the cell. A right-aligned text
+    // (a figure) is never cut: one too wide for the cell is set smaller until it fits, and where even the smallest
+    // size does not fit, the cell shows a row of "#", so that no cell shows a different figure. A centred text too
+    // wide is set smaller as far as that goes.
+    void WriteCellText(TRect ARect, Integer DX, Integer DY, const QString &Text, TAlignment Alignment);
     // Whether the cell may become the current one.
     virtual bool SelectCell(Integer ACol, Integer ARow);
     virtual void TopLeftChanged() {}

@@ -13,18 +13,6 @@ namespace {
 // Scroll bar positions are 16-bit in the messages: a long data set is mapped onto this many steps.
 constexpr Integer kMaxScrollSteps = 32767;
 
-void WriteCellText(TCanvas *canvas, TRect rect, Integer dx, Integer dy, const QString &text, TAlignment alignment)
-{
-    Integer left = rect.Left + dx;
-    if (alignment != taLeftJustify) {
-        const Integer width = canvas->TextWidth(text);
-        left = alignment == taRightJustify ? rect.Right - width - dx - 1 : rect.Left + (rect.Width() - width) / 2;
-    }
-    canvas->Brush().SetStyle(bsClear);
-    canvas->TextRect(rect, left, rect.Top + dy, text);
-    canvas->Brush().SetStyle(bsSolid);
-}
-
 } // namespace
 
 // ---- Columns ----
@@ -486,7 +474,7 @@ void TDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState A
         if (caption.isEmpty())
             if (TField *field = column->Field())
                 caption = field->DisplayLabel();
-        WriteCellText(c, ARect, 2, 2, caption, column->Title().Alignment());
+        WriteCellText(ARect, 2, 2, caption, column->Title().Alignment());
         return;
     }
     // The selected row shows only while the grid has the focus, unless it is always to be shown.
@@ -496,7 +484,7 @@ void TDBGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState A
         c->FillRect(ARect);
     }
     if (column)
-        WriteCellText(c, ARect, 2, 2, CellText(ARow - TitleOffset(), ACol), column->Alignment());
+        WriteCellText(ARect, 2, 2, CellText(ARow - TitleOffset(), ACol), column->Alignment());
 }
 
 void TDBGrid::Dispatch(TMessage &Message)
