@@ -7,6 +7,8 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -292,7 +294,8 @@ void TCustomEdit::UpdateWidget()
         return;
     edit->setFrame(FBorderStyle == bsSingle);
     edit->setReadOnly(FReadOnly || (FStyle & ES_READONLY));
-    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    // The limit is the layer's (see LimitReached): Qt's own would also cut a text set by code.
+    edit->setMaxLength(32767);
     edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
     Qt::Alignment align = Qt::AlignLeft;
     if (FStyle & ES_RIGHT)
@@ -365,6 +368,14 @@ void TCustomEdit::SetCharCase(TEditCharCase Value)
         SetText(Text().toUpper());
     else if (Value == ecLowerCase)
         SetText(Text().toLower());
+}
+
+bool TCustomEdit::LimitReached() const
+{
+    QLineEdit *edit = LineEdit(FWidget);
+    if (FMaxLength <= 0 || !edit)
+        return false;
+    return edit->text().size() - edit->selectedText().size() >= FMaxLength;
 }
 
 void TCustomEdit::SetMaxLength(Integer Value)
@@ -618,6 +629,8 @@ void TCustomEdit::DefaultHandler(TMessage &Message)
             Perform(WM_UNDO);
             return;
         }
+        if (Message.WParam >= 0x20 && LimitReached() && edit && !edit->isReadOnly())
+            return;
         if (FCharCase != ecNormal && Message.WParam >= 0x20) {
             QChar c(char16_t(Message.WParam));
             Message.WParam = (FCharCase == ecUpperCase ? c.toUpper() : c.toLower()).unicode();
@@ -638,9 +651,16 @@ void TCustomEdit::DefaultHandler(TMessage &Message)
         }
         break;
     case WM_PASTE:
-        if (edit && !edit->isReadOnly())
-            edit->paste();
-        else if (plain && !plain->isReadOnly())
+        if (edit && !edit->isReadOnly()) {
+            const QString pasted = QGuiApplication::clipboard()->text();
+            const Integer room = FMaxLength > 0 ? FMaxLength - (edit->text().size() - edit->selectedText().size())
+                                                : Integer(pasted.size());
+            // As much of the clipboard as the limit leaves room for.
+            if (room >= Integer(pasted.size()))
+                edit->paste();
+            else if (room > 0)
+                edit->insert(pasted.left(room));
+        } else if (plain && !plain->isReadOnly())
             plain->paste();
         return;
     case WM_CUT:

@@ -80,6 +80,8 @@ public:
     void SetBorderStyle(TBorderStyle Value);
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase Value);
+    // The most characters the user can type or paste into a single-line edit (0: no limit). Like the window
+    // system's limit it does not touch a text set by code, which may be longer and shows whole.
     Integer MaxLength() const { return FMaxLength; }
     void SetMaxLength(Integer Value);
     QChar PasswordChar() const { return FPasswordChar; }
@@ -124,6 +126,8 @@ protected:
     virtual void DoTextEdited();
     void CMEnter(TMessage &Message) override;
     void CreateParams(TCreateParams &Params) override;
+    // Whether the text kept beside the selection leaves no room under MaxLength for one more typed character.
+    bool LimitReached() const;
     // Keeps the text short of something drawn over the edit's right edge (a spin button), as the window's
     // right margin does: the right side of the formatting rectangle.
     void SetRightMargin(Integer Pixels);
