@@ -8,7 +8,9 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Screen.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -100,19 +102,6 @@ QString TfrmExport::ExportFileOf(const QString &Name) const
     return QDir::isAbsolutePath(Name) ? Name : QDir::cleanPath(ProgrammPfad + Name);
 }
 
-bool TfrmExport::IsCashBookFile(const QString &FileName)
-{
-    const QString name = ExtractFileName(FileName);
-    for (const char *own : {"Kasse.DB", "BText.db", "Tresoria.ini"})
-        if (SameText(name, QString::fromLatin1(own)))
-            return true;
-    for (const char *table : {"Kasse.DB", "BText.db"})
-        for (const char *log : {"-wal", "-shm", "-journal"})
-            if (SameText(name, QString::fromLatin1(table) + QString::fromLatin1(log)))
-                return true;
-    return false;
-}
-
 void TfrmExport::btnExportierenClick(TObject *)
 {
     if (!chkBuchungstexte->Checked() && !chkBuchungsDaten->Checked()) {
@@ -130,7 +119,8 @@ void TfrmExport::btnExportierenClick(TObject *)
     }
     // The edit's text is the name: FileName would cut a new name at its first blank.
     const QString target = ExportFileOf(name);
-    if (IsCashBookFile(target)) {
+    // The tables with their logs, the settings and the folder lock, in whatever spelling or through a link.
+    if (IsOwnFile(target)) {
         MessageDlg(QStringLiteral("Die Datei %1 gehört zum Kassenbuch und darf nicht durch einen Export "
                                   "überschrieben werden!\rBitte wählen Sie einen anderen Dateinamen.")
                        .arg(target),
@@ -138,8 +128,11 @@ void TfrmExport::btnExportierenClick(TObject *)
         return;
     }
     TAtomicFile file(target);
-    if (DirectoryExists(target) || !file.Open()) {
-        MessageDlg(QStringLiteral("Die Datei kann nicht erstellt werden!"), mtError, {mbOK}, 0);
+    const bool folder = DirectoryExists(target);
+    if (folder || !file.Open()) {
+        MessageDlg(QStringLiteral("Die Datei kann nicht erstellt werden!\r%1\rGrund: %2.")
+                       .arg(target, folder ? SReasonIsADirectory : file.ErrorString()),
+                   mtError, {mbOK}, 0);
         return;
     }
     {
@@ -162,7 +155,7 @@ void TfrmExport::btnExportierenClick(TObject *)
         }
         Screen->SetCursor(saved);
     }
-    MessageDlg(QStringLiteral("Der Export wurde erfolgreich durchgeführt!"), mtInformation, {mbOK}, 0);
+    MessageDlg(QStringLiteral("Der Export wurde erfolgreich durchgeführt!\r%1").arg(target), mtInformation, {mbOK}, 0);
     try {
         TIniFile(SettingsFile()).WriteString(QStringLiteral("Historie"), QStringLiteral("Export"), name);
     } catch (const Exception &) {

@@ -33,9 +33,6 @@ public:
     // The file a name typed into the edit stands for: a relative name lies in the program's directory, beside
     // the settings and the default export file, whatever directory the program was started from.
     QString ExportFileOf(const QString &Name) const;
-    // A file of the cash book itself (its tables with their logs, its settings), never to be overwritten by an
-    // export.
-    static bool IsCashBookFile(const QString &FileName);
 
 private:
     void ExportBuchungsTexte(TAtomicFile &File);

@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -33,6 +34,18 @@ QString TargetIn(const QString &Dir, const QString &Table)
 {
     const QString found = ResolveFileNameNoCase(Dir, Table);
     return found.isEmpty() ? QDir(Dir).filePath(Table) : found;
+}
+
+// A folder whose table files are the live ones under other names (a second mount of the data folder, links):
+// the copies renamed over them would take the place of the tables the program has open.
+bool HoldsOwnTables(const QString &Dir)
+{
+    if (!DirectoryExists(Dir))
+        return false;
+    for (const QString &table : {QStringLiteral("Kasse.DB"), QStringLiteral("BText.db")})
+        if (IsOwnFile(TargetIn(Dir, table)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -169,7 +182,7 @@ void TfrmSichern::btnSichernClick(TObject *)
         MessageDlg(SVerzeichnisErfassen, mtInformation, {mbOK}, 0);
         return;
     }
-    if (IsLiveTableFolder(dir)) {
+    if (IsLiveTableFolder(dir) || HoldsOwnTables(dir)) {
         MessageDlg(Format(SDatenverzeichnis, {dir}), mtError, {mbOK}, 0);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -202,6 +203,8 @@ TIniFile::TIniFile(const QString &fileName)
 {
     if (FInProfileDirectory)
         FPath = IncludeTrailingPathDelimiter(ProfileDirectory()) + fileName;
+    // The program's settings: no file the user names (a PDF, an export) may take their place.
+    RegisterOwnFile(FPath);
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,30 @@ bool Identity(const QString &Path, dev_t &Device, ino_t &Inode)
     return true;
 }
 
+// The name without a journal, WAL or shared-memory suffix.
+QString WithoutCompanion(const QString &Name)
+{
+    for (const char *companion : Companions)
+        if (*companion && Name.endsWith(QString::fromLatin1(companion), Qt::CaseInsensitive))
+            return Name.left(Name.size() - qsizetype(std::strlen(companion)));
+    return Name;
+}
+
+// A table file (".db" in any case, or one of its companions) in a folder that a cash book has locked: the folder
+// lock file stays when the lock is given up, so this holds for the tables of any cash book that was ever opened,
+// this program's or another's, and for the same folder seen through a second mount.
+bool IsTableInLockedFolder(const TResolved &Candidate)
+{
+    const QString table = WithoutCompanion(Candidate.Name);
+    if (table.size() <= 3 || !table.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
+        return false;
+    struct stat info
+    {
+    };
+    const QString lock = Candidate.Directory + u'/' + FolderLockFileName();
+    return ::stat(QFile::encodeName(lock).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 TResolved ResolveForRegistry(const QString &FileName)
 {
     return Resolve(QFileInfo(FileName).absoluteFilePath());
@@ -149,6 +174,11 @@ bool IsOwnFile(const QString &fileName, QString *which)
         return false;
     const TResolved candidate = Resolve(fileName);
     if (candidate.Name.compare(FolderLockFileName(), Qt::CaseInsensitive) == 0) {
+        if (which)
+            *which = candidate.Path();
+        return true;
+    }
+    if (IsTableInLockedFolder(candidate)) {
         if (which)
             *which = candidate.Path();
         return true;

@@ -23,8 +23,15 @@ using namespace apptest;
 
 namespace {
 
-const QString SErfolg = QStringLiteral("Der Export wurde erfolgreich durchgeführt!");
-const QString SNichtErstellt = QStringLiteral("Die Datei kann nicht erstellt werden!");
+// The messages keep their words and name the file, a failure also its reason.
+QString Erfolg(const QString &target)
+{
+    return QStringLiteral("Der Export wurde erfolgreich durchgeführt!\r") + target;
+}
+QString NichtErstellt(const QString &target, const QString &reason)
+{
+    return QStringLiteral("Die Datei kann nicht erstellt werden!\r%1\rGrund: %2.").arg(target, reason);
+}
 
 QByteArray ReadFile(const QString &path)
 {
@@ -75,7 +82,9 @@ protected:
         Window->chkBuchungstexte->SetChecked(texts);
         Window->chkBuchungsDaten->SetChecked(bookings);
         Window->edtExportDateiName->SetText(name);
-        kbtest::Dialogs().ExpectMessageDlg(SErfolg, mtInformation, {mbOK}, mrOk);
+        const bool quoted = name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"');
+        const QString target = Window->ExportFileOf(quoted ? name.mid(1, name.size() - 2) : name);
+        kbtest::Dialogs().ExpectMessageDlg(Erfolg(target), mtInformation, {mbOK}, mrOk);
         Window->btnExportierenClick(Window->btnExportieren);
     }
 
@@ -235,16 +244,26 @@ TEST_F(Export, AFailedExportKeepsTheOldFileAndTheSettings)
         if (c.created)
             kbtest::Dialogs().ExpectMessageBox(writeError, Application->Title(), MB_OK | MB_ICONSTOP, IDOK);
         else
-            kbtest::Dialogs().ExpectMessageDlg(SNichtErstellt, mtError, {mbOK}, mrOk);
+            kbtest::Dialogs().ExpectMessageDlg(NichtErstellt(target, QStringLiteral("der Datenträger ist voll")),
+                                               mtError, {mbOK}, mrOk);
         Window->btnExportierenClick(Window->btnExportieren);
         InstallFileFaults({});
         EXPECT_EQ(ReadFile(target), QByteArray("alter Export\r"));
         EXPECT_EQ(ReadFile(Out(QStringLiteral("Tresoria.ini"))), settings);
         EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Tresoria.csv"), QStringLiteral("Tresoria.ini")}));
     }
-    // A folder that does not exist cannot take the file either.
+    // A folder that does not exist cannot take the file either, nor a name that is a folder.
     Window->edtExportDateiName->SetText(Out(QStringLiteral("fehlt/x.csv")));
-    kbtest::Dialogs().ExpectMessageDlg(SNichtErstellt, mtError, {mbOK}, mrOk);
+    kbtest::Dialogs().ExpectMessageDlg(
+        NichtErstellt(Out(QStringLiteral("fehlt/x.csv")),
+                      QStringLiteral("die Datei oder das Verzeichnis ist nicht vorhanden")),
+        mtError, {mbOK}, mrOk);
+    Window->btnExportierenClick(Window->btnExportieren);
+    ASSERT_TRUE(QDir(Book->AppDir()).mkdir(QStringLiteral("Ordner.csv")));
+    Window->edtExportDateiName->SetText(Out(QStringLiteral("Ordner.csv")));
+    kbtest::Dialogs().ExpectMessageDlg(
+        NichtErstellt(Out(QStringLiteral("Ordner.csv")), QStringLiteral("der Name gehört zu einem Verzeichnis")),
+        mtError, {mbOK}, mrOk);
     Window->btnExportierenClick(Window->btnExportieren);
 }
 
@@ -256,9 +275,12 @@ TEST_F(Export, TheCashBooksOwnFilesAreRefused)
     const QString tables = Book->TableDir();
     const QByteArray kasse = ReadFile(QDir(tables).filePath(QStringLiteral("Kasse.DB")));
     const QByteArray settings = ReadFile(Out(QStringLiteral("Tresoria.ini")));
+    // A link that leads onto the table and the folder lock are the cash book's as well.
+    ASSERT_TRUE(QFile::link(QDir(tables).filePath(QStringLiteral("Kasse.DB")), Out(QStringLiteral("Verweis.csv"))));
     for (const QString &name :
          {QDir(tables).filePath(QStringLiteral("kasse.db")), QDir(tables).filePath(QStringLiteral("BTEXT.DB")),
-          QDir(tables).filePath(QStringLiteral("Kasse.DB-wal")), QStringLiteral("tresoria.ini")}) {
+          QDir(tables).filePath(QStringLiteral("Kasse.DB-wal")), QStringLiteral("tresoria.ini"),
+          QStringLiteral("Verweis.csv"), QDir(tables).filePath(QStringLiteral(".Ordnersperre.kblock"))}) {
         SCOPED_TRACE(name.toStdString());
         const QString target = Window->ExportFileOf(name);
         Window->edtExportDateiName->SetText(name);
@@ -282,7 +304,7 @@ TEST_F(Export, EnterExportsAndEscapeCloses)
     Application->ProcessMessages();
     kbtest::SaveScreenshot(Window, QStringLiteral("export_window"));
     Window->edtExportDateiName->SetText(Out(QStringLiteral("taste.csv")));
-    kbtest::Dialogs().ExpectMessageDlg(SErfolg, mtInformation, {mbOK}, mrOk);
+    kbtest::Dialogs().ExpectMessageDlg(Erfolg(Out(QStringLiteral("taste.csv"))), mtInformation, {mbOK}, mrOk);
     Word key = VK_RETURN;
     Window->FormKeyDown(Window, key, {});
     EXPECT_EQ(key, 0);

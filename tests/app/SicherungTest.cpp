@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <map>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -251,6 +252,25 @@ TEST_F(Sicherung, TheLiveTableFolderIsNeitherBackupNorRestoreFolder)
         EXPECT_EQ(Restore(dir), mrNone);
     }
     EXPECT_TRUE(Files(Book.TableDir()) == live);
+}
+
+TEST_F(Sicherung, AFolderWhoseTablesAreTheLiveOnesIsNoBackupFolder)
+{
+    // The live folder's files under another folder's names, as a second mount of the data folder shows them (links
+    // of each file stand in for it here): the copies renamed over them would take the open tables' place there.
+    const QString mirror = BackupDir("Spiegel");
+    ASSERT_TRUE(QDir().mkpath(mirror));
+    const QByteArray lock = FolderLockFileName().toLatin1();
+    for (const char *file : {"Kasse.DB", "BText.db", lock.constData()})
+        ASSERT_EQ(::link(QFile::encodeName(Live(file)).constData(),
+                         QFile::encodeName(QDir(mirror).filePath(QString::fromLatin1(file))).constData()),
+                  0);
+    const auto live = Files(Book.TableDir());
+    kbtest::Dialogs().ExpectMessageDlg(Format(SDatenverzeichnis, {mirror}), mtError, {mbOK}, mrOk);
+    Backup(mirror);
+    EXPECT_TRUE(Files(Book.TableDir()) == live);
+    EXPECT_EQ(Entries(mirror),
+              (QStringList{FolderLockFileName(), QStringLiteral("BText.db"), QStringLiteral("Kasse.DB")}));
 }
 
 TEST_F(Sicherung, RoundTripGivesBackRowsAndCounters)

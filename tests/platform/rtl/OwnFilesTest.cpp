@@ -26,7 +26,11 @@ protected:
         QDir root(FRoot.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("Daten/Unter")));
         ASSERT_TRUE(root.mkpath(QStringLiteral("Anders")));
-        for (const char *name : {"Daten/Kasse.DB", "Daten/BText.db", "Tresoria.ini", "Anders/Kasse.DB"}) {
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Fremd")));
+        // Fremd/ is the table folder of another cash book: it holds a folder lock file, none of its files is
+        // registered here.
+        for (const char *name :
+             {"Daten/Kasse.DB", "Daten/BText.db", "Tresoria.ini", "Anders/Kasse.DB", "Fremd/.Ordnersperre.kblock"}) {
             QFile file(Path(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("Inhalt");
@@ -82,6 +86,8 @@ TEST_F(OwnFilesGuard, EverySpellingOfAnOwnFileIsOwn)
         {"a hard link of the table", "Harte.pdf", "Daten/Kasse.DB"},
         {"the settings file", "Tresoria.ini", "Tresoria.ini"},
         {"a folder lock of any folder", "Anders/.Ordnersperre.kblock", "Anders/.Ordnersperre.kblock"},
+        {"a table of a locked folder", "Fremd/Kasse.DB", "Fremd/Kasse.DB"},
+        {"any table's log in a locked folder", "Fremd/notiz.DB-wal", "Fremd/notiz.DB-wal"},
     };
     ASSERT_EQ(FolderLockFileName(), QStringLiteral(".Ordnersperre.kblock"));
     for (const Case &c : cases) {
@@ -105,6 +111,8 @@ TEST_F(OwnFilesGuard, NeighboursAreNotOwn)
         {"the same name in another folder", "Anders/Kasse.DB"},
         {"the folder itself", "Daten"},
         {"settings name in the data folder", "Daten/Tresoria.ini"},
+        {"no table in a locked folder", "Fremd/Bericht.pdf"},
+        {"only an extension in a locked folder", "Fremd/.db"},
     };
     for (const Case &c : cases)
         EXPECT_FALSE(IsOwnFile(Path(QString::fromLatin1(c.path)))) << c.name;
