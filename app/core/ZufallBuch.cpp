@@ -260,6 +260,18 @@ bool TfrmZufallBuch::RunGeneration()
         !AmountOk(wertMax, QStringLiteral("Wertebereich Bis"), true) ||
         !AmountOk(anfBestand, QStringLiteral("Anfangsbestand"), false))
         return false;
+    // A reversed period would write no day at all (the whole book replaced by the opening booking alone) and a
+    // reversed range one amount only.
+    if (dateBis->GetEditDate() < dateVon->GetEditDate()) {
+        MessageDlg(Format(SZufallBisVorVon, {QStringLiteral("Bis"), QStringLiteral("Von")}), mtError, {mbOK}, 0);
+        return false;
+    }
+    if (wertMin->Value() > wertMax->Value()) {
+        MessageDlg(
+            Format(SZufallBereichVertauscht, {QStringLiteral("Wertebereich Von"), QStringLiteral("Wertebereich Bis")}),
+            mtError, {mbOK}, 0);
+        return false;
+    }
     QString refusal;
     const QStringList texts = ReadTexts(refusal);
     if (!refusal.isEmpty()) {

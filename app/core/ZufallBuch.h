@@ -23,6 +23,11 @@ inline const QString SZufallLeererText =
     QStringLiteral("Ein Buchungstext ist leer. Bitte ergänzen oder löschen Sie ihn vor den Zufallsbuchungen.");
 // %s: "Von" or "Bis".
 inline const QString SZufallKeinDatum = QStringLiteral("Das Datum bei „%s“ ist kein gültiges Datum.");
+// %s: the later field ("Bis"), then the earlier one ("Von").
+inline const QString SZufallBisVorVon = QStringLiteral("Das Datum bei „%s“ liegt vor dem Datum bei „%s“.");
+// %s: the field of the lowest amount, then the field of the highest.
+inline const QString SZufallBereichVertauscht =
+    QStringLiteral("Der Betrag bei „%s“ ist größer als der Betrag bei „%s“.");
 // %s: the field, "Wertebereich Von", "Wertebereich Bis" or "Anfangsbestand".
 inline const QString SZufallBetragNegativ = QStringLiteral("Der Betrag bei „%s“ darf nicht negativ sein.");
 inline const QString SZufallBetragNull = QStringLiteral("Der Betrag bei „%s“ muss größer als 0 sein.");

@@ -239,7 +239,7 @@ TEST_F(RandomBookings, DaysTextsAndRanges)
         {"a count above the range is read as 100", false, "01.03.26", "01.03.26", "250", 100, -1},
         {"a count below the range is read as 1", false, "01.03.26", "02.03.26", "0", 1, 3},
         {"two texts: every booking takes the second", true, "30.01.26", "05.02.26", nullptr, 10, -1},
-        {"an end before the start: the opening booking alone", false, "02.02.26", "30.01.26", nullptr, 0, 1},
+        {"a single day", false, "02.02.26", "02.02.26", "1", 1, 2},
     };
     auto recording = std::make_shared<TRecordingRandom>();
     const auto previous = Services::InstallRandom(recording);
@@ -301,6 +301,14 @@ TEST_F(RandomBookings, ChecksRefuseBeforeAnythingIsTouched)
          SZufallLeererText},
         {"a mistyped start", four, "31.02.26", "02.02.26", Format(SZufallKeinDatum, {QStringLiteral("Von")})},
         {"a mistyped end", four, "30.01.26", "00.13.26", Format(SZufallKeinDatum, {QStringLiteral("Bis")})},
+        // A reversed period or range replaced the whole book by the opening booking and reported success.
+        {"an end a day before the start", four, "02.02.26", "01.02.26",
+         Format(SZufallBisVorVon, {QStringLiteral("Bis"), QStringLiteral("Von")})},
+        {"an end years before the start", four, "31.12.01", "01.01.00",
+         Format(SZufallBisVorVon, {QStringLiteral("Bis"), QStringLiteral("Von")})},
+        {"a lowest amount above the highest", four, "30.01.26", "02.02.26",
+         Format(SZufallBereichVertauscht, {QStringLiteral("Wertebereich Von"), QStringLiteral("Wertebereich Bis")}),
+         "100,01", "100"},
         // Amounts the booking window refuses, or that overflow the money type (before: bookings of -50, or a
         // generic floating-point message after every booking was deleted).
         {"a negative range", four, "30.01.26", "02.02.26",
