@@ -17,6 +17,22 @@ Int64 rawFromScaled(Extended scaled)
 
 } // namespace
 
+void Currency::RaiseOverflow()
+{
+    throw EInvalidOp(SInvalidOp);
+}
+
+bool Currency::TryFrom(Extended value, Currency &result)
+{
+    // The same limits as an assignment: the scaled value must round into the 64-bit count.
+    constexpr Extended limit = 9223372036854775808.0L;
+    const Extended scaled = std::rintl(value * 10000.0L);
+    if (!(scaled >= -limit && scaled < limit))
+        return false;
+    result = FromRaw(Int64(scaled));
+    return true;
+}
+
 Currency::Currency(double value) : FRaw(rawFromScaled(Extended(value) * 10000.0L)) {}
 
 Currency::Currency(Extended value) : FRaw(rawFromScaled(value * 10000.0L)) {}

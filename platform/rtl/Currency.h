@@ -15,6 +15,9 @@ public:
     Currency(double value);
     Currency(Extended value);
 
+    // False when value is not a number or beyond the money type's range (about ±9.2·10^14).
+    static bool TryFrom(Extended value, Currency &result);
+
     static constexpr Currency FromRaw(Int64 raw)
     {
         Currency c;
@@ -27,14 +30,22 @@ public:
     explicit operator double() const { return ToDouble(); }
 
     constexpr Currency operator-() const { return FromRaw(-FRaw); }
+    // A sum beyond the range raises the floating-point fault, as the class library's FPU arithmetic does; a
+    // wrapped count would be a wrong amount.
     Currency &operator+=(Currency other)
     {
-        FRaw += other.FRaw;
+        Int64 sum;
+        if (__builtin_add_overflow(FRaw, other.FRaw, &sum))
+            RaiseOverflow();
+        FRaw = sum;
         return *this;
     }
     Currency &operator-=(Currency other)
     {
-        FRaw -= other.FRaw;
+        Int64 difference;
+        if (__builtin_sub_overflow(FRaw, other.FRaw, &difference))
+            RaiseOverflow();
+        FRaw = difference;
         return *this;
     }
     friend Currency operator+(Currency a, Currency b) { return a += b; }
@@ -45,8 +56,8 @@ public:
     friend Currency operator*(Currency a, double factor) { return a * Extended(factor); }
     friend Currency operator*(Extended factor, Currency a) { return a * factor; }
     friend Currency operator*(double factor, Currency a) { return a * Extended(factor); }
-    friend Currency operator*(Currency a, int factor) { return FromRaw(a.FRaw * factor); }
-    friend Currency operator*(int factor, Currency a) { return FromRaw(a.FRaw * factor); }
+    friend Currency operator*(Currency a, int factor) { return a.Times(factor); }
+    friend Currency operator*(int factor, Currency a) { return a.Times(factor); }
     friend Currency operator/(Currency a, Extended divisor);
     friend Currency operator/(Currency a, double divisor) { return a / Extended(divisor); }
     friend Currency operator/(Currency a, int divisor) { return a / Extended(divisor); }
@@ -57,5 +68,14 @@ public:
     friend constexpr std::strong_ordering operator<=>(Currency a, Currency b) { return a.FRaw <=> b.FRaw; }
 
 private:
+    [[noreturn]] static void RaiseOverflow();
+    Currency Times(int factor) const
+    {
+        Currency product;
+        if (__builtin_mul_overflow(FRaw, Int64(factor), &product.FRaw))
+            RaiseOverflow();
+        return product;
+    }
+
     Int64 FRaw = 0;
 };
