@@ -3,6 +3,8 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 
+#include "app/core/BuchText.h"
+
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/RecordingDevice.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,6 +32,9 @@ protected:
             {"2002-02-04", "Porto", 0, 88888888.8, 0, 0, 4, 4, "EUR", false, 0, 0, 0},
             {"2002-02-05", "Bareinnahme", 10000000, 0, 16, 1379310.3448275862, 32767, 32767, "EUR", false, 0, 0, 0},
         });
+        ExecuteOnTableFile(
+            Book.TableDir(), QStringLiteral("BText.db"),
+            {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Vollsteuer', 100, 'E')")});
         MainWindowRun::SetUp();
     }
 
@@ -105,4 +110,21 @@ TEST_F(FiguresWhole, AmountFieldsAndBalanceShowTheStoredFigureWhole)
     for (const QString &text : {balance, Format(QStringLiteral("%m"), {Currency(-99999999999.99)})})
         EXPECT_LE(FontTextExtent(Window->lblBestand->Font()->Data(), text).cx, Window->lblBestand->Width())
             << text.toStdString();
+}
+
+TEST_F(FiguresWhole, BookingTextsWindowShowsTheHighestRateWhole)
+{
+    auto *texts = new TfrmBuchText(nullptr);
+    texts->Show();
+    Application->ProcessMessages();
+    ASSERT_TRUE(texts->tblBText->Locate(QStringLiteral("BT_Text"), QStringLiteral("Vollsteuer"), 0));
+    // The rate field takes five typed characters; "100,00" is six.
+    EXPECT_EQ(texts->DBMwst->MaxLength(), 5);
+    EXPECT_EQ(static_cast<QLineEdit *>(texts->DBMwst->Widget())->text(), QStringLiteral("100,00"));
+    EXPECT_LE(FontTextExtent(texts->DBMwst->Font()->Data(), QStringLiteral("100,00")).cx,
+              texts->DBMwst->ClientWidth() - 4);
+    TCanvas dc(std::make_unique<TRecordingDevice>(TSize{texts->DBGrid1->Width(), texts->DBGrid1->Height()}));
+    texts->DBGrid1->Perform(WM_PAINT, WPARAM(&dc));
+    EXPECT_TRUE(static_cast<TRecordingDevice *>(dc.Device())->Texts().filter(QStringLiteral(":100,00")).size() == 1);
+    texts->Free();
 }
