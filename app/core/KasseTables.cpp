@@ -1,8 +1,13 @@
 // Table definitions of the cash book.
 #include "app/core/KasseTables.h"
 
+#include "app/core/DataModuleArithmetic.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/TableCopy.h"
+#include "platform/rtl/Currency.h"
+
+#include <limits>
 
 namespace {
 
@@ -112,7 +117,7 @@ namespace {
 TColumnRule ValueRule(const char *column, TValueKind kind, bool required, double minimum = -1e300,
                       double maximum = 1e300, const QStringList &choices = {})
 {
-    return TColumnRule{QString::fromLatin1(column), kind, required, minimum, maximum, choices};
+    return TColumnRule{QString::fromLatin1(column), kind, required, minimum, maximum, choices, 0};
 }
 
 TColumnRule ChoiceRule(const char *column, bool required, const QStringList &choices)
@@ -120,40 +125,64 @@ TColumnRule ChoiceRule(const char *column, bool required, const QStringList &cho
     return ValueRule(column, TValueKind::Text, required, -1e300, 1e300, choices);
 }
 
+TColumnRule TextRule(const char *column, bool required, int maxLength)
+{
+    TColumnRule rule = ValueRule(column, TValueKind::Text, required);
+    rule.MaxLength = maxLength;
+    return rule;
+}
+
+// The ranges of the fields' types: running numbers and receipt numbers are integers, sheet numbers small ones.
+constexpr double kIntegerMax = 2147483647;
+constexpr double kSmallintMax = 32767;
+// The largest amount the money type holds.
+const double kMoneyMax = double(Currency::FromRaw(std::numeric_limits<Int64>::max()).ToExtended());
+
 } // namespace
 
 void CheckKasseTableFile(const QString &File, const QString &DisplayName)
 {
     using K = TValueKind;
-    // A booking without a date or text cannot be shown or saved again; month, year and day find its month; the
-    // recalculation sums the amounts by the currency.
-    TTableFileRules rules{QStringLiteral("Kasse"), KasseColumnNames(), KasseIndexes(), {}};
+    // Every value as the program writes it and can compute with. A booking without a date or text cannot be
+    // shown or saved again; a date in any other form than the written one sorts apart from the others and
+    // shifts every balance; month, year and day find its month; the recalculation sums the amounts by the
+    // currency in the money type.
+    TTableFileRules rules{QStringLiteral("Kasse"), KasseColumnNames(), KasseIndexes(), {}, {}};
     rules.Values = {
+        ValueRule("KS_LfdNr", K::Integer, true, 1, kIntegerMax),
         ValueRule("KS_Datum", K::Date, true),
-        ValueRule("KS_Buchungstext", K::Text, true),
-        ValueRule("KS_Eingang", K::Number, false),
-        ValueRule("KS_Ausgang", K::Number, false),
+        TextRule("KS_Buchungstext", true, 255),
+        ValueRule("KS_Eingang", K::Money, false),
+        ValueRule("KS_Ausgang", K::Money, false),
         ValueRule("KS_MwstProz", K::Number, false, 0, 100),
-        ValueRule("KS_MwstBetrag", K::Number, false),
-        ValueRule("KS_Bestand", K::Number, false),
+        ValueRule("KS_MwstBetrag", K::Money, false),
+        ValueRule("KS_Bestand", K::Money, false),
         ValueRule("KS_MonFlag", K::Integer, false, 0, 1),
         ValueRule("KS_Monat", K::Integer, true, 1, 12),
         ValueRule("KS_Jahr", K::Integer, true, 1, 9999),
-        ValueRule("KS_BelegNr", K::Integer, false, 0),
-        ValueRule("KS_BlattNr", K::Integer, false, 0),
+        ValueRule("KS_BelegNr", K::Integer, false, 0, kIntegerMax),
+        ValueRule("KS_BlattNr", K::Integer, false, 0, kSmallintMax),
         ChoiceRule("KS_Whrg", true, {QStringLiteral("DM"), QStringLiteral("EUR")}),
         ValueRule("KS_Tag", K::Integer, true, 1, 31),
-        ValueRule("KS_DMBestand", K::Number, false),
-        ValueRule("KS_EUBestand", K::Number, false),
+        TextRule("KS_BlattNrErg", false, 2),
+        ValueRule("KS_DMBestand", K::Money, false),
+        ValueRule("KS_EUBestand", K::Money, false),
+    };
+    // No balance can grow beyond all amounts together, an EUR amount counting 1.95583 times in DM; the VAT
+    // amounts are summed by the reports.
+    rules.Totals = {
+        {{QStringLiteral("KS_Eingang"), QStringLiteral("KS_Ausgang")}, kMoneyMax / double(KurseDMJeEuro)},
+        {{QStringLiteral("KS_MwstBetrag")}, kMoneyMax},
     };
     CheckTableFile(File, DisplayName, rules);
 }
 
 void CheckBTextTableFile(const QString &File, const QString &DisplayName)
 {
-    TTableFileRules rules{QStringLiteral("BText"), BTextColumnNames(), BTextIndexes(), {}};
+    TTableFileRules rules{QStringLiteral("BText"), BTextColumnNames(), BTextIndexes(), {}, {}};
     rules.Values = {
-        ValueRule("BT_Text", TValueKind::Text, true),
+        ValueRule("BT_LfdNr", TValueKind::Integer, true, 1, kIntegerMax),
+        TextRule("BT_Text", true, 120),
         ValueRule("BT_MwSt", TValueKind::Number, false, 0, 100),
         ChoiceRule("BT_EAFlag", false, {QStringLiteral("E"), QStringLiteral("A")}),
     };

@@ -70,19 +70,23 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
         Journal.Cancel();
         Journal.Open();
         Journal.First();
+        TField *eingang = Journal.FieldByName(QStringLiteral("KS_Eingang"));
+        TField *ausgang = Journal.FieldByName(QStringLiteral("KS_Ausgang"));
+        TField *whrg = Journal.FieldByName(QStringLiteral("KS_Whrg"));
         TField *bestand = Journal.FieldByName(QStringLiteral("KS_Bestand"));
         TField *dmBestand = Journal.FieldByName(QStringLiteral("KS_DMBestand"));
         TField *euBestand = Journal.FieldByName(QStringLiteral("KS_EUBestand"));
-        const std::vector<TField *> read{Journal.FieldByName(QStringLiteral("KS_Eingang")),
-                                         Journal.FieldByName(QStringLiteral("KS_Ausgang")),
-                                         Journal.FieldByName(QStringLiteral("KS_Whrg")),
-                                         bestand,
-                                         dmBestand,
-                                         euBestand};
-        // The amounts as the money fields read them. A balance is compared as it is stored: one that is not on
-        // four decimals (the opening balance's converted amount) is rewritten even though it would read right,
-        // and one not written yet differs from every sum, 0 included.
-        auto money = [](const QVariant &value) { return Currency(value.toDouble()); };
+        TField *lfdNr = Journal.FieldByName(QStringLiteral("KS_LfdNr"));
+        const std::vector<TField *> read{eingang, ausgang, whrg, bestand, dmBestand, euBestand, lfdNr};
+        // The amounts as the money fields read them; one the money type cannot hold is told by its field, naming
+        // the booking. A balance is compared as it is stored: one that is not on four decimals (the opening
+        // balance's converted amount) is rewritten even though it would read right, and one not written yet
+        // differs from every sum, 0 included.
+        auto money = [](TField *field, const QVariant &value, const QVariant &booking) {
+            Currency amount;
+            return Currency::TryFrom(Extended(value.toDouble()), amount) ? amount
+                                                                         : field->MoneyOf(value, booking.toString());
+        };
         auto differs = [&](const QVariant &stored, Currency value) {
             return stored.isNull() || stored.toDouble() != value.ToDouble();
         };
@@ -98,7 +102,8 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
                 for (int k = 0; k < rows; ++k) {
                     const QVariant *stored = &values[size_t(k) * read.size()];
                     const QString currency = stored[2].toString();
-                    sums = AdvanceJournal(sums, currency, money(stored[0]), money(stored[1]));
+                    sums = AdvanceJournal(sums, currency, money(eingang, stored[0], stored[6]),
+                                          money(ausgang, stored[1], stored[6]));
                     const bool dm = currency == u"DM";
                     const bool eur = currency == u"EUR";
                     const bool rewrite = ((dm || eur) && differs(stored[3], dm ? sums.DM : sums.EU)) ||

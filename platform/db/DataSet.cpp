@@ -357,6 +357,16 @@ int TDataSet::RecordCount() const
     return Active() ? InternalRecordCount() : 0;
 }
 
+QString TDataSet::CurrentRecordName() const
+{
+    for (int i = 0; i < FFields.Count(); ++i) {
+        const TField *field = FFields[i];
+        if (field->DataType() == ftAutoInc && !field->IsNull())
+            return field->AsString();
+    }
+    return QString::number(RecNo());
+}
+
 int TDataSet::RecNo() const
 {
     if (!Active() || FState == dsInsert || FRow < 0)

@@ -138,6 +138,12 @@ public:
     void DataEvent(TDataEvent Event, TField *Field = nullptr, int Info = 0);
     int LinkFirstRecord(const TDataLink *Link) const;
 
+    // For messages about a stored value: the table file(s) the records come from (the component's name where
+    // there is none), and the current record as the user finds it again, by its running number (an
+    // auto-increment field) or else its position.
+    virtual QString SourceFileName() const { return Name(); }
+    QString CurrentRecordName() const;
+
 protected:
     // What a concrete data set supplies.
     virtual void InternalOpen() = 0;

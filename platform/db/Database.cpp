@@ -6,6 +6,7 @@
 #include "platform/rtl/ErrorTexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,15 +25,26 @@ void ExecuteOnTableFile(const QString &Directory, const QString &FileName, const
     QString path = ResolveFileNameNoCase(Directory, FileName);
     if (path.isEmpty())
         path = QDir(Directory).filePath(FileName);
-    TSqlConnection connection(path);
-    connection.BeginTransaction();
+    const QString name = QFileInfo(path).fileName();
+    std::unique_ptr<TSqlConnection> connection;
     try {
-        for (const QString &statement : Statements)
-            connection.Exec(statement);
-        connection.Commit();
-    } catch (...) {
-        connection.Rollback();
-        throw;
+        connection = std::make_unique<TSqlConnection>(path);
+    } catch (const ESqlError &error) {
+        RaiseTableError(name, TTableAction::Open, error);
+    }
+    try {
+        connection->BeginTransaction();
+        try {
+            for (const QString &statement : Statements)
+                connection->Exec(statement);
+            connection->Commit();
+        } catch (...) {
+            if (connection->InTransaction())
+                connection->Rollback();
+            throw;
+        }
+    } catch (const ESqlError &error) {
+        RaiseTableError(name, TTableAction::Save, error);
     }
 }
 

@@ -50,6 +50,24 @@ QString Number(double value)
     return FloatToStr(Extended(value));
 }
 
+// A stored number the money type cannot hold (written by another program): named by table file, record and field,
+// so that the user can find it; a bare floating-point fault would name nothing.
+[[noreturn]] void RaiseBeyondMoney(const TField &field, double value, const QString &record)
+{
+    const TDataSet *dataSet = field.DataSet();
+    throw EDatabaseError(SFieldBeyondMoney.arg(dataSet ? dataSet->SourceFileName() : QString(), record,
+                                               field.FieldName(), FloatToStr(Extended(value))));
+}
+
+// The money value of the current record's value.
+Currency CurrentMoney(const TField &field, double value)
+{
+    Currency money;
+    if (!Currency::TryFrom(Extended(value), money))
+        RaiseBeyondMoney(field, value, field.DataSet() ? field.DataSet()->CurrentRecordName() : QString());
+    return money;
+}
+
 } // namespace
 
 // ---- TField ----
@@ -241,7 +259,16 @@ void TField::SetAsDateTime(TDateTime)
 
 Currency TField::AsCurrency() const
 {
-    return Currency(AsFloat());
+    return CurrentMoney(*this, AsFloat());
+}
+
+Currency TField::MoneyOf(const QVariant &Value, const QString &Record) const
+{
+    Currency money;
+    const double value = Value.toDouble();
+    if (!Currency::TryFrom(Extended(value), money))
+        RaiseBeyondMoney(*this, value, Record);
+    return money;
 }
 
 void TField::SetAsCurrency(Currency Value)
@@ -434,7 +461,7 @@ bool TIntegerField::AsBoolean() const
 
 Currency TIntegerField::AsCurrency() const
 {
-    return Currency(Int64(GetData().toLongLong()));
+    return CurrentMoney(*this, double(GetData().toLongLong()));
 }
 
 void TIntegerField::SetAsVariant(const QVariant &V)
@@ -521,7 +548,7 @@ void TFloatField::SetAsFloat(double Value)
 
 Currency TFloatField::AsCurrency() const
 {
-    return Currency(AsFloat());
+    return CurrentMoney(*this, AsFloat());
 }
 
 void TFloatField::SetAsCurrency(Currency Value)

@@ -108,6 +108,9 @@ public:
     virtual void SetAsDateTime(TDateTime Value);
     virtual Currency AsCurrency() const;
     virtual void SetAsCurrency(Currency Value);
+    // Value (one of this field's values, as a walk that reads stored values itself has it) as money; a value the
+    // money type cannot hold raises a German EDatabaseError naming the table file, Record and the field.
+    Currency MoneyOf(const QVariant &Value, const QString &Record) const;
 
     // Text as edited (OnGetText with DisplayText false) and as shown; Text assignment goes through OnSetText.
     QString Text() const;

@@ -413,3 +413,11 @@ void TQuery::FilterChanged()
     ApplyFilter();
     First();
 }
+
+QString TQuery::SourceFileName() const
+{
+    TDatabase *database = TDatabase::FindDatabase(DatabaseName());
+    if (!database || !database->Connected())
+        return Name();
+    return database->Connection().FilesNamedIn(FSQL.join(u'\n'));
+}

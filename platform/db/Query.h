@@ -92,6 +92,7 @@ public:
     void ExecSQL();
     int RowsAffected() const { return FRowsAffected; }
     bool CanModify() const override { return false; }
+    QString SourceFileName() const override;
 
 protected:
     void InternalOpen() override;

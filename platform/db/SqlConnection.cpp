@@ -71,7 +71,8 @@ int CompareCollatedText(const QString &A, const QString &B)
     return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
-QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText)
+QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText,
+                          TErrorDetail Detail)
 {
     QString what;
     switch (Action) {
@@ -95,6 +96,9 @@ QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code
         break;
     }
     QString why;
+    // For the failures a user meets, the German reason says all there is; the engine's English words stay
+    // only below the general reasons, where they are what tells support what happened.
+    bool engineWordsHelp = false;
     switch (Code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -120,22 +124,27 @@ QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code
     case SQLITE_IOERR:
         why = SReasonIoError;
         break;
-    case SQLITE_CONSTRAINT:
-        why = SReasonConstraint;
-        break;
     case SQLITE_NOMEM:
         why = SReasonOutOfMemory;
         break;
+    case SQLITE_CONSTRAINT:
+        why = SReasonConstraint;
+        engineWordsHelp = true;
+        break;
     default:
         why = SReasonDatabase;
+        engineWordsHelp = true;
         break;
     }
-    return what.arg(FileName) + QStringLiteral(": ") + why + QStringLiteral(".\n") + EngineText;
+    QString message = what.arg(FileName) + QStringLiteral(": ") + why + u'.';
+    if (!EngineText.isEmpty() && (Detail == TErrorDetail::Layer || engineWordsHelp))
+        message += u'\n' + EngineText;
+    return message;
 }
 
 void RaiseTableError(const QString &FileName, TTableAction Action, const ESqlError &Error)
 {
-    throw EDBEngineError(TableErrorMessage(FileName, Action, Error.Code(), Error.Message()));
+    throw EDBEngineError(TableErrorMessage(FileName, Action, Error.Code(), Error.Message(), Error.Detail()));
 }
 
 QString ResolveFileNameNoCase(const QString &Directory, const QString &FileName)
@@ -528,7 +537,7 @@ TSqlConnection::TSqlConnection(const QString &FilePath) : FDirectory(QFileInfo(F
         const QString message = ErrorText(FDb, rc);
         sqlite3_close(FDb);
         FDb = nullptr;
-        throw ESqlError(message + QStringLiteral(" (") + FilePath + u')');
+        throw ESqlError(message, rc);
     }
     Configure(FDb);
     WatchRollbacks();

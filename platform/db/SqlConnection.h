@@ -29,23 +29,34 @@ int CompareCollatedText(const QString &A, const QString &B);
 // Finds a file in Directory whose name equals FileName ignoring case; empty when there is none.
 QString ResolveFileNameNoCase(const QString &Directory, const QString &FileName);
 
+// Whose words the text of an engine error is: the engine's own (English, shown to the user only where no German
+// reason of the layer says what happened) or a German line of the layer itself.
+enum class TErrorDetail { Engine, Layer };
+
 // Raised for errors of the engine; the message carries its text, Code its result code (0 when it has none).
 class ESqlError : public EDBEngineError
 {
 public:
-    explicit ESqlError(const QString &Message, int Code = 0) : EDBEngineError(Message), FCode(Code) {}
+    explicit ESqlError(const QString &Message, int Code = 0, TErrorDetail Detail = TErrorDetail::Engine)
+        : EDBEngineError(Message), FCode(Code), FDetail(Detail)
+    {
+    }
     int Code() const { return FCode; }
+    TErrorDetail Detail() const { return FDetail; }
 
 private:
     int FCode;
+    TErrorDetail FDetail;
 };
 
 // What the program was doing with a table file when the engine failed.
 enum class TTableAction { Open, Read, Write, Delete, Save, Copy };
 
-// The user's message for an engine error: what failed on which table file, in German, and the engine's own
-// text as a second line for support.
-QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText);
+// The user's message for an engine error: what failed on which table file and why, in German. The engine's own
+// text follows as a second line only for codes without a German reason of their own; a German Detail of the
+// layer always does.
+QString TableErrorMessage(const QString &FileName, TTableAction Action, int Code, const QString &EngineText,
+                          TErrorDetail Detail = TErrorDetail::Engine);
 [[noreturn]] void RaiseTableError(const QString &FileName, TTableAction Action, const ESqlError &Error);
 
 class TSqlStatement

@@ -826,3 +826,8 @@ void TTable::FilterChanged()
     LoadRowIds();
     First();
 }
+
+QString TTable::SourceFileName() const
+{
+    return FFileName.isEmpty() ? TableFileName(FTableName) : FFileName;
+}

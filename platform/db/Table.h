@@ -29,6 +29,7 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     bool CanModify() const override { return !FReadOnly; }
+    QString SourceFileName() const override;
 
     bool Exists();
 

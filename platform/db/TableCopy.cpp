@@ -3,8 +3,10 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbValues.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/FileReplace.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +15,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -277,7 +281,7 @@ void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const 
         try {
             const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
             if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
-                throw ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR);
+                throw ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR, TErrorDetail::Layer);
         } catch (const ESqlError &error) {
             RaiseTableError(DisplayName, TTableAction::Copy, error);
         }
@@ -289,7 +293,8 @@ void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const 
         // The copy's own entry in its folder must survive a crash as well as its contents.
         QString reason;
         if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
-            throw EDBEngineError(TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason));
+            throw EDBEngineError(
+                TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason, TErrorDetail::Layer));
     } catch (...) {
         RemoveWithLogs(DestFile);
         throw;
@@ -342,8 +347,8 @@ void CopyTableOut(TDatabase &Database, const QString &TableName, const QString &
     const QString file = TableFileName(TableName);
     const QString schema = connection.SchemaOfFile(file);
     if (schema.isEmpty())
-        throw EDBEngineError(
-            TableErrorMessage(file, TTableAction::Copy, SQLITE_CANTOPEN, SNoFileInDirectory.arg(Database.Directory())));
+        throw EDBEngineError(TableErrorMessage(file, TTableAction::Copy, SQLITE_CANTOPEN,
+                                               SNoFileInDirectory.arg(Database.Directory()), TErrorDetail::Layer));
     Backup(connection.Handle(), schema.toUtf8().constData(), DestFile, connection.FileOfSchema(schema));
 }
 
@@ -417,7 +422,7 @@ void SettleTableJournal(const QString &File)
         return;
     }
     if (QFileInfo::exists(File + QStringLiteral("-wal")))
-        RaiseTableError(name, TTableAction::Open, ESqlError(SLogStillInUse, SQLITE_BUSY));
+        RaiseTableError(name, TTableAction::Open, ESqlError(SLogStillInUse, SQLITE_BUSY, TErrorDetail::Layer));
     RemoveFileIfExists(File + QStringLiteral("-shm"));
 }
 
@@ -554,42 +559,66 @@ void CompleteTableReplacement(const QString &Directory)
 namespace {
 
 // The first problem of one value with its rule; empty when it meets the rule.
-enum class TValueFault { None, Missing, Bad };
+enum class TValueFault { None, Missing, Bad, OutOfRange, TooLong, BeyondMoney };
+
+bool HasDefaultRange(const TColumnRule &rule)
+{
+    return rule.Minimum == TColumnRule().Minimum && rule.Maximum == TColumnRule().Maximum;
+}
 
 TValueFault CheckValue(sqlite3_stmt *stmt, int column, const TColumnRule &rule)
 {
     const int type = sqlite3_column_type(stmt, column);
     if (type == SQLITE_NULL)
         return rule.Required ? TValueFault::Missing : TValueFault::None;
-    auto inRange = [&](double value) { return value >= rule.Minimum && value <= rule.Maximum; };
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    auto inRange = [&](double value) {
+        if (value >= rule.Minimum && value <= rule.Maximum)
+            return TValueFault::None;
+        return HasDefaultRange(rule) ? TValueFault::Bad : TValueFault::OutOfRange;
+    };
     switch (rule.Kind) {
     case TValueKind::Any:
         return TValueFault::None;
     case TValueKind::Number:
-        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        if (!number)
             return TValueFault::Bad;
-        return inRange(sqlite3_column_double(stmt, column)) ? TValueFault::None : TValueFault::Bad;
+        return inRange(sqlite3_column_double(stmt, column));
     case TValueKind::Integer: {
-        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        if (!number)
             return TValueFault::Bad;
         const double value = sqlite3_column_double(stmt, column);
-        return value == std::floor(value) && inRange(value) ? TValueFault::None : TValueFault::Bad;
+        return value == std::floor(value) ? inRange(value) : TValueFault::Bad;
+    }
+    case TValueKind::Money: {
+        if (!number)
+            return TValueFault::Bad;
+        Currency money;
+        return Currency::TryFrom(Extended(sqlite3_column_double(stmt, column)), money) ? TValueFault::None
+                                                                                       : TValueFault::BeyondMoney;
     }
     case TValueKind::Date: {
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return TValueFault::None;
-        TDateTime date = 0;
+        // Only the form date fields write: a day number or a time of day sorts apart from every written date,
+        // so the journal's order and every balance after it would be wrong.
+        if (type != SQLITE_TEXT)
+            return TValueFault::Bad;
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return type == SQLITE_TEXT && IsoTextToDateTime(QString::fromUtf8(text ? text : ""), date) ? TValueFault::None
-                                                                                                   : TValueFault::Bad;
+        TDateTime date = 0;
+        return text && IsoDateBytesToDateTime(text, sqlite3_column_bytes(stmt, column), date) ? TValueFault::None
+                                                                                              : TValueFault::Bad;
     }
     case TValueKind::Text: {
+        if (type == SQLITE_BLOB)
+            return TValueFault::Bad;
         const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
         const QString text = QString::fromUtf8(raw ? raw : "");
         if (text.isEmpty())
             return rule.Required ? TValueFault::Missing : TValueFault::None;
         if (!rule.Choices.isEmpty() && !rule.Choices.contains(text))
             return TValueFault::Bad;
+        // Counted as the field cuts a text it is given.
+        if (rule.MaxLength > 0 && text.size() > rule.MaxLength)
+            return TValueFault::TooLong;
         return TValueFault::None;
     }
     }
@@ -604,6 +633,27 @@ QString ShownValue(sqlite3_stmt *stmt, int column)
     const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     const QString text = QString::fromUtf8(raw ? raw : "");
     return text.size() > 40 ? text.left(40) + u'…' : text;
+}
+
+QString FaultMessage(TValueFault fault, sqlite3_stmt *stmt, int column, const TColumnRule &rule,
+                     const QString &displayName, const QString &record)
+{
+    switch (fault) {
+    case TValueFault::Missing:
+        return SMissingFieldValue.arg(displayName, record, rule.Column);
+    case TValueFault::OutOfRange:
+        return SBadFieldValue.arg(displayName, record, rule.Column, ShownValue(stmt, column)) +
+               SFieldValueRange.arg(FloatToStr(Extended(rule.Minimum)), FloatToStr(Extended(rule.Maximum)));
+    case TValueFault::TooLong:
+        return SFieldTextTooLong.arg(displayName, record, rule.Column).arg(rule.MaxLength);
+    case TValueFault::BeyondMoney:
+        return SFieldBeyondMoney.arg(displayName, record, rule.Column,
+                                     FloatToStr(Extended(sqlite3_column_double(stmt, column))));
+    case TValueFault::None:
+    case TValueFault::Bad:
+        break;
+    }
+    return SBadFieldValue.arg(displayName, record, rule.Column, ShownValue(stmt, column));
 }
 
 } // namespace
@@ -644,18 +694,40 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const TTabl
     QStringList columns;
     for (const TColumnRule &rule : Rules.Values)
         columns << Quote(rule.Column);
+    // Each total's columns by their place in the statement (after the row number).
+    std::vector<std::map<QString, int>> totalColumns;
+    for (const TColumnTotal &total : Rules.Totals) {
+        std::map<QString, int> places;
+        for (const QString &name : total.Columns) {
+            const auto rule = std::find_if(Rules.Values.begin(), Rules.Values.end(),
+                                           [&](const TColumnRule &r) { return r.Column == name; });
+            if (rule == Rules.Values.end()) {
+                places[name] = int(columns.size()) + 1;
+                columns << Quote(name);
+            } else {
+                places[name] = int(rule - Rules.Values.begin()) + 1;
+            }
+        }
+        totalColumns.push_back(std::move(places));
+    }
+    std::vector<Extended> totals(Rules.Totals.size(), 0);
     run(QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid").arg(columns.join(u','), Quote(Rules.Table)),
         [&](sqlite3_stmt *stmt) {
             for (size_t i = 0; i < Rules.Values.size(); ++i) {
                 const int column = int(i) + 1;
                 const TValueFault fault = CheckValue(stmt, column, Rules.Values[i]);
-                if (fault == TValueFault::None)
-                    continue;
-                const QString record = QString::number(sqlite3_column_int64(stmt, 0));
-                if (fault == TValueFault::Missing)
-                    throw EDBEngineError(SMissingFieldValue.arg(DisplayName, record, Rules.Values[i].Column));
-                throw EDBEngineError(
-                    SBadFieldValue.arg(DisplayName, record, Rules.Values[i].Column, ShownValue(stmt, column)));
+                if (fault != TValueFault::None)
+                    throw EDBEngineError(FaultMessage(fault, stmt, column, Rules.Values[i], DisplayName,
+                                                      QString::number(sqlite3_column_int64(stmt, 0))));
             }
+            // Every value fits now; the first record whose amount takes a sum beyond its limit is named.
+            for (size_t t = 0; t < Rules.Totals.size(); ++t)
+                for (const QString &name : Rules.Totals[t].Columns) {
+                    const int column = totalColumns[t][name];
+                    totals[t] += std::fabs(Extended(sqlite3_column_double(stmt, column)));
+                    if (totals[t] > Extended(Rules.Totals[t].Limit))
+                        throw EDBEngineError(SFieldSumBeyondMoney.arg(
+                            DisplayName, QString::number(sqlite3_column_int64(stmt, 0)), name));
+                }
         });
 }

@@ -27,8 +27,9 @@ enum class TValueKind {
     Any,
     Number,  // an integer or a floating value
     Integer, // an integer (a floating value without fraction too)
-    Date,    // a date as date fields store it, or a day number
-    Text,    // any value, read as its text
+    Money,   // a number the money type holds (about ±9.2·10^14)
+    Date,    // a date as date fields store it: "YYYY-MM-DD" text of a day of the calendar
+    Text,    // any value but a blob, read as its text
 };
 
 struct TColumnRule
@@ -42,6 +43,16 @@ struct TColumnRule
     double Maximum = 1e300;
     // For texts: the value must be one of these exactly (none: any text).
     QStringList Choices;
+    // For texts: the most characters the field holds (0: any length).
+    int MaxLength = 0;
+};
+
+// The absolute values of Columns (money columns of Values) summed over all records must stay at or below Limit:
+// sums that the program computes from them must fit its money type.
+struct TColumnTotal
+{
+    QStringList Columns;
+    double Limit = 0;
 };
 
 struct TTableFileRules
@@ -51,6 +62,7 @@ struct TTableFileRules
     // Indexes by name, found ignoring case.
     QStringList Indexes;
     std::vector<TColumnRule> Values;
+    std::vector<TColumnTotal> Totals;
 };
 
 // CheckTableFile above, then the indexes and every record's values: the first record (by its row number) and

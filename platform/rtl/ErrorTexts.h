@@ -206,6 +206,18 @@ inline const QString SMissingFieldValue =
     QStringLiteral("Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ muss einen Wert haben.");
 inline const QString SBadFieldValue =
     QStringLiteral("Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ enthält keinen gültigen Wert („%4“).");
+// After SBadFieldValue for a number outside its field's range: the lowest and the highest value.
+inline const QString SFieldValueRange = QStringLiteral(" Erlaubt sind Werte von %1 bis %2.");
+// The file, the record's number, the field, its text's allowed length.
+inline const QString SFieldTextTooLong =
+    QStringLiteral("Die Tabelle „%1“, Datensatz %2: Der Text im Feld „%3“ ist länger als %4 Zeichen.");
+// The file, the record's number, the field, the value: a stored number the money type cannot hold.
+inline const QString SFieldBeyondMoney = QStringLiteral(
+    "Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ enthält den Wert %4, mit dem das Programm nicht rechnen kann.");
+// The file, the record's number, the field: amounts that each fit but whose balances would not.
+inline const QString SFieldSumBeyondMoney = QStringLiteral("Die Tabelle „%1“, Datensatz %2: Mit dem Betrag im Feld "
+                                                           "„%3“ werden die Summen der Beträge größer, als das "
+                                                           "Programm rechnen kann.");
 inline const QString SIndexDoesNotExist = QStringLiteral("Der Index %1 existiert nicht");
 inline const QString SParameterNotFound = QStringLiteral("Parameter '%1' nicht gefunden");
 inline const QString SNoParameterValue = QStringLiteral("Kein Wert für Parameter '%1'");

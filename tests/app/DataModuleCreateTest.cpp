@@ -93,7 +93,7 @@ TEST(DataModuleCreate, FromTheSettingsFile)
          {"[DBEngine]", "Kasse=%DIR%", "[Kassenbuch]", "MwSt=7"},
          tableFileDamaged,
          QStringLiteral("Die Tabelle „Kasse.DB“ kann nicht geöffnet werden: die Datei ist keine Tabelle oder ist "
-                        "beschädigt.\nfile is not a database."),
+                        "beschädigt."),
          false,
          7,
          false,

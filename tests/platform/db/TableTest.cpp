@@ -856,9 +856,8 @@ TEST(TableFiles, TableLackingAFieldOrDamagedIsNotOpenedAndNotWritten)
         notes.Open();
         ADD_FAILURE() << "a damaged file was opened";
     } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(error.Message().startsWith(
-            QStringLiteral("Die Tabelle „Notes.db“ kann nicht geöffnet werden: die Datei ist beschädigt.\n")))
-            << error.Message().toStdString();
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Die Tabelle „Notes.db“ kann nicht geöffnet werden: die Datei ist beschädigt."));
     }
     database->Close();
     EXPECT_EQ(FileBytes(notesPath), bytes);
@@ -879,9 +878,9 @@ TEST(TableFiles, EngineErrorsAreGivenInGermanNamingTheFile)
         notes.Open();
         ADD_FAILURE() << "a file that is no table was opened";
     } catch (const EDatabaseError &error) {
-        // What failed on which file, then the engine's own words for support.
+        // What failed on which file and why, without the engine's English words.
         EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Notes.db“ kann nicht geöffnet werden: die Datei ist "
-                                                  "keine Tabelle oder ist beschädigt.\nfile is not a database"));
+                                                  "keine Tabelle oder ist beschädigt."));
     }
 }
 

@@ -1,0 +1,216 @@
+// Values the program cannot hold: a backup holding one is refused before anything is replaced, naming file, record
+// and field, while everything the program writes itself restores; one found in the live table is told naming the
+// file and the record.
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "app/core/KassenRules.h"
+#include "app/core/ZufallBuch.h"
+#include "app/reports/Einlesen.h"
+#include "app/reports/Sichern.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/TableCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace restorevalues {
+namespace {
+
+QString AllRows(TSqlConnection &connection, const QString &sql)
+{
+    QStringList rows;
+    auto statement = connection.Prepare(sql);
+    while (statement->Step()) {
+        QStringList values;
+        for (int i = 0; i < statement->ColumnCount(); ++i)
+            values << statement->ColumnValue(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows.join(u'\n');
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class RestoreValues : public MainWindowRun
+{
+protected:
+    QString Folder(const char *name) const { return QDir(Book.AppDir()).filePath(QString::fromLatin1(name)); }
+    QString BookRows()
+    {
+        TSqlConnection &connection = Module->Database1->Connection();
+        const QString texts = connection.SchemaOfFile(QStringLiteral("BText.db"));
+        return AllRows(connection, QStringLiteral("select * from main.Kasse order by KS_LfdNr")) + u'\n' +
+               AllRows(connection, QStringLiteral("select * from \"%1\".BText order by BT_LfdNr").arg(texts));
+    }
+    void BackUpTo(const QString &dir)
+    {
+        kbtest::Dialogs().ExpectMessageDlg(
+            QStringLiteral("Das Verzeichnis ") + dir +
+                QStringLiteral(" existiert noch nicht!\r\rSoll das Verzeichnis angelegt werden?"),
+            mtConfirmation, {mbYes, mbNo}, mrYes);
+        kbtest::Dialogs().ExpectMessageDlg(SSicherungAbgeschlossen, mtInformation, {mbOK}, mrOk);
+        auto *window = new TfrmSichern(Window);
+        window->edtSicherungsPfad->SetText(dir);
+        window->btnSichernClick(window);
+        window->Free();
+        ASSERT_EQ(kbtest::Dialogs().PendingCount(), 0);
+    }
+    enum class TOutcome { Refused, Restored };
+    int RestoreFrom(const QString &dir, TOutcome outcome)
+    {
+        kbtest::Dialogs().ExpectMessageDlg(SEinlesenWarnung, mtWarning, {mbYes, mbNo}, mrYes);
+        if (outcome == TOutcome::Restored)
+            kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
+        auto *window = new TfrmSicherungEinlesen(Window);
+        window->edtSicherungsPfad->SetText(dir);
+        window->btnEinlesenClick(window);
+        const int result = window->ModalResult();
+        window->Free();
+        return result;
+    }
+    // The one error the script did not expect: its text.
+    QString UnexpectedError()
+    {
+        const QStringList failures = kbtest::Dialogs().TakeFailures();
+        EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+        if (kbtest::Dialogs().Shown().empty())
+            return {};
+        EXPECT_EQ(kbtest::Dialogs().Shown().back().Type, mtError);
+        return kbtest::Dialogs().Shown().back().Text;
+    }
+};
+
+// Before: an amount of 1e20 was restored with a bare floating-point message and then a success, and every start
+// after it repeated that message; a date stored as a number sorted before every booking and shifted every balance.
+TEST_F(RestoreValues, ABackupWithValuesTheProgramCannotHoldIsRefusedBeforeAnythingIsReplaced)
+{
+    const QString dir = Folder("Sicherung");
+    BackUpTo(dir);
+    const QByteArray liveKasse = FileBytes(QDir(Book.TableDir()).filePath(QStringLiteral("Kasse.DB")));
+    const QString rows = BookRows();
+    struct Case
+    {
+        const char *name;
+        const char *table; // the backup's file the statement runs on
+        const char *statement;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"an amount of 1e20", "Kasse.DB", "UPDATE Kasse SET KS_Eingang = 1e20 WHERE KS_LfdNr = 6",
+         "Die Tabelle „Kasse.DB“, Datensatz 6: Das Feld „KS_Eingang“ enthält den Wert 1E20, mit dem das Programm "
+         "nicht rechnen kann."},
+        {"a balance below the lowest amount", "Kasse.DB", "UPDATE Kasse SET KS_DMBestand = -1e15 WHERE KS_LfdNr = 9",
+         "Die Tabelle „Kasse.DB“, Datensatz 9: Das Feld „KS_DMBestand“ enthält den Wert -1E15, mit dem das "
+         "Programm nicht rechnen kann."},
+        // Each amount fits, but the balances summed from them do not (EUR amounts count 1.95583 times in DM).
+        {"amounts whose sum no balance can hold", "Kasse.DB",
+         "UPDATE Kasse SET KS_Eingang = 400000000000000 WHERE KS_LfdNr IN (3, 6)",
+         "Die Tabelle „Kasse.DB“, Datensatz 6: Mit dem Betrag im Feld „KS_Eingang“ werden die Summen der Beträge "
+         "größer, als das Programm rechnen kann."},
+        {"a date stored as a day number", "Kasse.DB", "UPDATE Kasse SET KS_Datum = 3000000 WHERE KS_LfdNr = 8",
+         "Die Tabelle „Kasse.DB“, Datensatz 8: Das Feld „KS_Datum“ enthält keinen gültigen Wert („3000000“)."},
+        {"a date with a time of day", "Kasse.DB",
+         "UPDATE Kasse SET KS_Datum = '2002-01-10 12:00:00' WHERE KS_LfdNr = 10",
+         "Die Tabelle „Kasse.DB“, Datensatz 10: Das Feld „KS_Datum“ enthält keinen gültigen Wert („2002-01-10 "
+         "12:00:00“)."},
+        {"a date after a blank", "Kasse.DB", "UPDATE Kasse SET KS_Datum = ' 2002-01-10' WHERE KS_LfdNr = 11",
+         "Die Tabelle „Kasse.DB“, Datensatz 11: Das Feld „KS_Datum“ enthält keinen gültigen Wert („ 2002-01-10“)."},
+        {"a sheet number beyond the small integers", "Kasse.DB",
+         "UPDATE Kasse SET KS_BlattNr = 40000 WHERE KS_LfdNr = 5",
+         "Die Tabelle „Kasse.DB“, Datensatz 5: Das Feld „KS_BlattNr“ enthält keinen gültigen Wert („40000“). "
+         "Erlaubt sind Werte von 0 bis 32767."},
+        {"a receipt number beyond the integers", "Kasse.DB",
+         "UPDATE Kasse SET KS_BelegNr = 3000000000 WHERE KS_LfdNr = 4",
+         "Die Tabelle „Kasse.DB“, Datensatz 4: Das Feld „KS_BelegNr“ enthält keinen gültigen Wert („3000000000“). "
+         "Erlaubt sind Werte von 0 bis 2147483647."},
+        {"a running number beyond the integers", "Kasse.DB",
+         "UPDATE Kasse SET KS_LfdNr = 3000000000 WHERE KS_LfdNr = 12",
+         "Die Tabelle „Kasse.DB“, Datensatz 3000000000: Das Feld „KS_LfdNr“ enthält keinen gültigen Wert "
+         "(„3000000000“). Erlaubt sind Werte von 1 bis 2147483647."},
+        {"a booking text longer than its field", "Kasse.DB",
+         "UPDATE Kasse SET KS_Buchungstext = substr(hex(zeroblob(128)), 1, 256) WHERE KS_LfdNr = 3",
+         "Die Tabelle „Kasse.DB“, Datensatz 3: Der Text im Feld „KS_Buchungstext“ ist länger als 255 Zeichen."},
+        {"a sheet suffix of three letters", "Kasse.DB", "UPDATE Kasse SET KS_BlattNrErg = 'ABC' WHERE KS_LfdNr = 2",
+         "Die Tabelle „Kasse.DB“, Datensatz 2: Der Text im Feld „KS_BlattNrErg“ ist länger als 2 Zeichen."},
+        {"a text of the list longer than its field", "BText.db",
+         "UPDATE BText SET BT_Text = substr(hex(zeroblob(61)), 1, 121) WHERE BT_LfdNr = 2",
+         "Die Tabelle „BText.db“, Datensatz 2: Der Text im Feld „BT_Text“ ist länger als 120 Zeichen."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir backup;
+        for (const char *table : {"Kasse.DB", "BText.db"})
+            QFile::copy(QDir(dir).filePath(table), QDir(backup.path()).filePath(table));
+        ExecuteOnTableFile(backup.path(), QString::fromLatin1(c.table), {QString::fromUtf8(c.statement)});
+        EXPECT_EQ(RestoreFrom(backup.path(), TOutcome::Refused), mrNone);
+        const QString shown = UnexpectedError();
+        EXPECT_TRUE(shown.startsWith(SEinlesenFehlgeschlagen)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+        EXPECT_EQ(FileBytes(QDir(Book.TableDir()).filePath(QStringLiteral("Kasse.DB"))), liveKasse);
+        EXPECT_EQ(BookRows(), rows);
+    }
+}
+
+// Everything the program writes itself restores: a book of generated bookings with the largest amounts the
+// generator takes, texts of the full width of the list, VAT amounts stored unrounded and the balances of the
+// recalculation.
+TEST_F(RestoreValues, ABackupOfABookTheProgramWroteRestores)
+{
+    const QString longest(120, u'T');
+    ExecuteOnTableFile(
+        Book.TableDir(), QStringLiteral("BText.db"),
+        {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('%1', 19, 'A')").arg(longest),
+         QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Zinsen', 7, 'E')"),
+         QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Zuletzt', 0, 'E')")});
+    auto *generator = new TfrmZufallBuch(Window);
+    generator->dateVon->SetText(QStringLiteral("20.12.01"));
+    generator->dateBis->SetText(QStringLiteral("10.01.02"));
+    generator->maxTag->SetText(QStringLiteral("40"));
+    generator->wertMin->SetText(QStringLiteral("0,01"));
+    generator->wertMax->SetText(QStringLiteral("9999999,99"));
+    generator->anfBestand->SetText(QStringLiteral("9999999,99"));
+    ASSERT_TRUE(generator->RunGeneration());
+    generator->Free();
+    // The next start: the recalculation writes every balance.
+    Window->InitMainWindow();
+    Window->FormActivate(Window);
+    const QString written = BookRows();
+    ASSERT_TRUE(written.contains(longest));
+
+    const QString dir = Folder("Zufall");
+    BackUpTo(dir);
+    ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
+    EXPECT_EQ(RestoreFrom(dir, TOutcome::Restored), mrOk);
+    EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    EXPECT_EQ(BookRows(), written);
+}
+
+// An amount of 1e20 that another program wrote into the live table stopped the recalculation of every start with
+// "Ungültige Gleitkommaoperation."; it is told naming the file and the booking.
+TEST_F(RestoreValues, AnAmountTheProgramCannotHoldInTheLiveTableIsToldNamingFileAndRecord)
+{
+    TSqlConnection &connection = Module->Database1->Connection();
+    connection.PrepareWriteAll();
+    connection.Exec(QStringLiteral("UPDATE Kasse SET KS_Ausgang = 1e20 WHERE KS_LfdNr = 7"));
+    try {
+        RecalcJournal(*Module->dsKasseG, *Module->Database1);
+        ADD_FAILURE() << "the journal was summed";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Kasse.DB“, Datensatz 7: Das Feld „KS_Ausgang“ "
+                                                  "enthält den Wert 1E20, mit dem das Programm nicht rechnen kann."));
+    }
+}
+
+} // namespace
+} // namespace restorevalues

@@ -1,0 +1,194 @@
+// What the user reads when the engine fails or a stored value is one the program cannot compute with: German
+// words naming the file (and the record), the engine's own English only where no German text says more.
+#include "tests/platform/db/DbTestSupport.h"
+
+#include "platform/db/Fields.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/rtl/ErrorTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace dbtest;
+
+namespace {
+
+TEST(EngineMessages, CommonFailuresAreToldInGermanAloneRareOnesKeepTheEnginesWords)
+{
+    struct Case
+    {
+        const char *name;
+        int code;
+        const char *engineText;
+        TErrorDetail detail;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a full disk", SQLITE_FULL, "database or disk is full", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: der Datenträger ist voll."},
+        {"another program holds the table", SQLITE_BUSY, "database is locked", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
+         "Programm benutzt."},
+        {"a table locked within the connection", SQLITE_LOCKED, "database table is locked: Kasse", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
+         "Programm benutzt."},
+        {"a read-only file", SQLITE_READONLY, "attempt to write a readonly database", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei darf nicht geschrieben "
+         "werden."},
+        {"no table file at all", SQLITE_NOTADB, "file is not a database", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei ist keine Tabelle oder "
+         "ist beschädigt."},
+        {"a damaged file", SQLITE_CORRUPT, "database disk image is malformed", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei ist beschädigt."},
+        {"a failing medium, by its extended code", SQLITE_IOERR_WRITE, "disk I/O error", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: beim Lesen oder Schreiben trat ein "
+         "Fehler des Datenträgers auf."},
+        {"a file that cannot be opened", SQLITE_CANTOPEN, "unable to open database file", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei lässt sich nicht "
+         "öffnen."},
+        {"too little memory", SQLITE_NOMEM, "out of memory", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: der Arbeitsspeicher reicht nicht "
+         "aus."},
+        // Rare codes: the German line is general, the engine's words say what happened.
+        {"a rule of the table", SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Kasse.KS_Datum",
+         TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: ein Wert verstößt gegen eine Regel "
+         "der Tabelle.\nNOT NULL constraint failed: Kasse.KS_Datum"},
+        {"a statement the engine refuses", SQLITE_ERROR, "no such column: KS_Foo", TErrorDetail::Engine,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datenbank meldet einen "
+         "Fehler.\nno such column: KS_Foo"},
+        // The layer's own German line stays whatever the code.
+        {"the layer's own words with a common code", SQLITE_BUSY,
+         "Das Änderungsprotokoll der Tabelle wird noch "
+         "benutzt.",
+         TErrorDetail::Layer,
+         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
+         "Programm benutzt.\nDas Änderungsprotokoll der Tabelle wird noch benutzt."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ESqlError error(QString::fromUtf8(c.engineText), c.code, c.detail);
+        try {
+            RaiseTableError(QStringLiteral("Kasse.DB"), TTableAction::Write, error);
+        } catch (const EDBEngineError &raised) {
+            EXPECT_EQ(raised.Message(), QString::fromUtf8(c.expected));
+        }
+    }
+}
+
+// Table files written outside a data set (the first start creates the tables): the same German words.
+TEST(EngineMessages, StatementsOnATableFileAreToldNamingTheFile)
+{
+    QTemporaryDir dir;
+    QFile junk(QDir(dir.path()).filePath(QStringLiteral("Kasse.DB")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    struct Case
+    {
+        const char *name;
+        QString directory;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", QDir(dir.path()).filePath(QStringLiteral("fehlt")),
+         "Die Tabelle „Kasse.DB“ kann nicht geöffnet werden: die Datei lässt sich nicht öffnen."},
+        {"a file that is no table", dir.path(),
+         "Die Tabelle „Kasse.DB“ kann nicht geöffnet werden: die Datei ist keine Tabelle oder ist beschädigt."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ExecuteOnTableFile(c.directory, QStringLiteral("Kasse.DB"), {QStringLiteral("CREATE TABLE T (X)")});
+            ADD_FAILURE() << "the statement ran";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.expected));
+        }
+    }
+}
+
+// A money value beyond the money type (an amount of 1e20 that another program wrote) cannot become a Currency:
+// it is told naming the table file, the record and the field, never as a bare floating-point fault.
+TEST(StoredMoney, AValueTheMoneyTypeCannotHoldIsToldNamingFileRecordAndField)
+{
+    TShopDirectory dir;
+    dir.AddFiveRows();
+    ExecuteOnTableFile(dir.Path(), QStringLiteral("Shop.DB"),
+                       {QStringLiteral("UPDATE Shop SET Amount = 1e20 WHERE Nr = 3"),
+                        QStringLiteral("UPDATE Shop SET Amount = -922337203685478 WHERE Nr = 4"),
+                        QStringLiteral("UPDATE Shop SET Amount = 922337203685477 WHERE Nr = 5")});
+    auto database = dir.Connect();
+    TTable shop(nullptr);
+    shop.SetDatabaseName(QStringLiteral("Shop"));
+    shop.SetTableName(QStringLiteral("Shop.DB"));
+    auto *nr = new TAutoIncField(&shop);
+    nr->SetFieldName(QStringLiteral("Nr"));
+    nr->SetDataSet(&shop);
+    auto *amount = new TCurrencyField(&shop);
+    amount->SetFieldName(QStringLiteral("Amount"));
+    amount->SetDataSet(&shop);
+    shop.Open();
+    struct Case
+    {
+        const char *name;
+        int record;
+        const char *message; // nullptr: read as money
+    };
+    const Case cases[] = {
+        {"an amount of 1e20", 3,
+         "Die Tabelle „Shop.DB“, Datensatz 3: Das Feld „Amount“ enthält den Wert 1E20, mit dem das Programm nicht "
+         "rechnen kann."},
+        {"just below the lowest amount", 4,
+         "Die Tabelle „Shop.DB“, Datensatz 4: Das Feld „Amount“ enthält den Wert -922337203685478, mit dem das "
+         "Programm nicht rechnen kann."},
+        {"the largest whole amount", 5, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(shop.Locate(QStringLiteral("Nr"), c.record, 0));
+        if (!c.message) {
+            EXPECT_EQ(amount->AsCurrency(), Currency(Int64(922337203685477)));
+            continue;
+        }
+        try {
+            amount->AsCurrency();
+            ADD_FAILURE() << "read as money";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+        }
+    }
+    // A walk that reads stored values itself names the record it gives.
+    try {
+        amount->MoneyOf(QVariant(1e20), QStringLiteral("17"));
+        ADD_FAILURE() << "read as money";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 17: Das Feld „Amount“ enthält den "
+                                                  "Wert 1E20, mit dem das Programm nicht rechnen kann."));
+    }
+    // The same through a query with the running number as its persistent field: the table its statement names.
+    TQuery query(nullptr);
+    query.SetDatabaseName(QStringLiteral("Shop"));
+    query.SQL() << QStringLiteral("select Nr, Amount from Shop where Nr >= 3 order by Nr");
+    auto *queryNr = new TAutoIncField(&query);
+    queryNr->SetFieldName(QStringLiteral("Nr"));
+    queryNr->SetDataSet(&query);
+    auto *queryAmount = new TCurrencyField(&query);
+    queryAmount->SetFieldName(QStringLiteral("Amount"));
+    queryAmount->SetDataSet(&query);
+    query.Open();
+    try {
+        queryAmount->AsCurrency();
+        ADD_FAILURE() << "read as money";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 3: Das Feld „Amount“ enthält den "
+                                                  "Wert 1E20, mit dem das Programm nicht rechnen kann."));
+    }
+}
+
+} // namespace
