@@ -35,27 +35,34 @@ TFolderLock::TResult TFolderLock::Acquire(const QString &Directory, QString *Rea
 {
     Release();
     const QString path = QDir(Directory).filePath(FolderLockFileName());
+    FLastError = 0;
     auto unavailable = [&](int code) {
+        FLastError = code;
         if (Reason)
             *Reason = FileErrorText(code);
         return TResult::Unavailable;
     };
-    if (const int fault = InjectedFileFault(TFileOperation::Create, path))
-        return unavailable(fault);
     const QByteArray name = QFile::encodeName(path);
-    int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    // A folder that takes no writes still has a lock file to share when another program made one.
-    if (handle < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    int handle = -1;
+    // An injected fault stands for the system's refusal to create the file, so that what follows it is the same.
+    int code = InjectedFileFault(TFileOperation::Create, path);
+    if (code == 0) {
+        handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        code = handle < 0 ? errno : 0;
+    }
+    // A folder that takes no writes still has a lock file to share when another program made one. When there is
+    // none, the reason is why it could not be made, not that it is missing.
+    if (handle < 0 && (code == EACCES || code == EPERM || code == EROFS))
         handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
-        return unavailable(errno);
+        return unavailable(code);
     // A lock of the open file, not of the process: a second lock object of this program is refused as well.
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno;
+        const int lockCode = errno;
         ::close(handle);
-        if (code == EWOULDBLOCK)
+        if (lockCode == EWOULDBLOCK)
             return TResult::InUse;
-        return unavailable(code);
+        return unavailable(lockCode);
     }
     FHandle = handle;
     FDirectory = Directory;

@@ -23,9 +23,12 @@ public:
     bool Locked() const { return FHandle >= 0; }
     // The folder held, empty when none is.
     const QString &Directory() const { return FDirectory; }
+    // The system's error code of the last Acquire that gave Unavailable (EROFS, ENOSPC, EISDIR, ...); 0 otherwise.
+    int LastError() const { return FLastError; }
 
 private:
     int FHandle = -1;
+    int FLastError = 0;
     QString FDirectory;
 };
 

@@ -77,6 +77,56 @@ TEST(FolderLock, FolderWithoutLockFileIsUnavailableWithItsReason)
     }
 }
 
+// Each way a folder refuses its lock file is told with its own code and reason, so that the program can tell
+// them from another program holding the folder; a folder the user may not write still shares a lock file that
+// is there.
+TEST(FolderLock, EachCauseOfAMissingLockFileIsToldApart)
+{
+    struct Case
+    {
+        const char *name;
+        int fault;                 // injected when the lock file is created; 0: none
+        bool lockFileThere;        // an earlier program left the lock file
+        bool directoryNamedLikeIt; // a directory has the lock file's name
+        TResult expected;
+        int code;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no inode left", ENOSPC, false, false, TResult::Unavailable, ENOSPC, "voll"},
+        // Not "is not there": the file could not be made for want of the right to write.
+        {"folder the user cannot write", EACCES, false, false, TResult::Unavailable, EACCES, "Zugriff"},
+        {"folder the user cannot write, lock file there", EACCES, true, false, TResult::Locked, 0, ""},
+        {"a directory named like the lock file", 0, false, true, TResult::Unavailable, EISDIR, "Verzeichnis"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString lockPath = QDir(dir.path()).filePath(FolderLockFileName());
+        if (c.lockFileThere) {
+            QFile file(lockPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (c.directoryNamedLikeIt)
+            ASSERT_TRUE(QDir().mkdir(lockPath));
+        InstallFileFaults([&](TFileOperation operation, const QString &path) {
+            return operation == TFileOperation::Create && path == lockPath ? c.fault : 0;
+        });
+        TFolderLock lock;
+        QString reason;
+        EXPECT_EQ(lock.Acquire(dir.path(), &reason), c.expected);
+        InstallFileFaults({});
+        EXPECT_EQ(lock.LastError(), c.code);
+        EXPECT_EQ(lock.Locked(), c.expected == TResult::Locked);
+        if (c.expected == TResult::Locked) {
+            TFolderLock second;
+            EXPECT_EQ(second.Acquire(dir.path()), TResult::InUse) << "the shared lock file guards the folder";
+        } else {
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        }
+    }
+}
+
 // A program killed outright (no destructor, no clean-up) must not keep the folder from the next start.
 TEST(FolderLock, KilledHolderGivesTheFolderUp)
 {
