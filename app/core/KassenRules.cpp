@@ -76,16 +76,17 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
         TField *bestand = Journal.FieldByName(QStringLiteral("KS_Bestand"));
         TField *dmBestand = Journal.FieldByName(QStringLiteral("KS_DMBestand"));
         TField *euBestand = Journal.FieldByName(QStringLiteral("KS_EUBestand"));
-        TField *lfdNr = Journal.FieldByName(QStringLiteral("KS_LfdNr"));
-        const std::vector<TField *> read{eingang, ausgang, whrg, bestand, dmBestand, euBestand, lfdNr};
+        const std::vector<TField *> read{eingang, ausgang, whrg, bestand, dmBestand, euBestand};
         // The amounts as the money fields read them; one the money type cannot hold is told by its field, naming
-        // the booking. A balance is compared as it is stored: one that is not on four decimals (the opening
-        // balance's converted amount) is rewritten even though it would read right, and one not written yet
-        // differs from every sum, 0 included.
-        auto money = [](TField *field, const QVariant &value, const QVariant &booking) {
+        // the booking, which is looked up only then. A balance is compared as it is stored: one that is not on
+        // four decimals (the opening balance's converted amount) is rewritten even though it would read right,
+        // and one not written yet differs from every sum, 0 included.
+        auto money = [&](TField *field, const QVariant &value, int row) {
             Currency amount;
-            return Currency::TryFrom(Extended(value.toDouble()), amount) ? amount
-                                                                         : field->MoneyOf(value, booking.toString());
+            if (Currency::TryFrom(Extended(value.toDouble()), amount))
+                return amount;
+            Journal.SetRecNo(row + 1);
+            return field->MoneyOf(value, Journal.CurrentRecordName());
         };
         auto differs = [&](const QVariant &stored, Currency value) {
             return stored.isNull() || stored.toDouble() != value.ToDouble();
@@ -102,8 +103,8 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
                 for (int k = 0; k < rows; ++k) {
                     const QVariant *stored = &values[size_t(k) * read.size()];
                     const QString currency = stored[2].toString();
-                    sums = AdvanceJournal(sums, currency, money(eingang, stored[0], stored[6]),
-                                          money(ausgang, stored[1], stored[6]));
+                    sums = AdvanceJournal(sums, currency, money(eingang, stored[0], first + k),
+                                          money(ausgang, stored[1], first + k));
                     const bool dm = currency == u"DM";
                     const bool eur = currency == u"EUR";
                     const bool rewrite = ((dm || eur) && differs(stored[3], dm ? sums.DM : sums.EU)) ||
