@@ -11,16 +11,24 @@
 int main(int argc, char **argv)
 {
     TGuiProgram program(argc, argv);
-    StartProgramServices();
-    TBitmap icon;
-    LoadAppBitmap(&icon, QStringLiteral("KASSENBUCH"));
-    program.SetIcon(icon);
-
+    // No exception leaves the program: each is shown in German and the program ends with an error code.
     int exitCode = 0;
-    {
+    try {
+        StartProgramServices();
+        TBitmap icon;
+        LoadAppBitmap(&icon, QStringLiteral("KASSENBUCH"));
+        program.SetIcon(icon);
         TStartup startup;
         exitCode = startup.Start() ? startup.Run() : startup.ExitCode();
+    } catch (...) {
+        ShowStartError();
+        exitCode = ExitStartFailed;
     }
-    EndProgramServices();
+    try {
+        EndProgramServices();
+    } catch (...) {
+        ShowStartError();
+        exitCode = ExitStartFailed;
+    }
     return exitCode;
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
 #include <map>
 
 TDataModule2 *DataModule2 = nullptr;
@@ -220,6 +221,15 @@ void TDataModule2::DataModule2Create()
             Database1->Close();
             return;
         }
+        // The main window opens the booking texts at once: without them it cannot be made, so the missing file is
+        // told as the missing bookings table is, by its name.
+        if (ResolveFileNameNoCase(FTableDirectory, QStringLiteral("BText.db")).isEmpty()) {
+            MessageDlg(SDatenbankDateiFehlt.arg(
+                           QDir::toNativeSeparators(QDir(FTableDirectory).filePath(QStringLiteral("BText.db")))),
+                       mtError, {mbOK}, 0);
+            Database1->Close();
+            return;
+        }
         FDatabaseFound = true;
         return;
     }
@@ -230,7 +240,8 @@ void TDataModule2::DataModule2Create()
 namespace {
 
 // The lock of each table folder this program holds, shared by its data modules: one program is one holder.
-std::shared_ptr<TFolderLock> SharedFolderLock(const QString &directory, TFolderLock::TResult &result, QString &reason)
+std::shared_ptr<TFolderLock> SharedFolderLock(const QString &directory, TFolderLock::TResult &result, QString &reason,
+                                              int &code)
 {
     static std::map<QString, std::weak_ptr<TFolderLock>> held;
     const QString key = QDir(directory).canonicalPath();
@@ -240,6 +251,7 @@ std::shared_ptr<TFolderLock> SharedFolderLock(const QString &directory, TFolderL
     }
     auto lock = std::make_shared<TFolderLock>();
     result = lock->Acquire(directory, &reason);
+    code = lock->LastError();
     if (result != TFolderLock::TResult::Locked)
         return {};
     held[key] = lock;
@@ -251,23 +263,35 @@ std::shared_ptr<TFolderLock> SharedFolderLock(const QString &directory, TFolderL
 bool TDataModule2::TakeFolderLock()
 {
     FFolderInUse = false;
+    FFolderNotLocked = false;
     if (FTableDirectory.trimmed().isEmpty() || !QDir(FTableDirectory).exists()) {
         FFolderLock.reset();
         return true;
     }
     TFolderLock::TResult result = TFolderLock::TResult::Locked;
     QString reason;
-    auto lock = SharedFolderLock(FTableDirectory, result, reason);
+    int code = 0;
+    auto lock = SharedFolderLock(FTableDirectory, result, reason, code);
+    const QString folder = QDir::toNativeSeparators(FTableDirectory);
     if (result == TFolderLock::TResult::InUse) {
         // A second program on the same tables would hand out receipt numbers twice and overwrite the other's
         // balances: it ends before it has touched a table.
         FFolderLock.reset();
         FFolderInUse = true;
-        MessageDlg(SKassenbuchBereitsGeoeffnet.arg(QDir::toNativeSeparators(FTableDirectory)), mtError, {mbOK}, 0);
+        MessageDlg(SKassenbuchBereitsGeoeffnet.arg(folder), mtError, {mbOK}, 0);
         return false;
     }
-    // A folder that takes no lock file takes no writes either: two programs on it cannot spoil its tables.
     FFolderLock = std::move(lock);
+    // A read-only medium takes no writes from any program: two programs on it cannot spoil its tables. Every other
+    // refusal (no inode left, a folder this user may not write but another may, a directory in the lock file's
+    // place) would let a second program in unnoticed: the user decides, and ending is the default.
+    if (result == TFolderLock::TResult::Unavailable && code != EROFS) {
+        const QString text = SKassenbuchNichtGesperrt.arg(folder, FolderLockFileName(), reason);
+        if (MessageBox(text, Application->Title(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            FFolderNotLocked = true;
+            return false;
+        }
+    }
     return true;
 }
 

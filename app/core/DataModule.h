@@ -64,6 +64,8 @@ public:
     bool DatabaseFound() const { return FDatabaseFound; }
     // Another program has the table directory: nothing was opened, and start-up ends the program.
     bool FolderInUse() const { return FFolderInUse; }
+    // The table directory could not be locked and the user chose to end rather than open it unguarded.
+    bool FolderNotLocked() const { return FFolderNotLocked; }
 
     // The main window while it exists; null before it is created and after it is gone.
     TDataModuleContext *MainWindow() const { return FMainWindow; }
@@ -105,6 +107,7 @@ private:
     int FEingabeModus = 0;
     bool FDatabaseFound = false;
     bool FFolderInUse = false;
+    bool FFolderNotLocked = false;
     std::shared_ptr<TFolderLock> FFolderLock;
 };
 
@@ -118,6 +121,15 @@ inline const QString SNegativBestandLoeschen =
 inline const QString SUngueltigerBetrag =
     QStringLiteral("Sie haben einen ungültigen Betrag eingegeben!\r\rDer Betrag wird gelöscht.");
 inline const QString SDatenbankNichtGefunden = QStringLiteral("Datenbank nicht gefunden!");
+// A table file missing beside the bookings table: %1 is the file with its folder.
+inline const QString SDatenbankDateiFehlt = QStringLiteral("Datenbank nicht gefunden!\r\rEs fehlt die Datei %1.");
+// %1 the table directory, %2 the lock file's name, %3 the reason.
+inline const QString SKassenbuchNichtGesperrt =
+    QStringLiteral("Das Kassenbuch im Verzeichnis %1 kann nicht gegen ein zweites Programm gesperrt werden.\r\r"
+                   "Die Sperrdatei „%2“ lässt sich nicht anlegen: %3.\r\r"
+                   "Ohne Sperre können zwei Programme zugleich in diesem Kassenbuch speichern und sich gegenseitig "
+                   "Buchungen überschreiben.\r\r"
+                   "Soll das Kassenbuch trotzdem ohne Sperre geöffnet werden? „Nein“ beendet das Programm.");
 inline const QString SKassenbuchBereitsGeoeffnet =
     QStringLiteral("Das Kassenbuch im Verzeichnis %1 ist bereits in einem anderen Programm geöffnet.\r\r"
                    "Es kann nur einmal gestartet werden; dieses Programm wird beendet.");

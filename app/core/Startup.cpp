@@ -9,32 +9,76 @@
 
 #include "platform/controls/Forms.h"
 
+#include <cstdio>
+
 TStartup::TStartup(const QString &ApplicationDirectory) : FApplicationDirectory(ApplicationDirectory)
 {
     WaitForSplash = [] { Application->HandleMessage(); };
 }
 
+void ShowStartError()
+{
+    // When even the box fails, the program still ends in order, with the text on the error output.
+    try {
+        if (Application) {
+            Application->HandleException(nullptr);
+            return;
+        }
+    } catch (...) {
+    }
+    std::fputs("Orvia Kontoria Kassenbuch: Ein Fehler beim Start oder Beenden des Programms konnte nicht "
+               "angezeigt werden.\n",
+               stderr);
+}
+
 TStartup::~TStartup()
 {
-    FreeSplash();
-    if (FMainWindow) {
-        if (Application->MainForm() == FMainWindow)
-            Application->SetMainForm(nullptr);
-        FMainWindow->Free();
+    // The windows' close and free handlers write files (window placement); a failure there is told, never an abort.
+    try {
+        FreeSplash();
+        if (FMainWindow) {
+            if (Application->MainForm() == FMainWindow)
+                Application->SetMainForm(nullptr);
+            FMainWindow->Free();
+        }
+    } catch (...) {
+        ShowStartError();
     }
-    delete FDataModule;
+    try {
+        delete FDataModule;
+    } catch (...) {
+        ShowStartError();
+    }
 }
 
 void TStartup::FreeSplash()
 {
     if (!FSplash)
         return;
-    FSplash->Free();
+    TfrmSplashScreen *splash = FSplash;
     FSplash = nullptr;
     frmSplashScreen = nullptr;
+    splash->Free();
 }
 
 bool TStartup::Start()
+{
+    try {
+        return StartSteps();
+    } catch (...) {
+        // Whatever went wrong before the message loop is shown; the program then ends with an error code.
+        ShowStartError();
+        try {
+            FreeSplash();
+        } catch (...) {
+            ShowStartError();
+        }
+        FExitCode = ExitStartFailed;
+        return false;
+    }
+}
+
+bool TStartup::StartSteps()
 {
     Testmodus = false;
     FSplash = new TfrmSplashScreen(nullptr);
@@ -48,10 +92,12 @@ bool TStartup::Start()
 
     FDataModule = new TDataModule2(nullptr, FApplicationDirectory);
     if (!FDataModule->DatabaseFound()) {
-        // "Datenbank nicht gefunden!" or the folder in another program's use has been shown: windows over a
-        // closed database would only fail.
+        // "Datenbank nicht gefunden!", the folder in another program's use or not lockable has been shown: windows
+        // over a closed database would only fail.
         FreeSplash();
-        FExitCode = FDataModule->FolderInUse() ? ExitFolderInUse : ExitNoDatabase;
+        FExitCode = FDataModule->FolderInUse()       ? ExitFolderInUse
+                    : FDataModule->FolderNotLocked() ? ExitFolderNotLocked
+                                                     : ExitNoDatabase;
         return false;
     }
 
@@ -78,12 +124,22 @@ bool TStartup::Start()
     FSplash->BringToFront();
     while (FSplash && !FSplash->Fertig() && !Application->Terminated())
         WaitForSplash();
+    // A message shown while the main window came up (the recalculation's) may be answered after the splash timer
+    // has enabled the window and finished; the window was then disabled again behind the box, and no tick is left
+    // to enable it. The splash time is over here in any case.
+    FMainWindow->SetEnabled(true);
     FreeSplash();
     return true;
 }
 
 int TStartup::Run()
 {
-    Application->Run();
+    try {
+        Application->Run();
+    } catch (...) {
+        // The loop shows what its handlers raise; what escapes it still ends the program in order.
+        ShowStartError();
+        return ExitStartFailed;
+    }
     return FExitCode;
 }

@@ -21,9 +21,9 @@ public:
     TStartup &operator=(const TStartup &) = delete;
 
     // Everything up to the message loop. False when the program is to end at once (no database, the opening
-    // balance cancelled); ExitCode then says how.
+    // balance cancelled, an error shown); ExitCode then says how. Raises nothing.
     bool Start();
-    // The application's message loop; the program's exit code.
+    // The application's message loop; the program's exit code. Raises nothing.
     int Run();
     int ExitCode() const { return FExitCode; }
 
@@ -35,6 +35,7 @@ public:
     TDataModule2 *DataModule() const { return FDataModule; }
 
 private:
+    bool StartSteps();
     void FreeSplash();
 
     QString FApplicationDirectory;
@@ -48,3 +49,11 @@ private:
 inline constexpr int ExitNoDatabase = 2;
 // The exit code when another program has the table directory.
 inline constexpr int ExitFolderInUse = 3;
+// The exit code when the table directory could not be locked and the user chose to end.
+inline constexpr int ExitFolderNotLocked = 4;
+// The exit code after an error that was shown at start, on leaving the message loop or at the end.
+inline constexpr int ExitStartFailed = 5;
+
+// Shows the exception being handled as the message loop would: in German, in a box with the application's title.
+// Call it only inside a catch block. Raises nothing.
+void ShowStartError();

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <new>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -292,10 +294,13 @@ void TApplication::HandleException(TObject *Sender)
 void TApplication::ShowException(const std::exception &E)
 {
     QString msg;
+    // The standard library's exceptions speak English: the user reads German, the developer the detail.
     if (auto *e = dynamic_cast<const Exception *>(&E))
         msg = e->Message();
+    else if (dynamic_cast<const std::bad_alloc *>(&E))
+        msg = SOutOfMemory;
     else
-        msg = QString::fromUtf8(E.what());
+        msg = SInternalError.arg(QString::fromUtf8(E.what()));
     // The class library ends a message with a full stop unless it already ends in punctuation below it.
     if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
         msg += QLatin1Char('.');

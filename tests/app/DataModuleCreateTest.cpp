@@ -253,3 +253,55 @@ TEST(DataModuleCreate, FolderWithoutLockFileStillOpens)
 }
 
 } // namespace
+
+namespace {
+
+// A folder that refuses the lock file for any other reason than a read-only medium would let a second program in
+// unnoticed: the user is told the folder and the reason and ends (the default) or opens without the guard.
+TEST(DataModuleCreate, FolderThatTakesNoLockAsksWhetherToOpenUnguarded)
+{
+    TApplicationTitle title;
+    enum TCause { noInodeLeft, folderNotWritable, directoryInItsPlace };
+    struct Case
+    {
+        const char *name;
+        TCause cause;
+        int code; // the system's refusal, as the reason shows it
+        int answer;
+    };
+    const Case cases[] = {
+        {"no inode left, the user ends", noInodeLeft, ENOSPC, IDNO},
+        {"no inode left, the user opens unguarded", noInodeLeft, ENOSPC, IDYES},
+        {"a folder the user may not write, the user ends", folderNotWritable, EACCES, IDNO},
+        {"a directory named like the lock file, the user ends", directoryInItsPlace, EISDIR, IDNO},
+        {"a directory named like the lock file, the user opens unguarded", directoryInItsPlace, EISDIR, IDYES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCashBook book;
+        const QString lockFile = QDir(book.TableDir()).filePath(FolderLockFileName());
+        if (c.cause == directoryInItsPlace)
+            ASSERT_TRUE(QDir().mkdir(lockFile));
+        else
+            InstallFileFaults([&](TFileOperation operation, const QString &path) {
+                return operation == TFileOperation::Create && path == lockFile ? c.code : 0;
+            });
+        kbtest::Dialogs().ExpectMessageBox(SKassenbuchNichtGesperrt.arg(QDir::toNativeSeparators(book.TableDir()),
+                                                                        FolderLockFileName(), FileErrorText(c.code)),
+                                           kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, c.answer);
+        auto module = book.CreateModule();
+        InstallFileFaults({});
+        EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+        const bool opened = c.answer == IDYES;
+        EXPECT_EQ(module->DatabaseFound(), opened);
+        EXPECT_EQ(module->Database1->Connected(), opened) << "no table is touched before the user chose";
+        EXPECT_EQ(module->FolderNotLocked(), !opened);
+        EXPECT_FALSE(module->FolderInUse());
+        if (opened) {
+            module->dsKasse->Open();
+            EXPECT_TRUE(module->dsKasse->IsEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The program's start: the opening balance of an empty cash book before the main window (and cancelling it
 // ends the start), the main window enabled at the splash timer's first tick, a missing table ending the program;
 // the opening-balance window's rules; and the first-run set-up on a temporary home directory.
+#include "platform/controls/ControlBridge.h"
 #include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
 #include "tests/platform/controls/ControlTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/FolderLock.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -24,7 +26,11 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cerrno>
+#include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +39,7 @@ using namespace controltest;
 
 namespace {
 
-void Type(TWinControl *control, const QString &text)
+void TypeAtStart(TWinControl *control, const QString &text)
 {
     control->SetFocus();
     for (QChar c : text)
@@ -41,7 +47,7 @@ void Type(TWinControl *control, const QString &text)
 }
 
 // The rows of the bookings table, read past every component.
-struct TStored
+struct TStartupStored
 {
     int Count = 0;
     QString Text, Whrg, Datum;
@@ -49,14 +55,14 @@ struct TStored
     int Beleg = -1, Blatt = -1;
 };
 
-TStored ReadStored()
+TStartupStored ReadStartupStored()
 {
     TQuery query(nullptr);
     query.SetDatabaseName(QStringLiteral("Kasse"));
     query.SetSQL({QStringLiteral("select KS_Buchungstext, KS_Whrg, KS_Eingang, KS_DMBestand, KS_EUBestand, "
                                  "KS_Bestand, KS_BelegNr, KS_BlattNr, KS_Datum from Kasse")});
     query.Open();
-    TStored stored;
+    TStartupStored stored;
     for (; !query.Eof(); query.Next()) {
         ++stored.Count;
         stored.Text = query.Fields()[0]->AsString();
@@ -106,7 +112,7 @@ protected:
             EXPECT_FALSE(Startup->MainWindow()->Visible()) << "the main window comes after it";
             EXPECT_NE(frmSplashScreen, nullptr);
             window->cmbWhrg->SetItemIndex(window->cmbWhrg->Items()->IndexOf(QString::fromLatin1(currency)));
-            Type(window->DBEdit1, QString::fromLatin1(amount));
+            TypeAtStart(window->DBEdit1, QString::fromLatin1(amount));
             kbtest::SaveScreenshot(window, QStringLiteral("opening_balance.png"));
             TypeKey(window, key);
         });
@@ -127,7 +133,7 @@ TEST_F(StartupTest, AnEmptyCashBookAsksForItsOpeningBalanceBeforeTheMainWindow)
     EXPECT_EQ(Waits, 3) << "3000 ms after the splash appeared";
     EXPECT_TRUE(Startup->MainWindow()->Enabled());
     EXPECT_EQ(frmSplashScreen, nullptr) << "the splash is gone before the message loop";
-    const TStored stored = ReadStored();
+    const TStartupStored stored = ReadStartupStored();
     EXPECT_EQ(stored.Count, 1);
     EXPECT_EQ(stored.Text, QStringLiteral("Anfangsbestand"));
     EXPECT_EQ(stored.Whrg, QStringLiteral("EUR"));
@@ -146,7 +152,7 @@ TEST_F(StartupTest, CancellingTheOpeningBalanceEndsTheStart)
     EXPECT_EQ(Startup->ExitCode(), 0);
     EXPECT_EQ(Waits, 0);
     EXPECT_FALSE(Startup->MainWindow()->Visible());
-    EXPECT_EQ(ReadStored().Count, 0);
+    EXPECT_EQ(ReadStartupStored().Count, 0);
 }
 
 TEST_F(StartupTest, TheSplashStepsBackWhileTheOpeningBalanceIsAskedFor)
@@ -181,7 +187,7 @@ TEST_F(StartupTest, WithBookingsTheMainWindowIsUsableAtTheSplashTimersFirstTick)
     EXPECT_EQ(Application->Title(), QStringLiteral("Orvia Kontoria Kassenbuch"));
     EXPECT_EQ(Application->HelpFile(), QStringLiteral("Tresoria.hlp"));
     EXPECT_EQ(Application->MainForm(), Startup->MainWindow());
-    EXPECT_EQ(ReadStored().Count, 12) << "no opening balance was asked for";
+    EXPECT_EQ(ReadStartupStored().Count, 12) << "no opening balance was asked for";
 }
 
 TEST(StartupWithoutTables, AMissingTableShowsTheMessageAndEndsTheProgram)
@@ -212,6 +218,152 @@ TEST(StartupWithoutTables, ASecondStartOnTheSameFolderEndsTheProgram)
     EXPECT_EQ(frmSplashScreen, nullptr);
 }
 
+// The main window opens the booking texts as it is made: a cash book without them is told by the file's name, as
+// a missing bookings table is, and the program ends instead of aborting.
+TEST(StartupWithoutTables, AMissingBookingTextsTableIsToldByItsNameAndEndsTheProgram)
+{
+    TCashBook book;
+    ASSERT_TRUE(QFile::remove(QDir(book.TableDir()).filePath(QStringLiteral("BText.db"))));
+    kbtest::Dialogs().ExpectMessageDlg(
+        SDatenbankDateiFehlt.arg(QDir::toNativeSeparators(QDir(book.TableDir()).filePath(QStringLiteral("BText.db")))),
+        mtError, {mbOK}, mrOk);
+    TStartup startup(book.AppDir());
+    // A start that goes on fails here rather than waiting for ever.
+    startup.WaitForSplash = [] {
+        ADD_FAILURE() << "no wait for the splash";
+        kbtest::Clock().Advance(3000);
+    };
+    EXPECT_FALSE(startup.Start());
+    EXPECT_EQ(startup.ExitCode(), ExitNoDatabase);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_EQ(frmSplashScreen, nullptr);
+}
+
+// A folder that takes no lock, and the user choosing to end: the program ends before its main window.
+TEST(StartupWithoutTables, AFolderThatTakesNoLockEndsTheProgramAtTheUsersChoice)
+{
+    TCashBook book;
+    book.AddStandardBookings();
+    const QString lockFile = QDir(book.TableDir()).filePath(FolderLockFileName());
+    ASSERT_TRUE(QDir().mkdir(lockFile));
+    kbtest::Dialogs().ExpectMessageBox(SKassenbuchNichtGesperrt.arg(QDir::toNativeSeparators(book.TableDir()),
+                                                                    FolderLockFileName(), FileErrorText(EISDIR)),
+                                       QStringLiteral("Orvia Kontoria Kassenbuch"),
+                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDNO);
+    TStartup startup(book.AppDir());
+    // A start that goes on fails here rather than waiting for ever.
+    startup.WaitForSplash = [] {
+        ADD_FAILURE() << "no wait for the splash";
+        kbtest::Clock().Advance(3000);
+    };
+    EXPECT_FALSE(startup.Start());
+    EXPECT_EQ(startup.ExitCode(), ExitFolderNotLocked);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_EQ(frmSplashScreen, nullptr);
+}
+
+// Whatever raises during the start is shown in German with the application's title, and the start ends with an
+// error code: nothing escapes to abort the program.
+TEST(StartupWithoutTables, AnErrorDuringTheStartIsShownAndEndsTheProgram)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> raise;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the program's own exception", [] { throw EDatabaseError(QStringLiteral("Die Tabelle ist gesperrt")); },
+         QStringLiteral("Die Tabelle ist gesperrt.")},
+        {"the standard library's exception, told in German", [] { throw std::out_of_range("vector::at"); },
+         QStringLiteral("Interner Fehler des Programms (vector::at)")},
+        {"memory exhausted", [] { throw std::bad_alloc(); }, QStringLiteral("Der Arbeitsspeicher reicht nicht aus.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCashBook book;
+        book.AddStandardBookings();
+        kbtest::Dialogs().ExpectMessageBox(c.shown, QStringLiteral("Orvia Kontoria Kassenbuch"), MB_OK | MB_ICONSTOP,
+                                           IDOK);
+        {
+            TStartup startup(book.AppDir());
+            startup.WaitForSplash = c.raise;
+            EXPECT_FALSE(startup.Start());
+            EXPECT_EQ(startup.ExitCode(), ExitStartFailed);
+            EXPECT_EQ(frmSplashScreen, nullptr) << "the splash is gone with the start";
+        }
+        EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+        Application->ProcessMessages();
+    }
+}
+
+// A message of the start (the recalculation meeting a stored amount the program cannot hold) may be answered before or
+// after the splash timer has enabled the main window: either way the window takes input afterwards.
+TEST(StartupWithoutTables, TheMainWindowTakesInputHoweverLateAStartMessageIsAnswered)
+{
+    // Answers every message with OK once the reader has spent ReadingMs on it, the clock going on meanwhile.
+    class TSlowReader : public IMessageDialogService
+    {
+    public:
+        explicit TSlowReader(Cardinal readingMs) : FReadingMs(readingMs) {}
+        int MessageDlg(const QString &msg, TMsgDlgType, TMsgDlgButtons, int) override
+        {
+            Read(msg);
+            return mrOk;
+        }
+        void ShowMessage(const QString &msg) override { Read(msg); }
+        int MessageBox(const QString &text, const QString &, int) override
+        {
+            Read(text);
+            return IDOK;
+        }
+        QStringList Texts;
+        std::optional<bool> SplashDoneWhenAnswered;
+
+    private:
+        void Read(const QString &text)
+        {
+            Texts << text;
+            kbtest::Clock().Advance(FReadingMs);
+            if (!SplashDoneWhenAnswered)
+                SplashDoneWhenAnswered = frmSplashScreen == nullptr || frmSplashScreen->Fertig();
+        }
+        Cardinal FReadingMs;
+    };
+    struct Case
+    {
+        const char *name;
+        Cardinal readingMs;
+        bool splashDone; // the splash timer had enabled the window and finished before the answer
+    };
+    const Case cases[] = {
+        {"answered at once", 0, false},
+        {"answered after the splash time", 5000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMonthState(QString(), false, 0, 0, 0);
+        TCashBook book;
+        book.AddStandardBookings();
+        // Far beyond the money type: the recalculation at the first activation stops with a message.
+        ExecuteOnTableFile(book.TableDir(), QStringLiteral("Kasse.DB"),
+                           {QStringLiteral("UPDATE Kasse SET KS_Eingang = 1e20 WHERE KS_LfdNr = "
+                                           "(SELECT MAX(KS_LfdNr) FROM Kasse WHERE KS_Eingang > 0)")});
+        auto reader = std::make_shared<TSlowReader>(c.readingMs);
+        const auto scripted = Services::InstallMessageDialogs(reader);
+        TStartup startup(book.AppDir());
+        startup.WaitForSplash = [] { kbtest::Clock().Advance(1000); };
+        const bool started = startup.Start();
+        Services::InstallMessageDialogs(scripted);
+        ASSERT_TRUE(started);
+        ASSERT_FALSE(reader->Texts.isEmpty()) << "the recalculation told the amount";
+        EXPECT_EQ(reader->SplashDoneWhenAnswered, c.splashDone) << reader->Texts.join(u'|').toStdString();
+        EXPECT_EQ(frmSplashScreen, nullptr);
+        EXPECT_TRUE(startup.MainWindow()->Enabled());
+        EXPECT_TRUE(IsWindowEnabled(startup.MainWindow()));
+    }
+}
+
 TEST(SplashWindow, PictureVersionAndTimer)
 {
     auto *splash = new TfrmSplashScreen(nullptr);
@@ -230,9 +382,9 @@ TEST(SplashWindow, PictureVersionAndTimer)
 // ---- The opening-balance window on its own ----
 
 // An empty cash book with its main window, and the opening-balance window shown and activated over it.
-struct TOpening
+struct TOpeningAtStart
 {
-    TOpening()
+    TOpeningAtStart()
     {
         SetMonthState(QString(), false, 0, 0, 0);
         Module = Book.CreateModule();
@@ -241,7 +393,7 @@ struct TOpening
         Window->Show();
         Application->ProcessMessages();
     }
-    ~TOpening()
+    ~TOpeningAtStart()
     {
         Window->Free();
         Main->Free();
@@ -252,7 +404,7 @@ struct TOpening
     {
         Window->edtDatum->SetFocus();
         Window->edtDatum->SelectAll();
-        Type(Window->edtDatum, QString::fromLatin1(date));
+        TypeAtStart(Window->edtDatum, QString::fromLatin1(date));
     }
 
     TCashBook Book;
@@ -286,7 +438,7 @@ TEST(OpeningBalance, StoresTheBalanceInBothCurrenciesOrRefusesWithItsMessage)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        TOpening o;
+        TOpeningAtStart o;
         TfrmKassenAB *Window = o.Window;
         TDataModule2 *Module = o.Module.get();
         ASSERT_EQ(Module->dsKasse->State(), dsInsert) << "the activation appended the record";
@@ -299,7 +451,7 @@ TEST(OpeningBalance, StoresTheBalanceInBothCurrenciesOrRefusesWithItsMessage)
             Module->dsKasse->Edit();
             Window->DBEdit1->SetText(QString::fromLatin1(k.amount));
         } else {
-            Type(Window->DBEdit1, QString::fromLatin1(k.amount));
+            TypeAtStart(Window->DBEdit1, QString::fromLatin1(k.amount));
         }
         if (!k.message.isEmpty()) {
             const bool error = k.message.endsWith(SKeinGueltigesDatum);
@@ -309,11 +461,11 @@ TEST(OpeningBalance, StoresTheBalanceInBothCurrenciesOrRefusesWithItsMessage)
         if (!k.message.isEmpty()) {
             EXPECT_EQ(Window->ModalResult(), 0);
             EXPECT_EQ(Module->dsKasse->State(), dsInsert) << "the window stays open on its record";
-            EXPECT_EQ(ReadStored().Count, 0);
+            EXPECT_EQ(ReadStartupStored().Count, 0);
             continue;
         }
         EXPECT_EQ(Window->ModalResult(), mrOk);
-        const TStored stored = ReadStored();
+        const TStartupStored stored = ReadStartupStored();
         ASSERT_EQ(stored.Count, 1);
         EXPECT_EQ(stored.Text, QStringLiteral("Anfangsbestand"));
         EXPECT_EQ(stored.DM, k.dm);
@@ -326,20 +478,20 @@ TEST(OpeningBalance, StoresTheBalanceInBothCurrenciesOrRefusesWithItsMessage)
 
 TEST(OpeningBalance, TheRecordIsAppendedOnceAndEscapeCancelsIt)
 {
-    TOpening o;
+    TOpeningAtStart o;
     TfrmKassenAB *Window = o.Window;
     TDataModule2 *Module = o.Module.get();
     EXPECT_EQ(Module->dsKasse->State(), dsInsert);
     EXPECT_EQ(Window->edtDatum->Text(), QStringLiteral("15.03.1999")) << "today while the field is empty";
     Window->DBEdit1->SetFocus();
-    Type(Window->DBEdit1, QStringLiteral("12"));
+    TypeAtStart(Window->DBEdit1, QStringLiteral("12"));
     // Coming back from a modal window activates the window again; that must not append a second record.
     Window->OnActivate(Window);
     EXPECT_EQ(Window->DBEdit1->Text(), QStringLiteral("12"));
     TypeKey(Window, Qt::Key_Escape);
     EXPECT_EQ(Window->ModalResult(), mrCancel);
     EXPECT_EQ(Module->dsKasse->State(), dsBrowse);
-    EXPECT_EQ(ReadStored().Count, 0);
+    EXPECT_EQ(ReadStartupStored().Count, 0);
 }
 
 // ---- First-run set-up ----
