@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -694,18 +693,18 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const TTabl
     QStringList columns;
     for (const TColumnRule &rule : Rules.Values)
         columns << Quote(rule.Column);
-    // Each total's columns by their place in the statement (after the row number).
-    std::vector<std::map<QString, int>> totalColumns;
+    // Each total's columns by their place in the statement (after the row number), in the total's order.
+    std::vector<std::vector<int>> totalColumns;
     for (const TColumnTotal &total : Rules.Totals) {
-        std::map<QString, int> places;
+        std::vector<int> places;
         for (const QString &name : total.Columns) {
             const auto rule = std::find_if(Rules.Values.begin(), Rules.Values.end(),
                                            [&](const TColumnRule &r) { return r.Column == name; });
             if (rule == Rules.Values.end()) {
-                places[name] = int(columns.size()) + 1;
+                places.push_back(int(columns.size()) + 1);
                 columns << Quote(name);
             } else {
-                places[name] = int(rule - Rules.Values.begin()) + 1;
+                places.push_back(int(rule - Rules.Values.begin()) + 1);
             }
         }
         totalColumns.push_back(std::move(places));
@@ -722,12 +721,11 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const TTabl
             }
             // Every value fits now; the first record whose amount takes a sum beyond its limit is named.
             for (size_t t = 0; t < Rules.Totals.size(); ++t)
-                for (const QString &name : Rules.Totals[t].Columns) {
-                    const int column = totalColumns[t][name];
-                    totals[t] += std::fabs(Extended(sqlite3_column_double(stmt, column)));
+                for (size_t c = 0; c < totalColumns[t].size(); ++c) {
+                    totals[t] += std::fabs(Extended(sqlite3_column_double(stmt, totalColumns[t][c])));
                     if (totals[t] > Extended(Rules.Totals[t].Limit))
                         throw EDBEngineError(SFieldSumBeyondMoney.arg(
-                            DisplayName, QString::number(sqlite3_column_int64(stmt, 0)), name));
+                            DisplayName, QString::number(sqlite3_column_int64(stmt, 0)), Rules.Totals[t].Columns[c]));
                 }
         });
 }
