@@ -26,6 +26,10 @@ public:
     void SetAutoStretch(bool Value);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
+    // The text is a figure (an amount, a balance, a number): it is never broken into lines or cut, since a cut
+    // figure is a different figure; one wider than the control is set in a smaller font that fits its width.
+    bool Figure() const { return FFigure; }
+    void SetFigure(bool Value);
     // The design text; writing it writes the printed text too and lays the lines out again.
     const QString &Caption() const { return FCaption; }
     void SetCaption(const QString &Value);
@@ -67,6 +71,13 @@ protected:
         FPrintCaption = Value;
         FLayoutValid = false;
     }
+    // Descendants say with each print whether the value they print is a number; the design caption is not.
+    void SetPrintFigure(bool Value)
+    {
+        FPrintFigure = Value;
+        FLayoutValid = false;
+    }
+    bool PrintsFigure() const { return FFigure || FPrintFigure; }
 
     bool FCaptionBased = true;
 
@@ -89,4 +100,6 @@ private:
     QStringList FLines;
     bool FWordWrap = true;
     bool FInAutoSize = false;
+    bool FFigure = false;
+    bool FPrintFigure = false;
 };

@@ -85,6 +85,7 @@ void TRepDBText::Print(Integer OffsetX, Integer OffsetY)
     } else {
         FField = nullptr;
     }
+    SetPrintFigure(dynamic_cast<TNumericField *>(FField) != nullptr);
     SetPrintCaption(FField ? FieldText() : QString());
     TRepCustomLabel::Print(OffsetX, OffsetY);
 }

@@ -88,14 +88,17 @@ void TRepExpr::Print(Integer OffsetX, Integer OffsetY)
     if (!ShouldPrint())
         return;
     QString text;
+    bool figure = false;
     try {
         const TRepEvResult value = FEvaluator->Value();
         switch (value.Kind) {
         case resInt:
             text = FMask.isEmpty() ? FloatToStr(value.IntResult) : FormatFloat(FMask, value.IntResult);
+            figure = true;
             break;
         case resDouble:
             text = FMask.isEmpty() ? FloatToStr(value.DblResult) : FormatFloat(FMask, value.DblResult);
+            figure = true;
             break;
         case resString:
         case resError:
@@ -109,6 +112,7 @@ void TRepExpr::Print(Integer OffsetX, Integer OffsetY)
         // Evaluation problems never stop the report: the text says what went wrong.
         text = error.Message();
     }
+    SetPrintFigure(figure);
     SetPrintCaption(text);
     TRepCustomLabel::Print(OffsetX, OffsetY);
     if (FResetAfterPrint)

@@ -18,6 +18,7 @@
 #include "report/engine/RepLabelLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -60,6 +61,21 @@ public:
         return FontTextExtent(FFont.Data(), Text).cx * 254.0L / FFont.PixelsPerInch();
     }
 
+    // From the top of a line to its base line.
+    Extended Ascent() const
+    {
+        if (FCanvas && FYFactor > 0)
+            return FCanvas->TextMetrics().Ascent / FYFactor;
+        return FontTextMetrics(FFont.Data()).Ascent * 254.0L / FFont.PixelsPerInch();
+    }
+
+    // The resolution texts are measured at: the canvas's, or the font's own without one.
+    Integer PixelsPerInch() const
+    {
+        const Integer ppi = FCanvas ? Integer(Round(FXFactor * 254)) : 0;
+        return ppi > 0 ? ppi : FFont.PixelsPerInch();
+    }
+
     Extended LineHeight() const
     {
         if (FCanvas && FYFactor > 0)
@@ -86,6 +102,38 @@ int FirstUnitLength(const QString &Text)
     return Text.size() >= 2 && Text[0].isHighSurrogate() && Text[1].isLowSurrogate() ? 2 : 1;
 }
 
+// Below five points a figure is no longer read reliably on paper: narrower places print it whole at that size.
+constexpr Integer MinFigurePoints = 5;
+
+// Font, at the destination's resolution, in which the widest of Lines fits Room; false when the control's own
+// font already fits. The canvas is left with some font measured: the caller takes the one it prints with.
+bool FitFigure(const TRepPrinter &Printer, const TFont &Font, Integer PixelsPerInch, const QStringList &Lines,
+               Extended Room, TFont &Fitted)
+{
+    const Integer sign = Font.Height() < 0 ? -1 : 1;
+    const Integer height = MulDiv(std::abs(Font.Height()), PixelsPerInch, Font.PixelsPerInch());
+    const auto at = [&](TFont &Target, Integer Height) {
+        Target.Assign(Font);
+        Target.SetPixelsPerInch(PixelsPerInch);
+        Target.SetHeight(sign * Height);
+    };
+    const auto widthAt = [&](Integer Height) {
+        TFont trial;
+        at(trial, Height);
+        const TDestinationText text(Printer, trial);
+        Extended width = 0;
+        for (const QString &line : Lines)
+            width = std::max(width, text.Width(line));
+        return width;
+    };
+    const Integer fitted =
+        TRepLabelLayout::FigureFontHeight(height, MulDiv(MinFigurePoints, PixelsPerInch, 72), Room, widthAt);
+    if (fitted >= height)
+        return false;
+    at(Fitted, fitted);
+    return true;
+}
+
 } // namespace
 
 // ---- text layout ----
@@ -106,6 +154,14 @@ void TRepCustomLabel::SetAutoStretch(bool Value)
 void TRepCustomLabel::SetWordWrap(bool Value)
 {
     FWordWrap = Value;
+    Invalidate();
+}
+
+void TRepCustomLabel::SetFigure(bool Value)
+{
+    FFigure = Value;
+    FLayoutValid = false;
+    LayoutTextLines();
     Invalidate();
 }
 
@@ -231,7 +287,8 @@ void TRepCustomLabel::FormatText(QString Text)
 
 void TRepCustomLabel::FormatParagraph(const QString &Text)
 {
-    if (FAutoSize) {
+    // A figure is one line however narrow its control: a break after its sign or a cut digit changes it.
+    if (FAutoSize || PrintsFigure()) {
         FFormattedLines << Text;
         return;
     }
@@ -302,6 +359,7 @@ void TRepCustomLabel::BeginPrintRun()
 void TRepCustomLabel::EndPrintRun()
 {
     TRepPrintable::EndPrintRun();
+    FPrintFigure = false;
 }
 
 void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
@@ -344,6 +402,24 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
     layout.SetText({FFormattedLines, lineHeight, Alignment(), FAutoSize, Font()->Style().Contains(fsItalic)},
                    [&measure](const QString &Text) { return measure.Width(Text); });
     const TRepLabelBox box = layout.Box();
+
+    // A figure wider than its control is set in a smaller font that fits, on the base line of the control's own font
+    // so that it stands in line with its neighbours; the export gets the same line and the smaller font.
+    TFont fitted;
+    bool shrunk = false;
+    Extended baselineShift = 0;
+    if (PrintsFigure() && !FAutoSize && !FFormattedLines.isEmpty()) {
+        const Extended room =
+            Size()->NativeWidth() - (frame.DrawLeft() ? frameWidth : 0) - (frame.DrawRight() ? frameWidth : 0);
+        const Extended ascent = measure.Ascent();
+        shrunk = FitFigure(*printer, *Font(), measure.PixelsPerInch(), FFormattedLines, room, fitted);
+        if (shrunk)
+            baselineShift = ascent - TDestinationText(*printer, fitted).Ascent();
+        else
+            measure.TakeFont();
+    }
+    TFont *printFont = shrunk ? &fitted : Font();
+
     const auto fill = [&](Extended y1, Extended y2) {
         canvas->Brush().SetStyle(bsSolid);
         canvas->Brush().SetColor(Color());
@@ -391,9 +467,9 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
         const QString &line = FFormattedLines[placement.Lines[placed].Index];
         const Extended y = placement.Lines[placed].Y;
         if (draw && !line.isEmpty())
-            canvas->TextOut(printer->XPos(anchor.X), printer->YPos(y), line);
+            canvas->TextOut(printer->XPos(anchor.X), printer->YPos(y + baselineShift), line);
         if (filter)
-            filter->TextOut(anchor.X, y, Font(), Color(), Alignment(), line);
+            filter->TextOut(anchor.X, y, printFont, Color(), Alignment(), line);
     }
     fillStripsBefore(qsizetype(placement.Lines.size()));
     FCurrentLine = Integer(firstLine + qsizetype(placement.Lines.size()));

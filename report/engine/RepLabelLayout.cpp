@@ -93,3 +93,20 @@ TRepLabelPlacement TRepLabelLayout::Place(qsizetype First, const TGrow &Grow) co
     }
     return placement;
 }
+
+Integer TRepLabelLayout::FigureFontHeight(Integer Height, Integer MinHeight, Extended Room,
+                                          const std::function<Extended(Integer Height)> &WidthAt)
+{
+    if (Height <= MinHeight)
+        return Height;
+    const Extended width = WidthAt(Height);
+    if (width <= Room)
+        return Height;
+    // Widths grow about in proportion to the height; hinting makes the first guess a little off either way.
+    Integer height = std::clamp(Integer(Height * std::max<Extended>(Room, 0) / width), MinHeight, Height - 1);
+    while (height + 1 < Height && WidthAt(height + 1) <= Room)
+        ++height;
+    while (height > MinHeight && WidthAt(height) > Room)
+        --height;
+    return height;
+}

@@ -87,6 +87,12 @@ public:
     // band is asked to grow by a line each time.
     TRepLabelPlacement Place(qsizetype First, const TGrow &Grow) const;
 
+    // The font height (its magnitude, in pixels of the font's resolution) at which a figure fits Room: its own
+    // Height when it fits, else the largest smaller one that does, never below MinHeight. A figure is never cut:
+    // one that fits not even at MinHeight is printed whole at MinHeight. WidthAt measures the figure at a height.
+    static Integer FigureFontHeight(Integer Height, Integer MinHeight, Extended Room,
+                                    const std::function<Extended(Integer Height)> &WidthAt);
+
 private:
     TRepLabelBox FDesign;
     TRepLabelFrame FFrame;
