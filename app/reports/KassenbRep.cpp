@@ -6,12 +6,44 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The balance before a booking, from the balance after it and its own receipt and payment.
 Currency BestandVorBuchung(Currency BestandNach, Currency Eingang, Currency Ausgang)
 {
     return BestandNach - Eingang + Ausgang;
+}
+
+// The header's sheet: "Blatt:", the number and the suffix, in millimetres on the band.
+constexpr Extended kBlattLeft = 164.6;
+constexpr Extended kBlattNrLeft = 177.0;
+constexpr Extended kBlattErgLeft = 183.6;
+constexpr Extended kBlattErgWidth = 4.5;
+constexpr Extended kBandEnd = 189.97;
+// Between a sheet number wider than two digits and its suffix: the screen's measure of the number is not quite the
+// printer's.
+constexpr Extended kBlattErgGap = 1.0;
+
+void MoveToMM(TRepLabel *Label, Extended LeftMM)
+{
+    std::vector<Extended> values = Label->Size()->ReadValues();
+    values[1] = LeftMM * 10;
+    Label->Size()->WriteValues(values);
+}
+
+// The sheet number takes the width of its text, up to five digits; the suffix follows it where it would run into
+// it, and when the two would pass the band's end, "Blatt:" and both move left together.
+void BlattPlatzieren(TRepLabel *Blatt, TRepLabel *Nummer, TRepLabel *Suffix)
+{
+    const Extended nummerWidth = Nummer->Caption().isEmpty() ? 0 : Nummer->Size()->NativeWidth() / 10;
+    Extended ergLeft = std::max(kBlattErgLeft, kBlattNrLeft + nummerWidth + kBlattErgGap);
+    const Extended shift = std::max<Extended>(0, ergLeft + kBlattErgWidth - kBandEnd);
+    MoveToMM(Blatt, kBlattLeft - shift);
+    MoveToMM(Nummer, kBlattNrLeft - shift);
+    MoveToMM(Suffix, ergLeft - shift);
 }
 
 } // namespace
@@ -54,8 +86,10 @@ void TfrmKabu::CreateComponents()
     RepDBText10 =
         NewReportField(h, "RepDBText10", FQuery, QStringLiteral("KS_Whrg"), {122.2, 6.3}, QString(), F::Bold16);
     RepLabel2 = NewReportLabel(h, "RepLabel2", QStringLiteral("Blatt:"), {164.6, 6.3}, F::Bold16);
-    RepLabel10 = NewReportLabel(h, "RepLabel10", QString(), {177.0, 6.3, 6.6}, F::Bold16);
-    RepLabel15 = NewReportLabel(h, "RepLabel15", QString(), {183.6, 6.3, 4.5}, F::Bold16);
+    // Sized to the number: 6.6 mm held two digits of a sheet number that goes up to 32767.
+    RepLabel10 = NewReportLabel(h, "RepLabel10", QString(), {kBlattNrLeft, 6.3}, F::Bold16);
+    RepLabel10->SetFigure(true);
+    RepLabel15 = NewReportLabel(h, "RepLabel15", QString(), {kBlattErgLeft, 6.3, kBlattErgWidth}, F::Bold16);
     RepLabel17 = NewReportLabel(h, "RepLabel17", QStringLiteral("Anfangsbestand:"), {4.0, 16.9}, F::Regular);
     // The balances grow to the left from their right edge. Placed 10 mm further right than in the design, a balance
     // of up to twelve digits, negative too, still stops short of "Anfangsbestand:".
@@ -63,8 +97,12 @@ void TfrmKabu::CreateComponents()
     RepLabel19 = NewReportLabel(h, "RepLabel19", QString(), {balanceLeft, 17.2, 0, taRightJustify}, F::Regular);
     RepLabel18 = NewReportLabel(h, "RepLabel18", QStringLiteral("Endbestand:"), {4.0, 23.5}, F::Regular);
     RepLabel20 = NewReportLabel(h, "RepLabel20", QString(), {balanceLeft, 23.5, 0, taRightJustify}, F::Regular);
+    RepLabel19->SetFigure(true);
+    RepLabel20->SetFigure(true);
     RepLabel12 = NewReportLabel(h, "RepLabel12", QStringLiteral("Saldoübertrag:"), {135.5, 23.3}, F::Regular);
-    repSaldo = NewReportLabel(h, "repSaldo", QString(), {165.1, 23.3, 22.5, taRightJustify}, F::Regular);
+    // The carried balance ends where the design put it, at 187.6 mm, and has the room up to "Saldoübertrag:".
+    repSaldo = NewReportLabel(h, "repSaldo", QString(), {159.6, 23.3, 28.0, taRightJustify}, F::Regular);
+    repSaldo->SetFigure(true);
 
     RepBand1 = NewReportBand(Report1, "RepBand1", rbColumnHeader, 8.47, F::Bold13);
     RepBand1->Frame()->SetDrawBottom(true);
@@ -90,18 +128,21 @@ void TfrmKabu::CreateComponents()
     RepDBText1 = field("RepDBText1", "KS_BelegNr", 2.6, 8.5, taRightJustify, QString());
     RepDBText2 = field("RepDBText2", "KS_Tag", 15.1, 8.5, taRightJustify, QString());
     RepDBText3 = field("RepDBText3", "KS_Buchungstext", 31.8, 45.2, taLeftJustify, QString());
-    RepDBText6 = field("RepDBText6", "KS_Eingang", 84.7, 23.8, taRightJustify, money);
-    RepDBText7 = field("RepDBText7", "KS_Ausgang", 114.3, 23.8, taRightJustify, money);
-    RepDBText8 = field("RepDBText8", "KS_MwstBetrag", 143.9, 16.9, taRightJustify, money);
-    RepDBText9 = field("RepDBText9", "KS_Bestand", 165.1, 22.5, taRightJustify, money);
+    // The amounts keep the right edges of the design (108.5, 138.1, 160.8 and 187.6 mm) and reach left to 1.5 mm
+    // short of the column before them: a figure too wide for its place is set smaller, and the more room it has
+    // the less it shrinks.
+    RepDBText6 = field("RepDBText6", "KS_Eingang", 78.5, 30.0, taRightJustify, money);
+    RepDBText7 = field("RepDBText7", "KS_Ausgang", 110.0, 28.1, taRightJustify, money);
+    RepDBText8 = field("RepDBText8", "KS_MwstBetrag", 139.6, 21.2, taRightJustify, money);
+    RepDBText9 = field("RepDBText9", "KS_Bestand", 162.3, 25.3, taRightJustify, money);
 
     SummaryBand1 = NewReportBand(Report1, "SummaryBand1", rbSummary, 8.47, F::Regular);
     SummaryBand1->Frame()->SetDrawTop(true);
     RepLabel11 = NewReportLabel(SummaryBand1, "RepLabel11", QStringLiteral("Summen"), {2.6, 2.1}, F::Bold13);
     RepExpr1 = NewReportExpr(SummaryBand1, "RepExpr1", QStringLiteral("SUM(quKasseDr.KS_Eingang)"),
-                             {84.7, 2.1, 23.8, taRightJustify}, money, F::Regular);
+                             {78.5, 2.1, 30.0, taRightJustify}, money, F::Regular);
     RepExpr2 = NewReportExpr(SummaryBand1, "RepExpr2", QStringLiteral("SUM(quKasseDr.KS_Ausgang)"),
-                             {114.3, 2.1, 23.8, taRightJustify}, money, F::Regular);
+                             {110.0, 2.1, 28.1, taRightJustify}, money, F::Regular);
 }
 
 void TfrmKabu::FormCreate(TObject *)
@@ -131,6 +172,7 @@ void TfrmKabu::Report1BeforePrint(TCustomReport *, bool &)
     FDruckBlattErg = FQuery->FieldByName(QStringLiteral("KS_BlattNrErg"))->AsString();
     RepLabel10->SetCaption(FDruckBlatt > 0 ? IntToStr(FDruckBlatt) : QString());
     RepLabel15->SetCaption(FDruckBlattErg);
+    BlattPlatzieren(RepLabel2, RepLabel10, RepLabel15);
     RepLabel21->SetCaption(FMonatJahr);
     FGedruckterBestand = Currency();
     repSaldo->SetCaption(QString());
@@ -155,14 +197,17 @@ void TfrmKabu::DetailBand1BeforePrint(TRepCustomBand *, bool &)
     const int blatt = FQuery->FieldByName(QStringLiteral("KS_BlattNr"))->AsInteger();
     if (blatt != FDruckBlatt) {
         FDruckBlatt = blatt;
-        if (blatt > 0)
+        if (blatt > 0) {
             RepLabel10->SetCaption(IntToStr(blatt));
+            BlattPlatzieren(RepLabel2, RepLabel10, RepLabel15);
+        }
         Report1->NewColumn();
     }
     const QString erg = FQuery->FieldByName(QStringLiteral("KS_BlattNrErg"))->AsString();
     if (erg != FDruckBlattErg) {
         FDruckBlattErg = erg;
         RepLabel15->SetCaption(erg);
+        BlattPlatzieren(RepLabel2, RepLabel10, RepLabel15);
         Report1->NewColumn();
     }
 }

@@ -44,9 +44,11 @@ void TfrmTextSummenRep::CreateComponents()
                    F::Regular);
     NewReportField(DetailBand1, "SumEin", query, QStringLiteral("SumEin"), {69.8, 2.1, 30.2, taRightJustify},
                    detailMask, F::Regular);
-    NewReportField(DetailBand1, "SumAus", query, QStringLiteral("SumAus"), {106.6, 2.1, 29.9, taRightJustify},
+    // The payments and the VAT keep the right edges of the design (136.5 and 172.8 mm) and reach left to 1.5 mm
+    // short of the column before them, so that sums of twelve digits and a sign keep the font of the page.
+    NewReportField(DetailBand1, "SumAus", query, QStringLiteral("SumAus"), {101.5, 2.1, 35.0, taRightJustify},
                    detailMask, F::Regular);
-    NewReportField(DetailBand1, "SumMwst", query, QStringLiteral("SumMwst"), {146.1, 2.1, 26.7, taRightJustify},
+    NewReportField(DetailBand1, "SumMwst", query, QStringLiteral("SumMwst"), {138.0, 2.1, 34.8, taRightJustify},
                    detailMask, F::Regular);
 
     SummaryBand1 = NewReportBand(Report1, "SummaryBand1", rbSummary, 10.58, F::Regular);
@@ -56,7 +58,7 @@ void TfrmTextSummenRep::CreateComponents()
     NewReportExpr(SummaryBand1, "RepExpr1", QStringLiteral("SUM(quKasseBtDr.SumEin)"),
                   {69.8, 2.1, 30.2, taRightJustify}, sumMask, F::Regular);
     NewReportExpr(SummaryBand1, "RepExpr2", QStringLiteral("SUM(quKasseBtDr.SumAus)"),
-                  {106.6, 2.1, 29.9, taRightJustify}, sumMask, F::Regular);
+                  {101.5, 2.1, 35.0, taRightJustify}, sumMask, F::Regular);
 }
 
 void TfrmTextSummenRep::FormCreate(TObject *)
