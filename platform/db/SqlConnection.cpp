@@ -2,6 +2,7 @@
 #include "platform/db/SqlConnection.h"
 
 #include "platform/rtl/ErrorTexts.h"
+#include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -415,6 +416,9 @@ TSqlConnection::TSqlConnection(const QString &Directory, const QString &MainFile
         FDb = nullptr;
         throw;
     }
+    // A table the program has open is never the target of a file the user names (a PDF, an export).
+    if (!mainPath.isEmpty())
+        RegisterOwnFile(mainPath);
 }
 
 void TSqlConnection::CheckFile(const QString &Schema, const QString &FileName)
@@ -474,6 +478,7 @@ QString TSqlConnection::SchemaOfFile(const QString &FileName)
         throw;
     }
     FAttached[schema] = name;
+    RegisterOwnFile(QDir(FDirectory).filePath(name));
     return schema;
 }
 
@@ -563,6 +568,10 @@ void TSqlConnection::WatchRollbacks()
 TSqlConnection::~TSqlConnection()
 {
     sqlite3_close_v2(FDb);
+    if (!FMainFileName.isEmpty())
+        UnregisterOwnFile(QDir(FDirectory).filePath(FMainFileName));
+    for (const auto &entry : FAttached)
+        UnregisterOwnFile(QDir(FDirectory).filePath(entry.second));
 }
 
 void TSqlConnection::Exec(const QString &Sql)

@@ -80,4 +80,20 @@ TEST_F(PrintOntoTheCashBook, IsRefusedAndLeavesEveryFileOfTheBook)
     EXPECT_TRUE(Module->Database1->Connected());
 }
 
+// A folder the program opened without its lock (the user chose to go on when the lock could not be taken) has no
+// lock file to tell its tables: the tables the program has open are its own all the same.
+TEST_F(PrintOntoTheCashBook, TheOpenTablesAreTheBooksAlsoWithoutAFolderLock)
+{
+    const QDir tables(Book.TableDir());
+    ASSERT_TRUE(QFile::remove(tables.filePath(FolderLockFileName())));
+    const auto before = BookBytes(Book.AppDir());
+    for (const char *name : {"Kasse.DB", "kasse.db", "BText.db", "BTEXT.DB-wal"}) {
+        SCOPED_TRACE(name);
+        TPrinter *printer = Printer();
+        printer->SetOutputFileName(tables.filePath(QString::fromLatin1(name)));
+        EXPECT_THROW(printer->BeginDoc(), EFCreateError);
+        EXPECT_TRUE(BookBytes(Book.AppDir()) == before);
+    }
+}
+
 } // namespace
