@@ -280,12 +280,13 @@ TEST(DataModuleCreate, FolderThatTakesNoLockAsksWhetherToOpenUnguarded)
         SCOPED_TRACE(c.name);
         TCashBook book;
         const QString lockFile = QDir(book.TableDir()).filePath(FolderLockFileName());
-        if (c.cause == directoryInItsPlace)
+        if (c.cause == directoryInItsPlace) {
             ASSERT_TRUE(QDir().mkdir(lockFile));
-        else
+        } else {
             InstallFileFaults([&](TFileOperation operation, const QString &path) {
                 return operation == TFileOperation::Create && path == lockFile ? c.code : 0;
             });
+        }
         kbtest::Dialogs().ExpectMessageBox(SKassenbuchNichtGesperrt.arg(QDir::toNativeSeparators(book.TableDir()),
                                                                         FolderLockFileName(), FileErrorText(c.code)),
                                            kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, c.answer);

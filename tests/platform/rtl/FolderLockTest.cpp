@@ -107,8 +107,9 @@ TEST(FolderLock, EachCauseOfAMissingLockFileIsToldApart)
             QFile file(lockPath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        if (c.directoryNamedLikeIt)
+        if (c.directoryNamedLikeIt) {
             ASSERT_TRUE(QDir().mkdir(lockPath));
+        }
         InstallFileFaults([&](TFileOperation operation, const QString &path) {
             return operation == TFileOperation::Create && path == lockPath ? c.fault : 0;
         });
