@@ -88,7 +88,8 @@ protected:
     }
 
     // September 2003, closed: a receipt on the case's sheet and a payment on the same sheet with the suffix "A",
-    // so that the cash book prints two pages and the second carries the first one's balance.
+    // so that the cash book prints two pages and the second carries the first one's balance. Both bear the sheet's
+    // number as their receipt number too.
     void WriteMonth(const TFigureCase &c)
     {
         TQuery sql(nullptr);
@@ -100,7 +101,7 @@ protected:
             sql.SetSQL({QStringLiteral("INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, "
                                        "KS_MwstProz, KS_MwstBetrag, KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, "
                                        "KS_BelegNr, KS_BlattNr, KS_BlattNrErg, KS_Whrg, KS_Tag) VALUES ('2003-09-%1', "
-                                       "'%2', %3, %4, 16, %5, %6, 1, 9, 2003, %1, %7, '%8', 'EUR', %1)")
+                                       "'%2', %3, %4, 16, %5, %6, 1, 9, 2003, %7, %7, '%8', 'EUR', %1)")
                             .arg(day, 2, 10, QLatin1Char('0'))
                             .arg(QString::fromUtf8(text), in, out, QString::fromLatin1(c.vat), balance)
                             .arg(c.sheet)
@@ -219,8 +220,8 @@ protected:
 
 TEST_F(ReportFigures, CashBookSheetsPrintEveryFigureAndSheetWhole)
 {
-    const QStringList controls{"RepLabel10", "RepLabel15", "RepLabel19", "RepLabel20", "repSaldo", "RepDBText6",
-                               "RepDBText7", "RepDBText8", "RepDBText9", "RepExpr1",   "RepExpr2"};
+    const QStringList controls{"RepLabel10", "RepLabel15", "RepLabel19", "RepLabel20", "repSaldo", "RepDBText1",
+                               "RepDBText6", "RepDBText7", "RepDBText8", "RepDBText9", "RepExpr1", "RepExpr2"};
     for (const TFigureCase &c : kFigureCases) {
         SCOPED_TRACE(c.name);
         WriteMonth(c);
@@ -237,6 +238,7 @@ TEST_F(ReportFigures, CashBookSheetsPrintEveryFigureAndSheetWhole)
         EXPECT_EQ(pages[0].at("RepLabel10"), QStringList{sheet});
         EXPECT_EQ(pages[1].at("RepLabel10"), QStringList{sheet});
         EXPECT_EQ(pages[1].at("RepLabel15"), QStringList{"A"});
+        EXPECT_EQ(pages[0].at("RepDBText1"), QStringList{sheet});
         EXPECT_EQ(pages[0].at("RepDBText6"), QStringList{amount});
         EXPECT_EQ(pages[1].at("RepDBText7"), QStringList{amount});
         EXPECT_EQ(pages[1].at("RepDBText8"), QStringList{vat});
