@@ -1,37 +1,13 @@
 // The toolkit's application object for a program's main.
 #include "platform/controls/GuiProgram.h"
 
-#include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 
-namespace {
-
-// The toolkit's event delivery is no place for an exception: one that a handler outside the control bridge lets
-// go (a timer's, a signal's) is caught where the toolkit hands the event over and shown by the application object
-// once the event has returned, as the message loop shows its own.
-class TGuardedApplication : public QApplication
-{
-public:
-    TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-
-    bool notify(QObject *Receiver, QEvent *Event) override
-    {
-        try {
-            return QApplication::notify(Receiver, Event);
-        } catch (...) {
-            HandleExceptionLater(std::current_exception());
-            return true;
-        }
-    }
-};
-
-} // namespace
-
-TGuiProgram::TGuiProgram(int &argc, char **argv) : FApplication(std::make_unique<TGuardedApplication>(argc, argv)) {}
+TGuiProgram::TGuiProgram(int &argc, char **argv) : FApplication(std::make_unique<QApplication>(argc, argv)) {}
 
 TGuiProgram::~TGuiProgram() = default;
 
