@@ -154,9 +154,11 @@ protected:
         report->CreateReport(false);
         report->SetRepPrinter(&Printer);
         if (!qEnvironmentVariableIsEmpty("KB_SCREENSHOT_DIR")) {
-            QFile::remove(kbtest::ScreenshotPath(name).chopped(4) + QStringLiteral(".pdf"));
-            QFile::copy(pdf, kbtest::ScreenshotPath(name).chopped(4) + QStringLiteral(".pdf"));
-            kbtest::RenderPdf(pdf, name, 100);
+            // Beside the pictures of the preview's pages, which carry the plain name.
+            const QString printed = name + QStringLiteral("-pdf");
+            QFile::remove(kbtest::ScreenshotPath(printed).chopped(4) + QStringLiteral(".pdf"));
+            QFile::copy(pdf, kbtest::ScreenshotPath(printed).chopped(4) + QStringLiteral(".pdf"));
+            kbtest::RenderPdf(pdf, printed, 100);
         }
         return QString::fromUtf8(
             kbtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 30000));
