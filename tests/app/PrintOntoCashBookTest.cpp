@@ -1,13 +1,13 @@
 // With the program running on its cash book, a print into any of the book's own files (named as the user might
 // name them) is refused and leaves every file of the book as it was, byte for byte.
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/printers/Printers.h"
 #include "platform/rtl/FolderLock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -21,16 +21,7 @@ namespace {
 // Every file under Root with its bytes, but for the logs' shared-memory index, which every reader writes.
 std::map<QString, QByteArray> BookBytes(const QString &Root)
 {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(Root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QStringLiteral("-shm")))
-            continue;
-        QFile file(path);
-        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-    return files;
+    return kbtest::TreeBytes(Root, {QStringLiteral("-shm")});
 }
 
 class PrintOntoTheCashBook : public MainWindowRun

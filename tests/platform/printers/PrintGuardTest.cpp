@@ -5,12 +5,12 @@
 #include "platform/rtl/ErrorTexts.h"
 #include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/UserFolders.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -20,23 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 namespace {
-
-// Every file under Root with its bytes: equal snapshots mean nothing was written, replaced or left behind.
-std::map<QString, QByteArray> FolderBytes(const QString &Root)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(Root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-    return files;
-}
 
 class PrintOntoOwnFiles : public kbtest::PdfPrinterTest
 {
@@ -89,7 +75,7 @@ TEST_F(PrintOntoOwnFiles, IsRefusedInGermanAndLeavesEveryByte)
         {"the folder lock", "Daten/.Ordnersperre.kblock"},
         {"a link to the table", "Verweis.pdf"},
     };
-    const auto before = FolderBytes(dir.path());
+    const auto before = kbtest::TreeBytes(dir.path());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TPrinter printer;
@@ -101,7 +87,7 @@ TEST_F(PrintOntoOwnFiles, IsRefusedInGermanAndLeavesEveryByte)
                     message.contains(QStringLiteral("des Kassenbuchs")))
             << message.toStdString();
         EXPECT_FALSE(printer.Printing());
-        EXPECT_EQ(FolderBytes(dir.path()), before);
+        EXPECT_EQ(kbtest::TreeBytes(dir.path()), before);
     }
 
     // A neighbour of the tables is an ordinary file to print into.
@@ -115,11 +101,11 @@ TEST_F(PrintOntoOwnFiles, IsRefusedInGermanAndLeavesEveryByte)
 
 TEST_F(PrintOntoOwnFiles, AFileChosenInThePdfWritersDialogIsRefusedToo)
 {
-    const auto before = FolderBytes(dir.path());
+    const auto before = kbtest::TreeBytes(dir.path());
     TPrinter printer;
     AnswerPdfFile(QStringLiteral("Daten/KASSE.DB"));
     EXPECT_THROW(printer.BeginDoc(), EFCreateError);
-    EXPECT_EQ(FolderBytes(dir.path()), before);
+    EXPECT_EQ(kbtest::TreeBytes(dir.path()), before);
 }
 
 // A print engine and paint engine in one, as the system's engines are: it draws nothing and ends the job as told.
