@@ -1,7 +1,8 @@
 // Values the program cannot hold: a backup holding one is refused before anything is replaced, naming file, record
 // and field, while everything the program writes itself restores; one found in the live table is told naming the
 // file and the record.
-#include "tests/app/MainWindowFixture.h"
+#include "tests/app/BackupFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "app/core/KassenRules.h"
@@ -22,72 +23,21 @@ using namespace apptest;
 namespace restorevalues {
 namespace {
 
-QString AllRows(TSqlConnection &connection, const QString &sql)
-{
-    QStringList rows;
-    auto statement = connection.Prepare(sql);
-    while (statement->Step()) {
-        QStringList values;
-        for (int i = 0; i < statement->ColumnCount(); ++i)
-            values << statement->ColumnValue(i).toString();
-        rows << values.join(u'|');
-    }
-    return rows.join(u'\n');
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-class RestoreValues : public MainWindowRun
+class RestoreValues : public BackupRestoreRun
 {
 protected:
-    QString Folder(const char *name) const { return QDir(Book.AppDir()).filePath(QString::fromLatin1(name)); }
     QString BookRows()
     {
         TSqlConnection &connection = Module->Database1->Connection();
         const QString texts = connection.SchemaOfFile(QStringLiteral("BText.db"));
-        return AllRows(connection, QStringLiteral("select * from main.Kasse order by KS_LfdNr")) + u'\n' +
-               AllRows(connection, QStringLiteral("select * from \"%1\".BText order by BT_LfdNr").arg(texts));
+        return SqlRows(connection, QStringLiteral("select * from main.Kasse order by KS_LfdNr")) + u'\n' +
+               SqlRows(connection, QStringLiteral("select * from \"%1\".BText order by BT_LfdNr").arg(texts));
     }
+    // A backup into a folder not there yet, with no dialog but the two the script expects.
     void BackUpTo(const QString &dir)
     {
-        kbtest::Dialogs().ExpectMessageDlg(
-            QStringLiteral("Das Verzeichnis ") + dir +
-                QStringLiteral(" existiert noch nicht!\r\rSoll das Verzeichnis angelegt werden?"),
-            mtConfirmation, {mbYes, mbNo}, mrYes);
-        kbtest::Dialogs().ExpectMessageDlg(SSicherungAbgeschlossen, mtInformation, {mbOK}, mrOk);
-        auto *window = new TfrmSichern(Window);
-        window->edtSicherungsPfad->SetText(dir);
-        window->btnSichernClick(window);
-        window->Free();
+        BackupInto(dir);
         ASSERT_EQ(kbtest::Dialogs().PendingCount(), 0);
-    }
-    enum class TOutcome { Refused, Restored };
-    int RestoreFrom(const QString &dir, TOutcome outcome)
-    {
-        kbtest::Dialogs().ExpectMessageDlg(SEinlesenWarnung, mtWarning, {mbYes, mbNo}, mrYes);
-        if (outcome == TOutcome::Restored)
-            kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
-        auto *window = new TfrmSicherungEinlesen(Window);
-        window->edtSicherungsPfad->SetText(dir);
-        window->btnEinlesenClick(window);
-        const int result = window->ModalResult();
-        window->Free();
-        return result;
-    }
-    // The one error the script did not expect: its text.
-    QString UnexpectedError()
-    {
-        const QStringList failures = kbtest::Dialogs().TakeFailures();
-        EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
-        if (kbtest::Dialogs().Shown().empty())
-            return {};
-        EXPECT_EQ(kbtest::Dialogs().Shown().back().Type, mtError);
-        return kbtest::Dialogs().Shown().back().Text;
     }
 };
 
@@ -95,9 +45,9 @@ protected:
 // after it repeated that message; a date stored as a number sorted before every booking and shifted every balance.
 TEST_F(RestoreValues, ABackupWithValuesTheProgramCannotHoldIsRefusedBeforeAnythingIsReplaced)
 {
-    const QString dir = Folder("Sicherung");
+    const QString dir = BackupDir();
     BackUpTo(dir);
-    const QByteArray liveKasse = FileBytes(QDir(Book.TableDir()).filePath(QStringLiteral("Kasse.DB")));
+    const QByteArray liveKasse = kbtest::FileBytes(Live("Kasse.DB"));
     const QString rows = BookRows();
     struct Case
     {
@@ -149,15 +99,8 @@ TEST_F(RestoreValues, ABackupWithValuesTheProgramCannotHoldIsRefusedBeforeAnythi
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir backup;
-        for (const char *table : {"Kasse.DB", "BText.db"})
-            QFile::copy(QDir(dir).filePath(table), QDir(backup.path()).filePath(table));
-        ExecuteOnTableFile(backup.path(), QString::fromLatin1(c.table), {QString::fromUtf8(c.statement)});
-        EXPECT_EQ(RestoreFrom(backup.path(), TOutcome::Refused), mrNone);
-        const QString shown = UnexpectedError();
-        EXPECT_TRUE(shown.startsWith(SEinlesenFehlgeschlagen)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
-        EXPECT_EQ(FileBytes(QDir(Book.TableDir()).filePath(QStringLiteral("Kasse.DB"))), liveKasse);
+        ExpectSpoiltCopyRefused(dir, c.table, {QString::fromUtf8(c.statement)}, c.reason);
+        EXPECT_EQ(kbtest::FileBytes(Live("Kasse.DB")), liveKasse);
         EXPECT_EQ(BookRows(), rows);
     }
 }
@@ -188,10 +131,12 @@ TEST_F(RestoreValues, ABackupOfABookTheProgramWroteRestores)
     const QString written = BookRows();
     ASSERT_TRUE(written.contains(longest));
 
-    const QString dir = Folder("Zufall");
+    const QString dir = BackupDir("Zufall");
     BackUpTo(dir);
     ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
-    EXPECT_EQ(RestoreFrom(dir, TOutcome::Restored), mrOk);
+    ExpectRestoreQuestion();
+    kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
+    EXPECT_EQ(Restore(dir), mrOk);
     EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
     EXPECT_EQ(BookRows(), written);
 }

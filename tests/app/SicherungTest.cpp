@@ -1,6 +1,7 @@
 // Backup and restore driven through their windows with the main window open: what lands in the folders, and
 // that no failure of a copy, a rename or the medium costs a single row of the live tables.
-#include "tests/app/MainWindowFixture.h"
+#include "tests/app/BackupFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,20 +37,13 @@ QStringList Entries(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // Every file of a folder with its bytes, but for the logs' shared-memory index, which every reader writes.
 std::map<QString, QByteArray> Files(const QString &dir)
 {
     std::map<QString, QByteArray> files;
     for (const QString &name : Entries(dir))
         if (!name.endsWith(QStringLiteral("-shm")))
-            files[name] = Bytes(QDir(dir).filePath(name));
+            files[name] = kbtest::FileBytes(QDir(dir).filePath(name));
     return files;
 }
 
@@ -65,55 +59,24 @@ QStringList TableFiles(const QString &dir)
     return names;
 }
 
-QString Sql(TSqlConnection &connection, const QString &sql)
-{
-    QStringList rows;
-    auto statement = connection.Prepare(sql);
-    while (statement->Step()) {
-        QStringList values;
-        for (int i = 0; i < statement->ColumnCount(); ++i)
-            values << statement->ColumnValue(i).toString();
-        rows << values.join(u'|');
-    }
-    return rows.join(u'\n');
-}
-
-// The last message of a step whose reason carries the engine's own text, so that the script cannot know it word
-// for word: it must be the one dialog the script did not expect, and an error.
-QString TakeErrorMessage()
-{
-    const QStringList failures = kbtest::Dialogs().TakeFailures();
-    EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
-    if (kbtest::Dialogs().Shown().empty())
-        return {};
-    EXPECT_EQ(kbtest::Dialogs().Shown().back().Type, mtError);
-    return kbtest::Dialogs().Shown().back().Text;
-}
-
-class Sicherung : public MainWindowRun
+class Sicherung : public BackupRestoreRun
 {
 protected:
     void TearDown() override
     {
         InstallFileFaults({});
-        MainWindowRun::TearDown();
+        BackupRestoreRun::TearDown();
     }
-
-    QString BackupDir(const char *name = "Sicherung") const
-    {
-        return QDir(Book.AppDir()).filePath(QString::fromLatin1(name));
-    }
-    QString Live(const char *table) const { return QDir(Book.TableDir()).filePath(QString::fromLatin1(table)); }
 
     // The rows of both tables and their counters as the program's connection reads them.
     QString Snapshot()
     {
         TSqlConnection &connection = Module->Database1->Connection();
         const QString texts = connection.SchemaOfFile(QStringLiteral("BText.db"));
-        return Sql(connection, QStringLiteral("select * from main.Kasse order by KS_LfdNr")) + u'\n' +
-               Sql(connection, QStringLiteral("select * from main.sqlite_sequence")) + u'\n' +
-               Sql(connection, QStringLiteral("select * from \"%1\".BText order by BT_LfdNr").arg(texts)) + u'\n' +
-               Sql(connection, QStringLiteral("select * from \"%1\".sqlite_sequence").arg(texts));
+        return SqlRows(connection, QStringLiteral("select * from main.Kasse order by KS_LfdNr")) + u'\n' +
+               SqlRows(connection, QStringLiteral("select * from main.sqlite_sequence")) + u'\n' +
+               SqlRows(connection, QStringLiteral("select * from \"%1\".BText order by BT_LfdNr").arg(texts)) + u'\n' +
+               SqlRows(connection, QStringLiteral("select * from \"%1\".sqlite_sequence").arg(texts));
     }
 
     // Bookings and texts written and removed after the backup, so that rows and counters both differ.
@@ -134,38 +97,6 @@ protected:
         Window->FormActivate(Window);
     }
 
-    // The backup window as the user fills it; the dialogs are scripted by the caller.
-    void Backup(const QString &dir)
-    {
-        auto *window = new TfrmSichern(Window);
-        window->edtSicherungsPfad->SetText(dir);
-        window->btnSichernClick(window);
-        BackupEditText = window->edtSicherungsPfad->Text();
-        window->Free();
-    }
-    void BackupInto(const QString &dir)
-    {
-        kbtest::Dialogs().ExpectMessageDlg(
-            QStringLiteral("Das Verzeichnis ") + dir +
-                QStringLiteral(" existiert noch nicht!\r\rSoll das Verzeichnis angelegt werden?"),
-            mtConfirmation, {mbYes, mbNo}, mrYes);
-        kbtest::Dialogs().ExpectMessageDlg(SSicherungAbgeschlossen, mtInformation, {mbOK}, mrOk);
-        Backup(dir);
-    }
-    // The restore window; returns its modal result.
-    int Restore(const QString &dir)
-    {
-        auto *window = new TfrmSicherungEinlesen(Window);
-        window->edtSicherungsPfad->SetText(dir);
-        window->btnEinlesenClick(window);
-        const int result = window->ModalResult();
-        window->Free();
-        return result;
-    }
-    void ExpectRestoreQuestion()
-    {
-        kbtest::Dialogs().ExpectMessageDlg(SEinlesenWarnung, mtWarning, {mbYes, mbNo}, mrYes);
-    }
     // The main window shows the latest month of the bookings and takes a new booking.
     void ExpectWindowOnLatestMonth(const char *month, const char *year, int bookings)
     {
@@ -177,8 +108,6 @@ protected:
         EXPECT_TRUE(Window->btnNeu->Enabled());
         EXPECT_TRUE(Module->tblBText->Active());
     }
-
-    QString BackupEditText;
 };
 
 TEST_F(Sicherung, BackupHoldsExactlyTheTwoTablesReadableWithoutCreatingFiles)
@@ -356,8 +285,7 @@ TEST_F(Sicherung, AFailedRestoreLeavesTheLiveTablesByteIdentical)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir backup;
-        for (const char *table : {"Kasse.DB", "BText.db"})
-            QFile::copy(QDir(dir).filePath(table), QDir(backup.path()).filePath(table));
+        CopyBackup(dir, backup.path());
         if (c.prepare)
             c.prepare(backup.path());
         InstallFileFaults(c.fault);
@@ -552,15 +480,7 @@ TEST_F(Sicherung, ABackupWithValuesTheProgramCannotReadIsRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir backup;
-        for (const char *table : {"Kasse.DB", "BText.db"})
-            QFile::copy(QDir(dir).filePath(table), QDir(backup.path()).filePath(table));
-        ExecuteOnTableFile(backup.path(), QString::fromLatin1(c.table), c.statements);
-        ExpectRestoreQuestion();
-        EXPECT_EQ(Restore(backup.path()), mrNone);
-        const QString shown = TakeErrorMessage();
-        EXPECT_TRUE(shown.startsWith(SEinlesenFehlgeschlagen)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+        ExpectSpoiltCopyRefused(dir, c.table, c.statements, c.reason);
         EXPECT_EQ(Files(Book.TableDir()), live);
         EXPECT_EQ(Snapshot(), rows);
         ExpectWindowOnLatestMonth("Januar", "2002", 4);
