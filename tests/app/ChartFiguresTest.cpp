@@ -1,10 +1,8 @@
 // The chart evaluation of a month of the widest figures: axis labels, legend values and pie marks show each
 // figure whole, inside the chart.
-#include "tests/app/MainWindowFixture.h"
+#include "tests/app/ChartWindowFixture.h"
+#include "tests/app/WideFiguresFixture.h"
 #include "tests/support/Screenshot.h"
-
-#include "app/charts/GrafAusw.h"
-#include "app/charts/Grafik.h"
 
 #include "platform/graphics/FontEngine.h"
 #include "platform/graphics/RecordingDevice.h"
@@ -17,46 +15,23 @@ using namespace apptest;
 
 namespace {
 
-class ChartFigures : public MainWindowRun
+class ChartFigures : public ChartWindowRun
 {
 protected:
     void SetUp() override
     {
-        Book.Add({
-            {"2002-02-01", "Bareinnahme", 1234567890, 0, 16, 170285226.20689655, 1, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-02", "Wareneinkauf", 0, 9999999999, 16, 1379310344.6896552, 2, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-03", "Bareinnahme", 9.99, 0, 100, 4.995, 3, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-04", "Porto", 0, 88888888.8, 0, 0, 4, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-05", "Warenverkauf", 99999999999.99, 0, 16, 0, 5, 4, "EUR", false, 0, 0, 0},
-        });
+        std::vector<TBookingRow> rows = WideFebruaryBookings();
+        rows.push_back({"2002-02-05", "Warenverkauf", 99999999999.99, 0, 16, 0, 5, 4, "EUR", false, 0, 0, 0});
+        Book.Add(rows);
         MainWindowRun::SetUp();
     }
-    void TearDown() override
-    {
-        if (Chart)
-            Chart->Free();
-        if (Auswahl)
-            Auswahl->Free();
-        MainWindowRun::TearDown();
-    }
-
     // The selection on the shown month (February 2002, EUR) with the given texts, and the chart it opens.
-    TfrmGrafischeAuswertung *OpenChart(TRadioButton *TfrmGrafikAuswahl::*kind, const QStringList &texts)
+    TfrmGrafischeAuswertung *OpenChartOf(TRadioButton *TfrmGrafikAuswahl::*kind, const QStringList &texts)
     {
-        Auswahl = frmGrafikAuswahl = new TfrmGrafikAuswahl(nullptr);
-        Auswahl->Show();
-        Application->ProcessMessages();
+        OpenSelection();
         (Auswahl->*kind)->SetChecked(true);
-        for (Integer i = 0; i < Auswahl->lsbSrcList->Items()->Count(); ++i)
-            Auswahl->lsbSrcList->SetSelected(i, texts.contains(Auswahl->lsbSrcList->Items()->Strings(i)));
-        Auswahl->IncludeBtn->Click();
-        Auswahl->AuswahlUebernehmen();
-        Chart = new TfrmGrafischeAuswertung(Auswahl);
-        Auswahl->SetEnabled(false);
-        Chart->Show();
-        Application->ProcessMessages();
-        Chart->FormActivate(Chart);
-        return Chart;
+        Include(texts);
+        return OpenChart();
     }
 
     // Every text the chart writes, as drawn on a page of its own size.
@@ -73,9 +48,6 @@ protected:
                 texts.push_back(call);
         return texts;
     }
-
-    TfrmGrafikAuswahl *Auswahl = nullptr;
-    TfrmGrafischeAuswertung *Chart = nullptr;
 };
 
 // Where a level text starts and ends across the chart, by its alignment.
@@ -115,7 +87,7 @@ TEST_F(ChartFigures, EveryFigureTheChartWritesLiesWholeInsideIt)
                                QStringLiteral("Warenverkauf")};
     for (const ChartKindCase &c : cases) {
         SCOPED_TRACE(c.name);
-        OpenChart(c.kind, texts);
+        OpenChartOf(c.kind, texts);
         const TChart *chart = Chart->chtGrafik;
         QStringList drawn;
         for (const TRecordedCall &call : ChartTexts()) {
@@ -134,9 +106,6 @@ TEST_F(ChartFigures, EveryFigureTheChartWritesLiesWholeInsideIt)
             EXPECT_TRUE(drawn.contains(QString::fromUtf8(figure))) << figure;
         if (c.kind == &TfrmGrafikAuswahl::radEingang)
             kbtest::SaveScreenshot(Chart, QStringLiteral("figures_chart_receipts.png"));
-        Chart->Free();
-        Chart = nullptr;
-        Auswahl->Free();
-        Auswahl = nullptr;
+        CloseSelection();
     }
 }

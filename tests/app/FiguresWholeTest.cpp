@@ -1,6 +1,7 @@
 // The main window with a month of the widest figures the cash book takes: the journal's cells, the amount fields
 // below it and the balance show every stored figure whole, inside its place.
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/WideFiguresFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include "app/core/BuchText.h"
@@ -25,13 +26,10 @@ class FiguresWhole : public MainWindowRun
 protected:
     void SetUp() override
     {
-        Book.Add({
-            {"2002-02-01", "Bareinnahme", 1234567890, 0, 16, 170285226.20689655, 1, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-02", "Wareneinkauf", 0, 9999999999, 16, 1379310344.6896552, 2, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-03", "Bareinnahme", 9.99, 0, 100, 4.995, 3, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-04", "Porto", 0, 88888888.8, 0, 0, 4, 4, "EUR", false, 0, 0, 0},
-            {"2002-02-05", "Bareinnahme", 10000000, 0, 16, 1379310.3448275862, 32767, 32767, "EUR", false, 0, 0, 0},
-        });
+        std::vector<TBookingRow> rows = WideFebruaryBookings();
+        rows.push_back(
+            {"2002-02-05", "Bareinnahme", 10000000, 0, 16, 1379310.3448275862, 32767, 32767, "EUR", false, 0, 0, 0});
+        Book.Add(rows);
         ExecuteOnTableFile(
             Book.TableDir(), QStringLiteral("BText.db"),
             {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Vollsteuer', 100, 'E')")});

@@ -2,7 +2,7 @@
 // selection, the point lists of the daily, monthly and distribution charts against sums the test computes from
 // the journal itself, the tool bar per chart kind, restyling, the clipboard copy and printing.
 #include "platform/controls/Screen.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/app/ChartWindowFixture.h"
 #include "tests/controls/MouseMessages.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/PdfInfo.h"
@@ -184,7 +184,7 @@ QStringList Items(TListBox *List)
     return items;
 }
 
-class ChartEvaluation : public MainWindowRun
+class ChartEvaluation : public ChartWindowRun
 {
 protected:
     void SetUp() override
@@ -196,26 +196,11 @@ protected:
         for (const TBuchung &b : Journal())
             rows.push_back({b.Datum, b.Text, b.Eingang, b.Ausgang, 0, 0, beleg++, 1, b.Whrg, false, 0, 0, 0});
         Book.Add(rows);
+        // The main window shows April 2002 in EUR; the selection opens on that month.
         Start();
-    }
-    void TearDown() override
-    {
-        CloseChart();
-        if (Auswahl)
-            Auswahl->Free();
-        Auswahl = nullptr;
-        Stop();
     }
 
 public:
-    // The selection as the main window opens it, on the month the main window shows (April 2002, EUR).
-    TfrmGrafikAuswahl *OpenSelection()
-    {
-        Auswahl = frmGrafikAuswahl = new TfrmGrafikAuswahl(nullptr);
-        Auswahl->Show();
-        Application->ProcessMessages();
-        return Auswahl;
-    }
     // The user picks each combo of the period, from-year first.
     void ChoosePeriod(int monthVon, int yearVon, int monthBis, int yearBis)
     {
@@ -234,44 +219,13 @@ public:
         combo->SetItemIndex(month - 1);
         Auswahl->cboMonatChange(combo);
     }
-    // Selects the texts in the source list and moves them over with ">".
-    void Include(const QStringList &texts)
-    {
-        for (Integer i = 0; i < Auswahl->lsbSrcList->Items()->Count(); ++i)
-            Auswahl->lsbSrcList->SetSelected(i, texts.contains(Auswahl->lsbSrcList->Items()->Strings(i)));
-        Auswahl->IncludeBtn->Click();
-    }
     void ChooseCurrency(const char *currency)
     {
         Auswahl->cboWaehrung->SetItemIndex(Auswahl->cboWaehrung->Items()->IndexOf(QString::fromLatin1(currency)));
     }
-    // The chart window as the chart button creates it, shown (and so activated) but not modal.
-    TfrmGrafischeAuswertung *OpenChart()
-    {
-        CloseChart();
-        Auswahl->AuswahlUebernehmen();
-        Chart = new TfrmGrafischeAuswertung(Auswahl);
-        // As while the chart is modal: the selection beneath takes no activation.
-        Auswahl->SetEnabled(false);
-        Chart->Show();
-        Application->ProcessMessages();
-        Chart->FormActivate(Chart);
-        return Chart;
-    }
-    void CloseChart()
-    {
-        if (Chart)
-            Chart->Free();
-        Chart = nullptr;
-        if (Auswahl)
-            Auswahl->SetEnabled(true);
-    }
     TChartSeries *SeriesAt(Integer i) const { return Chart->chtGrafik->SeriesAt(i); }
     QDate Von() const { return QDate(1899, 12, 30).addDays(qint64(Auswahl->DatumVon())); }
     QDate Bis() const { return QDate(1899, 12, 30).addDays(qint64(Auswahl->DatumBis())); }
-
-    TfrmGrafikAuswahl *Auswahl = nullptr;
-    TfrmGrafischeAuswertung *Chart = nullptr;
 };
 
 TEST_F(ChartEvaluation, TheSelectionStartsOnTheMainWindowsMonthAndCurrency)
