@@ -1,8 +1,7 @@
 // The three reports of a month generated on a printer object of their own: every text a printable prints is
 // logged with its page, and the pages, header texts, sheets and suffixes, carried balances and sums are compared
 // with what the test computes from the fixture's bookings itself.
-#include "tests/app/ReportMonthsFixture.h"
-#include "tests/report/RepPageFixtures.h"
+#include "tests/app/ReportRunFixture.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -37,9 +36,6 @@ using namespace apptest;
 
 namespace {
 
-// What the printables of one page printed, by control name, in print order.
-using TPageTexts = std::map<QString, QStringList>;
-
 QString Money(Currency value)
 {
     return Format(QStringLiteral("%m"), {value});
@@ -50,62 +46,9 @@ QString Masked(const char *mask, Extended value)
     return FormatFloat(QString::fromLatin1(mask), value);
 }
 
-class CashBookReports : public ReportMonthsRun
+class CashBookReports : public ReportPrintRun
 {
 protected:
-    void SetUp() override
-    {
-        TPrinter::SetSystemPrintersIgnored(true);
-        ReportMonthsRun::SetUp();
-    }
-    void TearDown() override
-    {
-        if (Form)
-            Form->Free();
-        Form = nullptr;
-        for (TQuery *query : {Module->quKasseDr, Module->quKasseBtDr, Module->quMWSTSatz})
-            query->Close();
-        ReportMonthsRun::TearDown();
-        TPrinter::SetSystemPrintersIgnored(false);
-    }
-
-    // The month chosen in the main window and the query opened on it, as the printing driver does.
-    void Prepare(TQuery *query, int year, int month, bool number = false)
-    {
-        Choose(year, month);
-        if (number) {
-            TTable table(nullptr);
-            table.SetDatabaseName(QStringLiteral("Kasse"));
-            table.SetTableName(QStringLiteral("Kasse.DB"));
-            table.SetIndexName(QStringLiteral("Ix_Datum"));
-            BlattNummernVergeben(table, *Module->Database1, year, month);
-        }
-        query->Close();
-        query->ParamByName(QStringLiteral("KSJ"))->SetAsSmallInt(year);
-        query->ParamByName(QStringLiteral("KSM"))->SetAsSmallInt(month);
-        query->Open();
-    }
-
-    // Runs the report of Form and logs what every text control prints on which page.
-    std::vector<TPageTexts> Run(TReport *report)
-    {
-        std::vector<TPageTexts> pages;
-        for (Integer i = 0; i < Form->ComponentCount(); ++i) {
-            auto *label = dynamic_cast<TRepCustomLabel *>(Form->Components(i));
-            if (!label)
-                continue;
-            label->OnPrint = [&pages, report, name = label->Name()](TObject *, QString &value) {
-                const size_t page = size_t(std::max(report->PageNumber(), 1));
-                if (pages.size() < page)
-                    pages.resize(page);
-                pages[page - 1][name] << value;
-            };
-        }
-        report->SetRepPrinter(&Printer);
-        report->CreateReport(false);
-        return pages;
-    }
-
     // The texts drawn on a page of the printer object, in drawing order.
     QStringList DrawnTexts(int page)
     {
@@ -124,29 +67,6 @@ protected:
         }
         return texts;
     }
-
-    // The texts drawn on a page of the printer object with the boxes they cover, in drawing order.
-    std::vector<std::pair<QString, TRect>> DrawnTextBoxes(int page)
-    {
-        std::vector<std::pair<QString, TRect>> boxes;
-        const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
-        const TEmfDocument document = TEmfDocument::Parse(metafile->SaveToBytes());
-        for (size_t i = 0; i < document.Records().size(); ++i) {
-            const emf::RecordView record = document.Record(i);
-            if (record.Type() != emf::EMR_EXTTEXTOUTW)
-                continue;
-            const TEmfTextOut text = emf::ReadText(record);
-            if (!text.Text.trimmed().isEmpty())
-                boxes.emplace_back(text.Text, text.Bounds);
-        }
-        return boxes;
-    }
-
-    // With KB_SCREENSHOT_DIR set, the pages as PNG images to look at.
-    void SavePages(const QString &name) { reppages::SavePageImages(Printer, name); }
-
-    TForm *Form = nullptr;
-    TRepPrinter Printer;
 };
 
 // The receipt numbers of a run of bookings, as the detail band prints them.
@@ -353,19 +273,13 @@ TEST_F(CashBookReports, TheHeaderTextsStayApartWithLargeBalances)
         const std::vector<TPageTexts> pages = Run(form->Report1);
         SavePages(QStringLiteral("kassenbuch-grosse-bestaende"));
         ASSERT_EQ(Printer.PageCount(), 1);
-        const std::vector<std::pair<QString, TRect>> boxes = DrawnTextBoxes(1);
+        const TTextBoxes boxes = DrawnTextBoxes(1);
         const auto drawn = [&](const QString &text) {
             return std::any_of(boxes.begin(), boxes.end(), [&](const auto &box) { return box.first == text; });
         };
         ASSERT_TRUE(drawn(pages[0].at("RepLabel19").front())) << "the opening balance is on the page";
         ASSERT_TRUE(drawn(QStringLiteral("Anfangsbestand:")));
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const TRect &a = boxes[i].second, &b = boxes[j].second;
-                // The bounds include their right and bottom edges.
-                const bool apart = a.Right < b.Left || b.Right < a.Left || a.Bottom < b.Top || b.Bottom < a.Top;
-                EXPECT_TRUE(apart) << boxes[i].first.toStdString() << " and " << boxes[j].first.toStdString();
-            }
+        ExpectApart(boxes);
         Form->Free();
         Form = nullptr;
         Printer.Cleanup();

@@ -1,8 +1,7 @@
 // Figures at the edges of what the cash book holds, through every amount, VAT, balance and sheet field of the three
 // reports: read back from the texts drawn on the printed pages, each figure must be there whole, and no drawn text
 // may run into another.
-#include "tests/app/ReportMonthsFixture.h"
-#include "tests/report/RepPageFixtures.h"
+#include "tests/app/ReportRunFixture.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -60,33 +59,9 @@ QString Negated(const char *value)
     return text.startsWith(u'-') ? text.mid(1) : text == u"0" ? text : QLatin1Char('-') + text;
 }
 
-using TFigurePage = std::map<QString, QStringList>;
-
-class ReportFigures : public ReportMonthsRun
+class ReportFigures : public ReportPrintRun
 {
 protected:
-    void SetUp() override
-    {
-        TPrinter::SetSystemPrintersIgnored(true);
-        ReportMonthsRun::SetUp();
-    }
-    void TearDown() override
-    {
-        FreeForm();
-        ReportMonthsRun::TearDown();
-        TPrinter::SetSystemPrintersIgnored(false);
-    }
-
-    void FreeForm()
-    {
-        if (Form)
-            Form->Free();
-        Form = nullptr;
-        for (TQuery *query : {Module->quKasseDr, Module->quKasseBtDr, Module->quMWSTSatz})
-            query->Close();
-        Printer.Cleanup();
-    }
-
     // September 2003, closed: a receipt on the case's sheet and a payment on the same sheet with the suffix "A",
     // so that the cash book prints two pages and the second carries the first one's balance. Both bear the sheet's
     // number as their receipt number too.
@@ -111,35 +86,6 @@ protected:
         const QString amount = QString::fromLatin1(c.amount);
         insert(1, "Erlös", amount, QStringLiteral("0"), QString::fromLatin1(c.balance), "");
         insert(2, "Miete", QStringLiteral("0"), amount, Negated(c.balance), "A");
-    }
-
-    void Prepare(TQuery *query)
-    {
-        Choose(2003, 9);
-        query->Close();
-        query->ParamByName(QStringLiteral("KSJ"))->SetAsSmallInt(2003);
-        query->ParamByName(QStringLiteral("KSM"))->SetAsSmallInt(9);
-        query->Open();
-    }
-
-    // Runs the report and logs what every text control means to print on which page.
-    std::vector<TFigurePage> Run(TReport *report)
-    {
-        std::vector<TFigurePage> pages;
-        for (Integer i = 0; i < Form->ComponentCount(); ++i)
-            if (auto *label = dynamic_cast<TRepCustomLabel *>(Form->Components(i)))
-                label->OnPrint = [&pages, report, name = label->Name()](TObject *, QString &value) {
-                    const size_t page = size_t(std::max(report->PageNumber(), 1));
-                    if (pages.size() < page)
-                        pages.resize(page);
-                    pages[page - 1][name] << value;
-                };
-        report->SetRepPrinter(&Printer);
-        report->CreateReport(false);
-        for (Integer i = 0; i < Form->ComponentCount(); ++i)
-            if (auto *label = dynamic_cast<TRepCustomLabel *>(Form->Components(i)))
-                label->OnPrint = nullptr;
-        return pages;
     }
 
     // The report printed as the program prints without a printer, into a PDF file, and its text as poppler lays it
@@ -176,18 +122,10 @@ protected:
 
     // Every text the named controls meant to print on a page is drawn there whole, as one text; no two texts drawn
     // on the page touch; none passes the report's frame on the right.
-    void ExpectWholeAndApart(int page, const TFigurePage &logged, const QStringList &controls)
+    void ExpectWholeAndApart(int page, const TPageTexts &logged, const QStringList &controls)
     {
         SCOPED_TRACE(QStringLiteral("page %1").arg(page).toStdString());
-        std::vector<std::pair<QString, TRect>> drawn;
-        const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
-        const TEmfDocument document = TEmfDocument::Parse(metafile->SaveToBytes());
-        for (size_t i = 0; i < document.Records().size(); ++i)
-            if (document.Record(i).Type() == emf::EMR_EXTTEXTOUTW) {
-                const TEmfTextOut text = emf::ReadText(document.Record(i));
-                if (!text.Text.trimmed().isEmpty())
-                    drawn.emplace_back(text.Text, text.Bounds);
-            }
+        const TTextBoxes drawn = DrawnTextBoxes(page);
         QStringList drawnTexts;
         for (const auto &d : drawn)
             drawnTexts << d.first.trimmed();
@@ -204,19 +142,11 @@ protected:
             }
         }
         const Integer frameRight = Printer.XPos(100 + 1899.7);
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            EXPECT_LE(drawn[i].second.Right, frameRight) << drawn[i].first.toStdString();
-            for (size_t j = i + 1; j < drawn.size(); ++j) {
-                const TRect &a = drawn[i].second, &b = drawn[j].second;
-                // The bounds include their right and bottom edges.
-                const bool apart = a.Right < b.Left || b.Right < a.Left || a.Bottom < b.Top || b.Bottom < a.Top;
-                EXPECT_TRUE(apart) << drawn[i].first.toStdString() << " and " << drawn[j].first.toStdString();
-            }
-        }
+        for (const auto &[text, box] : drawn)
+            EXPECT_LE(box.Right, frameRight) << text.toStdString();
+        ExpectApart(drawn);
     }
 
-    TForm *Form = nullptr;
-    TRepPrinter Printer;
     QTemporaryDir Dir;
 };
 
@@ -227,11 +157,11 @@ TEST_F(ReportFigures, CashBookSheetsPrintEveryFigureAndSheetWhole)
     for (const TFigureCase &c : kFigureCases) {
         SCOPED_TRACE(c.name);
         WriteMonth(c);
-        Prepare(Module->quKasseDr);
+        Prepare(Module->quKasseDr, 2003, 9);
         auto *form = new TfrmKabu(Window);
         Form = form;
-        const std::vector<TFigurePage> pages = Run(form->Report1);
-        reppages::SavePageImages(Printer, QStringLiteral("kassenbuch-ziffern-%1").arg(c.sheet));
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        SavePages(QStringLiteral("kassenbuch-ziffern-%1").arg(c.sheet));
         ASSERT_EQ(Printer.PageCount(), 2);
         ASSERT_EQ(pages.size(), 2u);
         // The case's figures are the ones printed.
@@ -264,11 +194,11 @@ TEST_F(ReportFigures, TotalsPerBookingTextPrintEveryFigureWhole)
     for (const TFigureCase &c : kFigureCases) {
         SCOPED_TRACE(c.name);
         WriteMonth(c);
-        Prepare(Module->quKasseBtDr);
+        Prepare(Module->quKasseBtDr, 2003, 9);
         auto *form = new TfrmTextSummenRep(Window);
         Form = form;
-        const std::vector<TFigurePage> pages = Run(form->Report1);
-        reppages::SavePageImages(Printer, QStringLiteral("textsummen-ziffern-%1").arg(c.sheet));
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        SavePages(QStringLiteral("textsummen-ziffern-%1").arg(c.sheet));
         ASSERT_EQ(Printer.PageCount(), 1);
         const QString amount = FigureText(c.amount), vat = FigureText(c.vat);
         // "Erlös" before "Miete": the receipt's line, then the payment's.
@@ -291,11 +221,11 @@ TEST_F(ReportFigures, TotalsPerVatRatePrintEveryFigureWhole)
     for (const TFigureCase &c : kFigureCases) {
         SCOPED_TRACE(c.name);
         WriteMonth(c);
-        Prepare(Module->quMWSTSatz);
+        Prepare(Module->quMWSTSatz, 2003, 9);
         auto *form = new TfrmMWSTRep(Window);
         Form = form;
-        const std::vector<TFigurePage> pages = Run(form->RepMWSTSatz);
-        reppages::SavePageImages(Printer, QStringLiteral("mwst-ziffern-%1").arg(c.sheet));
+        const std::vector<TPageTexts> pages = Run(form->RepMWSTSatz);
+        SavePages(QStringLiteral("mwst-ziffern-%1").arg(c.sheet));
         ASSERT_EQ(Printer.PageCount(), 1);
         const QString amount = FigureText(c.amount);
         EXPECT_EQ(pages[0].at("SumEingang"), QStringList{amount});
