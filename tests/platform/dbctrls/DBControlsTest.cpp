@@ -3,8 +3,7 @@
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/dbctrls/DBGrids.h"
 
-#include "tests/platform/controls/ControlTestSupport.h"
-#include "tests/platform/db/DbTestSupport.h"
+#include "tests/platform/dbctrls/ShopSourceFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -21,7 +20,7 @@ using namespace dbtest;
 
 namespace {
 
-class DBControls : public FormTest
+class DBControls : public dbctrltest::ShopSourceTest
 {
 protected:
     void SetUp() override
@@ -30,16 +29,7 @@ protected:
         for (int i = 1; i <= 30; ++i)
             Dir.AddRow(QStringLiteral("R%1").arg(i), QStringLiteral("1999-09-%1").arg(i, 2, 10, QLatin1Char('0')),
                        i * 1.5, 9);
-        Database = Dir.Connect();
-        Table = OpenShop(QStringLiteral("Day"));
-        Source = new TDataSource(form);
-        Source->SetDataSet(Table.get());
-    }
-    void TearDown() override
-    {
-        FormTest::TearDown();
-        Table.reset();
-        Database.reset();
+        OpenSource();
     }
 
     TDBGrid *Grid(TDBGridOptions options)
@@ -63,11 +53,6 @@ protected:
     }
 
     QString CurrentName() const { return Table->FieldByName(QStringLiteral("Name"))->AsString(); }
-
-    TShopDirectory Dir;
-    std::unique_ptr<TDatabase> Database;
-    std::unique_ptr<TTable> Table;
-    TDataSource *Source = nullptr;
 };
 
 const TDBGridOptions kMainOptions{dgTitles,    dgColumnResize,        dgColLines,      dgRowLines,    dgTabs,

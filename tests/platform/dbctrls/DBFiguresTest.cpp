@@ -3,8 +3,7 @@
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/dbctrls/DBGrids.h"
 
-#include "tests/platform/controls/ControlTestSupport.h"
-#include "tests/platform/db/DbTestSupport.h"
+#include "tests/platform/dbctrls/ShopSourceFixture.h"
 
 #include "platform/db/Database.h"
 #include "platform/graphics/FontEngine.h"
@@ -40,7 +39,7 @@ const FigureCase kFigureCases[] = {
     {"largest balance", "99999999999.99", "99.999.999.999,99 "},
 };
 
-class DBFigures : public FormTest
+class DBFigures : public dbctrltest::ShopSourceTest
 {
 protected:
     void SetUp() override
@@ -56,16 +55,7 @@ protected:
             ++day;
         }
         ExecuteOnTableFile(Dir.Path(), QStringLiteral("Shop.DB"), rows);
-        Database = Dir.Connect();
-        Table = OpenShop(QStringLiteral("Day"));
-        Source = new TDataSource(form);
-        Source->SetDataSet(Table.get());
-    }
-    void TearDown() override
-    {
-        FormTest::TearDown();
-        Table.reset();
-        Database.reset();
+        OpenSource();
     }
 
     // The amounts in a right-aligned column of the given width, in the main window's cell font.
@@ -102,11 +92,6 @@ protected:
         }
         return cells;
     }
-
-    TShopDirectory Dir;
-    std::unique_ptr<TDatabase> Database;
-    std::unique_ptr<TTable> Table;
-    TDataSource *Source = nullptr;
 };
 
 // Left and right edge of the recorded text, in the font it was written with.
