@@ -1,6 +1,7 @@
 // What the user reads when the engine fails or a stored value is one the program cannot compute with: German
 // words naming the file (and the record), the engine's own English only where no German text says more.
 #include "tests/platform/db/DbTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "platform/db/Fields.h"
 #include "platform/db/Query.h"
@@ -27,58 +28,44 @@ TEST(EngineMessages, CommonFailuresAreToldInGermanAloneRareOnesKeepTheEnginesWor
         int code;
         const char *engineText;
         TErrorDetail detail;
-        const char *expected;
+        const char *reason; // after the line that names the table and the step
     };
+    const QString writing = QStringLiteral("Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: ");
     const Case cases[] = {
-        {"a full disk", SQLITE_FULL, "database or disk is full", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: der Datenträger ist voll."},
+        {"a full disk", SQLITE_FULL, "database or disk is full", TErrorDetail::Engine, "der Datenträger ist voll."},
         {"another program holds the table", SQLITE_BUSY, "database is locked", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
-         "Programm benutzt."},
+         "sie wird gerade von einem anderen Programm benutzt."},
         {"a table locked within the connection", SQLITE_LOCKED, "database table is locked: Kasse", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
-         "Programm benutzt."},
+         "sie wird gerade von einem anderen Programm benutzt."},
         {"a read-only file", SQLITE_READONLY, "attempt to write a readonly database", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei darf nicht geschrieben "
-         "werden."},
+         "die Datei darf nicht geschrieben werden."},
         {"no table file at all", SQLITE_NOTADB, "file is not a database", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei ist keine Tabelle oder "
-         "ist beschädigt."},
+         "die Datei ist keine Tabelle oder ist beschädigt."},
         {"a damaged file", SQLITE_CORRUPT, "database disk image is malformed", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei ist beschädigt."},
+         "die Datei ist beschädigt."},
         {"a failing medium, by its extended code", SQLITE_IOERR_WRITE, "disk I/O error", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: beim Lesen oder Schreiben trat ein "
-         "Fehler des Datenträgers auf."},
+         "beim Lesen oder Schreiben trat ein Fehler des Datenträgers auf."},
         {"a file that cannot be opened", SQLITE_CANTOPEN, "unable to open database file", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datei lässt sich nicht "
-         "öffnen."},
+         "die Datei lässt sich nicht öffnen."},
         {"too little memory", SQLITE_NOMEM, "out of memory", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: der Arbeitsspeicher reicht nicht "
-         "aus."},
+         "der Arbeitsspeicher reicht nicht aus."},
         // Rare codes: the German line is general, the engine's words say what happened.
         {"a rule of the table", SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Kasse.KS_Datum",
          TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: ein Wert verstößt gegen eine Regel "
-         "der Tabelle.\nNOT NULL constraint failed: Kasse.KS_Datum"},
+         "ein Wert verstößt gegen eine Regel der Tabelle.\nNOT NULL constraint failed: Kasse.KS_Datum"},
         {"a statement the engine refuses", SQLITE_ERROR, "no such column: KS_Foo", TErrorDetail::Engine,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: die Datenbank meldet einen "
-         "Fehler.\nno such column: KS_Foo"},
+         "die Datenbank meldet einen Fehler.\nno such column: KS_Foo"},
         // The layer's own German line stays whatever the code.
         {"the layer's own words with a common code", SQLITE_BUSY,
-         "Das Änderungsprotokoll der Tabelle wird noch "
-         "benutzt.",
-         TErrorDetail::Layer,
-         "Der Datensatz kann nicht in die Tabelle „Kasse.DB“ geschrieben werden: sie wird gerade von einem anderen "
-         "Programm benutzt.\nDas Änderungsprotokoll der Tabelle wird noch benutzt."},
+         "Das Änderungsprotokoll der Tabelle wird noch benutzt.", TErrorDetail::Layer,
+         "sie wird gerade von einem anderen Programm benutzt.\nDas Änderungsprotokoll der Tabelle wird noch benutzt."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ESqlError error(QString::fromUtf8(c.engineText), c.code, c.detail);
-        try {
-            RaiseTableError(QStringLiteral("Kasse.DB"), TTableAction::Write, error);
-        } catch (const EDBEngineError &raised) {
-            EXPECT_EQ(raised.Message(), QString::fromUtf8(c.expected));
-        }
+        EXPECT_EQ(kbtest::MessageOf<EDBEngineError>(
+                      [&] { RaiseTableError(QStringLiteral("Kasse.DB"), TTableAction::Write, error); }),
+                  writing + QString::fromUtf8(c.reason));
     }
 }
 
@@ -104,12 +91,11 @@ TEST(EngineMessages, StatementsOnATableFileAreToldNamingTheFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ExecuteOnTableFile(c.directory, QStringLiteral("Kasse.DB"), {QStringLiteral("CREATE TABLE T (X)")});
-            ADD_FAILURE() << "the statement ran";
-        } catch (const Exception &error) {
-            EXPECT_EQ(error.Message(), QString::fromUtf8(c.expected));
-        }
+        EXPECT_EQ(kbtest::MessageOf<Exception>([&] {
+                      ExecuteOnTableFile(c.directory, QStringLiteral("Kasse.DB"),
+                                         {QStringLiteral("CREATE TABLE T (X)")});
+                  }),
+                  QString::fromUtf8(c.expected));
     }
 }
 
@@ -156,21 +142,13 @@ TEST(StoredMoney, AValueTheMoneyTypeCannotHoldIsToldNamingFileRecordAndField)
             EXPECT_EQ(amount->AsCurrency(), Currency(Int64(922337203685477)));
             continue;
         }
-        try {
-            amount->AsCurrency();
-            ADD_FAILURE() << "read as money";
-        } catch (const EDatabaseError &error) {
-            EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(kbtest::MessageOf<EDatabaseError>([&] { amount->AsCurrency(); }), QString::fromUtf8(c.message));
     }
     // A walk that reads stored values itself names the record it gives.
-    try {
-        amount->MoneyOf(QVariant(1e20), QStringLiteral("17"));
-        ADD_FAILURE() << "read as money";
-    } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 17: Das Feld „Amount“ enthält den "
-                                                  "Wert 1E20, mit dem das Programm nicht rechnen kann."));
-    }
+    EXPECT_EQ(
+        kbtest::MessageOf<EDatabaseError>([&] { amount->MoneyOf(QVariant(1e20), QStringLiteral("17")); }),
+        QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 17: Das Feld „Amount“ enthält den Wert 1E20, mit dem das "
+                       "Programm nicht rechnen kann."));
     // The same through a query with the running number as its persistent field: the table its statement names.
     TQuery query(nullptr);
     query.SetDatabaseName(QStringLiteral("Shop"));
@@ -182,13 +160,9 @@ TEST(StoredMoney, AValueTheMoneyTypeCannotHoldIsToldNamingFileRecordAndField)
     queryAmount->SetFieldName(QStringLiteral("Amount"));
     queryAmount->SetDataSet(&query);
     query.Open();
-    try {
-        queryAmount->AsCurrency();
-        ADD_FAILURE() << "read as money";
-    } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 3: Das Feld „Amount“ enthält den "
-                                                  "Wert 1E20, mit dem das Programm nicht rechnen kann."));
-    }
+    EXPECT_EQ(kbtest::MessageOf<EDatabaseError>([&] { queryAmount->AsCurrency(); }),
+              QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 3: Das Feld „Amount“ enthält den Wert 1E20, mit dem das "
+                             "Programm nicht rechnen kann."));
 }
 
 } // namespace
