@@ -24,12 +24,11 @@ void Currency::RaiseOverflow()
 
 bool Currency::TryFrom(Extended value, Currency &result)
 {
-    // The same limits as an assignment: the scaled value must round into the 64-bit count.
-    constexpr Extended limit = 9223372036854775808.0L;
-    const Extended scaled = std::rintl(value * 10000.0L);
-    if (!(scaled >= -limit && scaled < limit))
+    // The same rounding and limits as an assignment: the scaled value must round into the 64-bit count.
+    Int64 raw = 0;
+    if (!TryRound(value * 10000.0L, raw))
         return false;
-    result = FromRaw(Int64(scaled));
+    result = FromRaw(raw);
     return true;
 }
 

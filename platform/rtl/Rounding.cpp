@@ -11,14 +11,28 @@ namespace {
 // Int64 range as extended values; 2^63 is exact in long double.
 constexpr Extended kInt64Limit = 9223372036854775808.0L;
 
+bool fitsInt64(Extended integral)
+{
+    return integral >= -kInt64Limit && integral < kInt64Limit;
+}
+
 Int64 checkedToInt64(Extended integral)
 {
-    if (!(integral >= -kInt64Limit && integral < kInt64Limit))
+    if (!fitsInt64(integral))
         throw EInvalidOp(SInvalidOp);
     return Int64(integral);
 }
 
 } // namespace
+
+bool TryRound(Extended value, Int64 &result)
+{
+    const Extended integral = std::rintl(value);
+    if (!fitsInt64(integral))
+        return false;
+    result = Int64(integral);
+    return true;
+}
 
 Int64 Round(Extended value)
 {

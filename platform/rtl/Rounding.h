@@ -6,6 +6,8 @@
 
 // Nearest integer, halves to the even neighbour. Raises EInvalidOp when the value does not fit.
 Int64 Round(Extended value);
+// Round without the fault: false when the value is not a number or beyond the 64-bit range.
+bool TryRound(Extended value, Int64 &result);
 // Integer part toward zero. Raises EInvalidOp when the value does not fit.
 Int64 Trunc(Extended value);
 // Integer and fractional parts as floating values, both with the sign of the argument.
