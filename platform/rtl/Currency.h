@@ -29,9 +29,15 @@ public:
     Extended ToExtended() const { return Extended(FRaw) / 10000.0L; }
     explicit operator double() const { return ToDouble(); }
 
-    constexpr Currency operator-() const { return FromRaw(-FRaw); }
     // A sum beyond the range raises the floating-point fault, as the class library's FPU arithmetic does; a
-    // wrapped count would be a wrong amount.
+    // wrapped count would be a wrong amount. So does negating the lowest amount, which has no positive twin.
+    constexpr Currency operator-() const
+    {
+        Int64 negated = 0;
+        if (__builtin_sub_overflow(Int64(0), FRaw, &negated))
+            RaiseOverflow();
+        return FromRaw(negated);
+    }
     Currency &operator+=(Currency other)
     {
         Int64 sum;

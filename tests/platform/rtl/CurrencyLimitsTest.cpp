@@ -27,6 +27,7 @@ TEST(CurrencyLimits, SumsAndProductsBeyondTheRangeRaiseTheFloatingPointFault)
          [] { return Currency::FromRaw(kLowestCount) - Currency::FromRaw(1); }},
         {"two halves of the range added up", [] { return Currency::FromRaw(kLargestCount / 2 + 1) * 2; }},
         {"a sum of amounts of 6e14", [] { return Currency(6e14) + Currency(6e14); }},
+        {"the lowest amount negated", [] { return -Currency::FromRaw(kLowestCount); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,6 +35,8 @@ TEST(CurrencyLimits, SumsAndProductsBeyondTheRangeRaiseTheFloatingPointFault)
     }
     EXPECT_EQ(Currency::FromRaw(kLargestCount - 1) + Currency::FromRaw(1), Currency::FromRaw(kLargestCount));
     EXPECT_EQ(Currency::FromRaw(kLowestCount + 1) - Currency::FromRaw(1), Currency::FromRaw(kLowestCount));
+    EXPECT_EQ(-Currency::FromRaw(kLowestCount + 1), Currency::FromRaw(kLargestCount));
+    EXPECT_EQ(-Currency::FromRaw(kLargestCount), Currency::FromRaw(kLowestCount + 1));
 }
 
 TEST(CurrencyLimits, TryFromTellsWhetherTheMoneyTypeHoldsAValue)
