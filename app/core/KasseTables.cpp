@@ -2,12 +2,17 @@
 #include "app/core/KasseTables.h"
 
 #include "app/core/DataModuleArithmetic.h"
+#include "app/core/KasseBounds.h"
+#include "app/core/KassenRules.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/TableCopy.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/SysUtils.h"
 
-#include <limits>
+#include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -66,15 +71,23 @@ template <size_t N> QStringList ColumnNames(const TColumnDef (&columns)[N])
 
 } // namespace
 
+QStringList KasseTableDefinition()
+{
+    return {CreateTable("Kasse", kKasseColumns),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Datum ON Kasse (KS_Datum)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_JahrMonat ON Kasse (KS_Jahr, KS_Monat)")};
+}
+
+QStringList BTextTableDefinition()
+{
+    return {CreateTable("BText", kBTextColumns),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")};
+}
+
 void CreateKasseTables(const QString &Directory)
 {
-    ExecuteOnTableFile(Directory, QStringLiteral("Kasse.DB"),
-                       {CreateTable("Kasse", kKasseColumns),
-                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Datum ON Kasse (KS_Datum)"),
-                        QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_JahrMonat ON Kasse (KS_Jahr, KS_Monat)")});
-    ExecuteOnTableFile(
-        Directory, QStringLiteral("BText.db"),
-        {CreateTable("BText", kBTextColumns), QStringLiteral("CREATE INDEX IF NOT EXISTS Ix_Text ON BText (BT_Text)")});
+    ExecuteOnTableFile(Directory, QStringLiteral("Kasse.DB"), KasseTableDefinition());
+    ExecuteOnTableFile(Directory, QStringLiteral("BText.db"), BTextTableDefinition());
 }
 
 QStringList KasseColumnNames()
@@ -135,27 +148,76 @@ TColumnRule TextRule(const char *column, bool required, int maxLength)
 // The ranges of the fields' types: running numbers and receipt numbers are integers, sheet numbers small ones.
 constexpr double kIntegerMax = 2147483647;
 constexpr double kSmallintMax = 32767;
-// The largest amount the money type holds.
-const double kMoneyMax = double(Currency::FromRaw(std::numeric_limits<Int64>::max()).ToExtended());
 
-} // namespace
+// A booking is a receipt or a payment, never both: the save keeps one amount only.
+const QString SBeideBetraege = QStringLiteral(
+    "Die Tabelle „%1“, Datensatz %2: Die Felder „KS_Eingang“ und „KS_Ausgang“ enthalten beide einen Betrag.");
+// The file, the record, the field and its value, the date: a part of the date that is not the date's.
+const QString SDatumsteilFalsch = QStringLiteral(
+    "Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ („%4“) passt nicht zum Datum im Feld „KS_Datum“ („%5“).");
+// The file, the record, the amount's field, the currency of the balance, the balance and the bound.
+const QString SBestandAusserhalb =
+    QStringLiteral("Die Tabelle „%1“, Datensatz %2: Mit dem Betrag im Feld „%3“ beträgt der Bestand in %4 %5. "
+                   "Erlaubt ist ein Bestand von -%6 bis %6.");
 
-void CheckKasseTableFile(const QString &File, const QString &DisplayName)
+QString Money(Currency value)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), value.ToExtended());
+}
+
+// What no single field shows: the amounts of one booking together, the date's parts against the date, and the
+// running balances as the recalculation walks them, in date order with the running number breaking ties.
+TTableWalk BookingWalk(const QString &DisplayName)
+{
+    enum { Datum, Eingang, Ausgang, Whrg, Jahr, Monat, Tag };
+    TTableWalk walk;
+    walk.Columns = {QStringLiteral("KS_Datum"), QStringLiteral("KS_Eingang"), QStringLiteral("KS_Ausgang"),
+                    QStringLiteral("KS_Whrg"),  QStringLiteral("KS_Jahr"),    QStringLiteral("KS_Monat"),
+                    QStringLiteral("KS_Tag")};
+    walk.OrderBy = QStringLiteral("KS_Datum,KS_LfdNr");
+    auto sums = std::make_shared<TJournalBalances>();
+    walk.Visit = [DisplayName, sums](const TTableRow &row) -> QString {
+        const QString record = QString::number(row.RowId());
+        // Every amount was found to lie within its bound before.
+        const Currency in = row.IsNull(Eingang) ? Currency() : Currency(Extended(row.Number(Eingang)));
+        const Currency out = row.IsNull(Ausgang) ? Currency() : Currency(Extended(row.Number(Ausgang)));
+        if (in != Currency() && out != Currency())
+            return SBeideBetraege.arg(DisplayName, record);
+        const QString date = row.Text(Datum);
+        const int parts[] = {date.left(4).toInt(), date.mid(5, 2).toInt(), date.mid(8, 2).toInt()};
+        const int fields[] = {Jahr, Monat, Tag};
+        const char *names[] = {"KS_Jahr", "KS_Monat", "KS_Tag"};
+        for (int i = 0; i < 3; ++i)
+            if (row.Number(fields[i]) != parts[i])
+                return SDatumsteilFalsch.arg(DisplayName, record, QString::fromLatin1(names[i]), row.Text(fields[i]),
+                                             date);
+        *sums = AdvanceJournal(*sums, row.Text(Whrg), in, out);
+        if (const auto beyond = BestandAusserhalb(*sums))
+            return SBestandAusserhalb.arg(
+                DisplayName, record, out != Currency() ? QStringLiteral("KS_Ausgang") : QStringLiteral("KS_Eingang"),
+                *beyond, Money(*beyond == u"DM" ? sums->DM : sums->EU), MaxBestandText());
+        return QString();
+    };
+    return walk;
+}
+
+TTableFileRules KasseRules(const QString &DisplayName)
 {
     using K = TValueKind;
+    const double maxBetrag = double(MaxBetrag.ToExtended());
     // Every value as the program writes it and can compute with. A booking without a date or text cannot be
     // shown or saved again; a date in any other form than the written one sorts apart from the others and
-    // shifts every balance; month, year and day find its month; the recalculation sums the amounts by the
-    // currency in the money type.
-    TTableFileRules rules{QStringLiteral("Kasse"), KasseColumnNames(), KasseIndexes(), {}, {}};
+    // shifts every balance; month, year and day find its month; amounts lie within what a booking takes. The
+    // stored balances only need to be numbers: the recalculation after the restore writes every one of them.
+    TTableFileRules rules{QStringLiteral("Kasse"), KasseColumnNames(), KasseIndexes(), {}, {}, {}};
     rules.Values = {
         ValueRule("KS_LfdNr", K::Integer, true, 1, kIntegerMax),
         ValueRule("KS_Datum", K::Date, true),
         TextRule("KS_Buchungstext", true, 255),
-        ValueRule("KS_Eingang", K::Money, false),
-        ValueRule("KS_Ausgang", K::Money, false),
+        ValueRule("KS_Eingang", K::Money, false, 0, maxBetrag),
+        ValueRule("KS_Ausgang", K::Money, false, 0, maxBetrag),
         ValueRule("KS_MwstProz", K::Number, false, 0, 100),
-        ValueRule("KS_MwstBetrag", K::Money, false),
+        ValueRule("KS_MwstBetrag", K::Money, false, 0, maxBetrag),
         ValueRule("KS_Bestand", K::Money, false),
         ValueRule("KS_MonFlag", K::Integer, false, 0, 1),
         ValueRule("KS_Monat", K::Integer, true, 1, 12),
@@ -168,25 +230,45 @@ void CheckKasseTableFile(const QString &File, const QString &DisplayName)
         ValueRule("KS_DMBestand", K::Money, false),
         ValueRule("KS_EUBestand", K::Money, false),
     };
-    // No balance can grow beyond all amounts together, an EUR amount counting 1.95583 times in DM; the VAT
-    // amounts are summed by the reports.
-    rules.Totals = {
-        {{QStringLiteral("KS_Eingang"), QStringLiteral("KS_Ausgang")}, kMoneyMax / double(KurseDMJeEuro)},
-        {{QStringLiteral("KS_MwstBetrag")}, kMoneyMax},
-    };
-    CheckTableFile(File, DisplayName, rules);
+    rules.Key = QStringLiteral("KS_LfdNr");
+    rules.Walks = {BookingWalk(DisplayName)};
+    return rules;
 }
 
-void CheckBTextTableFile(const QString &File, const QString &DisplayName)
+TTableFileRules BTextRules()
 {
-    TTableFileRules rules{QStringLiteral("BText"), BTextColumnNames(), BTextIndexes(), {}, {}};
+    TTableFileRules rules{QStringLiteral("BText"), BTextColumnNames(), BTextIndexes(), {}, {}, {}};
     rules.Values = {
         ValueRule("BT_LfdNr", TValueKind::Integer, true, 1, kIntegerMax),
         TextRule("BT_Text", true, 120),
         ValueRule("BT_MwSt", TValueKind::Number, false, 0, 100),
         ChoiceRule("BT_EAFlag", false, {QStringLiteral("E"), QStringLiteral("A")}),
     };
-    CheckTableFile(File, DisplayName, rules);
+    rules.Key = QStringLiteral("BT_LfdNr");
+    return rules;
+}
+
+} // namespace
+
+void CheckKasseTableFile(const QString &File, const QString &DisplayName)
+{
+    CheckTableFile(File, DisplayName, KasseRules(DisplayName));
+}
+
+void CheckBTextTableFile(const QString &File, const QString &DisplayName)
+{
+    CheckTableFile(File, DisplayName, BTextRules());
+}
+
+void RebuildKasseTableFile(const QString &SourceFile, const QString &DestFile)
+{
+    const QString name = QFileInfo(SourceFile).fileName();
+    RebuildTableFile(SourceFile, DestFile, name, KasseRules(name), KasseTableDefinition());
+}
+
+void RebuildBTextTableFile(const QString &SourceFile, const QString &DestFile)
+{
+    RebuildTableFile(SourceFile, DestFile, QFileInfo(SourceFile).fileName(), BTextRules(), BTextTableDefinition());
 }
 
 namespace {

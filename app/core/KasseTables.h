@@ -20,6 +20,14 @@ void CheckKasseTables(TDatabase &Database);
 // booking texts' fields). Raises a German EDBEngineError naming DisplayName, the first bad record and field.
 void CheckKasseTableFile(const QString &File, const QString &DisplayName);
 void CheckBTextTableFile(const QString &File, const QString &DisplayName);
+// Makes DestFile a new bookings or booking-texts table exactly as a first start makes it, holding the rows of the
+// table in SourceFile (a backup's copy) that pass the checks above; nothing else of SourceFile comes along. Raises
+// a German EDBEngineError naming SourceFile's name, the first bad record and field; DestFile is then removed.
+void RebuildKasseTableFile(const QString &SourceFile, const QString &DestFile);
+void RebuildBTextTableFile(const QString &SourceFile, const QString &DestFile);
+// The statements that create each table with its indexes.
+QStringList KasseTableDefinition();
+QStringList BTextTableDefinition();
 // Every column of the bookings table and of the booking-texts table, in table order.
 QStringList KasseColumnNames();
 QStringList BTextColumnNames();

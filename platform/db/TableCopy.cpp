@@ -593,8 +593,9 @@ TValueFault CheckValue(sqlite3_stmt *stmt, int column, const TColumnRule &rule)
         if (!number)
             return TValueFault::Bad;
         Currency money;
-        return Currency::TryFrom(Extended(sqlite3_column_double(stmt, column)), money) ? TValueFault::None
-                                                                                       : TValueFault::BeyondMoney;
+        if (!Currency::TryFrom(Extended(sqlite3_column_double(stmt, column)), money))
+            return TValueFault::BeyondMoney;
+        return HasDefaultRange(rule) ? TValueFault::None : inRange(sqlite3_column_double(stmt, column));
     }
     case TValueKind::Date: {
         // Only the form date fields write: a day number or a time of day sorts apart from every written date,
@@ -610,8 +611,13 @@ TValueFault CheckValue(sqlite3_stmt *stmt, int column, const TColumnRule &rule)
         if (type == SQLITE_BLOB)
             return TValueFault::Bad;
         const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        const QString text = QString::fromUtf8(raw ? raw : "");
-        if (text.isEmpty())
+        const QByteArray bytes(raw ? raw : "", sqlite3_column_bytes(stmt, column));
+        // A text field never holds a NUL (every reader would end the text there) nor bytes that are no text: both
+        // would be shown, compared and written back as something else than what is stored.
+        const QString text = QString::fromUtf8(bytes);
+        if (bytes.contains('\0') || text.toUtf8() != bytes)
+            return TValueFault::Bad;
+        if (text.trimmed().isEmpty())
             return rule.Required ? TValueFault::Missing : TValueFault::None;
         if (!rule.Choices.isEmpty() && !rule.Choices.contains(text))
             return TValueFault::Bad;
@@ -630,7 +636,11 @@ QString ShownValue(sqlite3_stmt *stmt, int column)
     if (sqlite3_column_type(stmt, column) == SQLITE_BLOB)
         return QStringLiteral("…");
     const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    const QString text = QString::fromUtf8(raw ? raw : "");
+    QString text = QString::fromUtf8(QByteArray(raw ? raw : "", sqlite3_column_bytes(stmt, column)));
+    // Control characters (a NUL among them) are shown as the replacement mark, never put into a message.
+    for (QChar &c : text)
+        if (c.unicode() < 0x20)
+            c = QChar(0xFFFD);
     return text.size() > 40 ? text.left(40) + u'…' : text;
 }
 
@@ -655,6 +665,118 @@ QString FaultMessage(TValueFault fault, sqlite3_stmt *stmt, int column, const TC
     return SBadFieldValue.arg(displayName, record, rule.Column, ShownValue(stmt, column));
 }
 
+// One statement of Db at a time, Row called for each of its rows; the engine's error becomes the file's error for
+// Action.
+void RunRows(sqlite3 *Db, const QString &Sql, const QString &DisplayName, TTableAction Action,
+             const std::function<void(sqlite3_stmt *)> &Row)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &stmt, nullptr);
+    try {
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                Row(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const QString message = EngineText(Db, rc);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        RaiseTableError(DisplayName, Action, ESqlError(message, rc));
+}
+
+// Nothing stored in a file from outside runs while it is read: no function of a view, trigger or default.
+void DistrustSchema(sqlite3 *Db)
+{
+    sqlite3_db_config(Db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(Db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// The table must be a table of rows (not a view, nor a virtual table that a module computes), with its indexes.
+void CheckTableKind(sqlite3 *Db, const QString &DisplayName, const TTableFileRules &Rules)
+{
+    bool plain = false;
+    RunRows(Db,
+            QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE lower(name) = lower(%1)")
+                .arg(QStringLiteral("'") + QString(Rules.Table).replace(u'\'', QStringLiteral("''")) + u'\''),
+            DisplayName, TTableAction::Read, [&](sqlite3_stmt *stmt) {
+                const QByteArray type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+                const QString sql =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))).simplified();
+                if (type == "table" && !sql.startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                    plain = true;
+            });
+    if (!plain)
+        throw EDBEngineError(STableNotInFile.arg(DisplayName, Rules.Table));
+    QStringList indexes;
+    RunRows(Db, QStringLiteral("PRAGMA main.index_list(%1)").arg(Quote(Rules.Table)), DisplayName, TTableAction::Read,
+            [&](sqlite3_stmt *stmt) {
+                indexes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+            });
+    for (const QString &index : Rules.Indexes)
+        if (!indexes.contains(index, Qt::CaseInsensitive))
+            throw EDBEngineError(SMissingIndex.arg(DisplayName, index));
+}
+
+// The statement that reads the row number and the columns of the value rules, in row order.
+QString ValuesSelect(const TTableFileRules &Rules)
+{
+    QStringList columns;
+    for (const TColumnRule &rule : Rules.Values)
+        columns << Quote(rule.Column);
+    return QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid").arg(columns.join(u','), Quote(Rules.Table));
+}
+
+// Raises naming the first field of the row (columns after its row number) that breaks its rule.
+void CheckRowValues(sqlite3_stmt *Stmt, const TTableFileRules &Rules, const QString &DisplayName)
+{
+    for (size_t i = 0; i < Rules.Values.size(); ++i) {
+        const int column = int(i) + 1;
+        const TValueFault fault = CheckValue(Stmt, column, Rules.Values[i]);
+        if (fault != TValueFault::None)
+            throw EDBEngineError(FaultMessage(fault, Stmt, column, Rules.Values[i], DisplayName,
+                                              QString::number(sqlite3_column_int64(Stmt, 0))));
+    }
+}
+
+class TStatementRow final : public TTableRow
+{
+public:
+    explicit TStatementRow(sqlite3_stmt *Stmt) : FStmt(Stmt) {}
+    long long RowId() const override { return sqlite3_column_int64(FStmt, 0); }
+    bool IsNull(int Column) const override { return sqlite3_column_type(FStmt, Column + 1) == SQLITE_NULL; }
+    double Number(int Column) const override { return sqlite3_column_double(FStmt, Column + 1); }
+    QString Text(int Column) const override
+    {
+        const auto *raw = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, Column + 1));
+        return QString::fromUtf8(QByteArray(raw ? raw : "", sqlite3_column_bytes(FStmt, Column + 1)));
+    }
+
+private:
+    sqlite3_stmt *FStmt;
+};
+
+void RunWalks(sqlite3 *Db, const TTableFileRules &Rules, const QString &DisplayName)
+{
+    for (const TTableWalk &walk : Rules.Walks) {
+        QStringList columns;
+        for (const QString &column : walk.Columns)
+            columns << Quote(column);
+        QStringList order;
+        for (const QString &column : walk.OrderBy.split(u',', Qt::SkipEmptyParts))
+            order << Quote(column.trimmed());
+        RunRows(Db,
+                QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY %3")
+                    .arg(columns.join(u','), Quote(Rules.Table), order.join(u',')),
+                DisplayName, TTableAction::Read, [&](sqlite3_stmt *stmt) {
+                    const QString refusal = walk.Visit(TStatementRow(stmt));
+                    if (!refusal.isEmpty())
+                        throw EDBEngineError(refusal);
+                });
+    }
+}
+
 } // namespace
 
 void CheckTableFile(const QString &File, const QString &DisplayName, const TTableFileRules &Rules)
@@ -662,70 +784,91 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const TTabl
     CheckTableFile(File, DisplayName, Rules.Table, Rules.Columns);
     TDb db;
     db.Open(File, SQLITE_OPEN_READONLY, nullptr, DisplayName);
-    // One statement at a time; its error becomes the file's read error.
-    auto run = [&](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
-        sqlite3_stmt *stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db.Handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    DistrustSchema(db.Handle);
+    CheckTableKind(db.Handle, DisplayName, Rules);
+    if (!Rules.Values.empty())
+        RunRows(db.Handle, ValuesSelect(Rules), DisplayName, TTableAction::Read,
+                [&](sqlite3_stmt *stmt) { CheckRowValues(stmt, Rules, DisplayName); });
+    RunWalks(db.Handle, Rules, DisplayName);
+}
+
+void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const QString &DisplayName,
+                      const TTableFileRules &Rules, const QStringList &Definition)
+{
+    FaultVfs();
+    CheckTableFile(SourceFile, DisplayName, Rules.Table, Rules.Columns);
+    TDb source;
+    source.Open(SourceFile, SQLITE_OPEN_READONLY, nullptr, DisplayName);
+    DistrustSchema(source.Handle);
+    CheckTableKind(source.Handle, DisplayName, Rules);
+    try {
+        RemoveWithLogs(DestFile);
+        TDb dest;
+        dest.Open(DestFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, FaultVfsName, DisplayName);
+        auto exec = [&](const QString &sql) {
+            try {
+                dest.Value(sql);
+            } catch (const ESqlError &error) {
+                RaiseTableError(DisplayName, TTableAction::Copy, error);
+            }
+        };
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const QString &statement : Definition)
+            exec(statement);
+        QStringList columns, places;
+        for (const TColumnRule &rule : Rules.Values) {
+            columns << Quote(rule.Column);
+            places << QStringLiteral("?");
+        }
+        sqlite3_stmt *insert = nullptr;
+        const QString insertSql = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                      .arg(Quote(Rules.Table), columns.join(u','), places.join(u','));
+        int rc = sqlite3_prepare_v2(dest.Handle, insertSql.toUtf8().constData(), -1, &insert, nullptr);
+        if (rc != SQLITE_OK)
+            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, rc), rc));
+        const int key = int(std::find_if(Rules.Values.begin(), Rules.Values.end(),
+                                         [&](const TColumnRule &rule) { return rule.Column == Rules.Key; }) -
+                            Rules.Values.begin());
         try {
-            if (rc == SQLITE_OK)
-                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                    row(stmt);
+            RunRows(source.Handle, ValuesSelect(Rules), DisplayName, TTableAction::Read, [&](sqlite3_stmt *row) {
+                CheckRowValues(row, Rules, DisplayName);
+                // Each value as it is stored; the new table's column types convert it as they convert what the
+                // program writes.
+                for (int i = 0; i < int(Rules.Values.size()); ++i)
+                    sqlite3_bind_value(insert, i + 1, sqlite3_column_value(row, i + 1));
+                const int step = sqlite3_step(insert);
+                sqlite3_reset(insert);
+                if (step == SQLITE_DONE)
+                    return;
+                if ((step & 0xff) == SQLITE_CONSTRAINT && key < int(Rules.Values.size()))
+                    throw EDBEngineError(SDuplicateKeyValue.arg(DisplayName,
+                                                                QString::number(sqlite3_column_int64(row, 0)),
+                                                                Rules.Key, ShownValue(row, key + 1)));
+                RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, step), step));
+            });
         } catch (...) {
-            sqlite3_finalize(stmt);
+            sqlite3_finalize(insert);
             throw;
         }
-        const QString message = EngineText(db.Handle, rc);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            RaiseTableError(DisplayName, TTableAction::Read, ESqlError(message, rc));
-    };
-
-    QStringList indexes;
-    run(QStringLiteral("PRAGMA main.index_list(%1)").arg(Quote(Rules.Table)), [&](sqlite3_stmt *stmt) {
-        indexes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
-    });
-    for (const QString &index : Rules.Indexes)
-        if (!indexes.contains(index, Qt::CaseInsensitive))
-            throw EDBEngineError(SMissingIndex.arg(DisplayName, index));
-
-    if (Rules.Values.empty())
-        return;
-    QStringList columns;
-    for (const TColumnRule &rule : Rules.Values)
-        columns << Quote(rule.Column);
-    // Each total's columns by their place in the statement (after the row number), in the total's order.
-    std::vector<std::vector<int>> totalColumns;
-    for (const TColumnTotal &total : Rules.Totals) {
-        std::vector<int> places;
-        for (const QString &name : total.Columns) {
-            const auto rule = std::find_if(Rules.Values.begin(), Rules.Values.end(),
-                                           [&](const TColumnRule &r) { return r.Column == name; });
-            if (rule == Rules.Values.end()) {
-                places.push_back(int(columns.size()) + 1);
-                columns << Quote(name);
-            } else {
-                places.push_back(int(rule - Rules.Values.begin()) + 1);
-            }
+        sqlite3_finalize(insert);
+        exec(QStringLiteral("COMMIT"));
+        RunWalks(dest.Handle, Rules, DisplayName);
+        const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode"));
+        if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
+            RaiseTableError(DisplayName, TTableAction::Copy,
+                            ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR, TErrorDetail::Layer));
+        if (sqlite3_close(dest.Handle) != SQLITE_OK) {
+            const int code = sqlite3_errcode(dest.Handle);
+            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, code), code));
         }
-        totalColumns.push_back(std::move(places));
+        dest.Handle = nullptr;
+        // The new file's entry in its folder must survive a crash as well as its contents.
+        QString reason;
+        if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
+            throw EDBEngineError(
+                TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason, TErrorDetail::Layer));
+    } catch (...) {
+        RemoveWithLogs(DestFile);
+        throw;
     }
-    std::vector<Extended> totals(Rules.Totals.size(), 0);
-    run(QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid").arg(columns.join(u','), Quote(Rules.Table)),
-        [&](sqlite3_stmt *stmt) {
-            for (size_t i = 0; i < Rules.Values.size(); ++i) {
-                const int column = int(i) + 1;
-                const TValueFault fault = CheckValue(stmt, column, Rules.Values[i]);
-                if (fault != TValueFault::None)
-                    throw EDBEngineError(FaultMessage(fault, stmt, column, Rules.Values[i], DisplayName,
-                                                      QString::number(sqlite3_column_int64(stmt, 0))));
-            }
-            // Every value fits now; the first record whose amount takes a sum beyond its limit is named.
-            for (size_t t = 0; t < Rules.Totals.size(); ++t)
-                for (size_t c = 0; c < totalColumns[t].size(); ++c) {
-                    totals[t] += std::fabs(Extended(sqlite3_column_double(stmt, totalColumns[t][c])));
-                    if (totals[t] > Extended(Rules.Totals[t].Limit))
-                        throw EDBEngineError(SFieldSumBeyondMoney.arg(
-                            DisplayName, QString::number(sqlite3_column_int64(stmt, 0)), Rules.Totals[t].Columns[c]));
-                }
-        });
 }

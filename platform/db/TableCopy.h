@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,16 +28,16 @@ enum class TValueKind {
     Any,
     Number,  // an integer or a floating value
     Integer, // an integer (a floating value without fraction too)
-    Money,   // a number the money type holds (about ±9.2·10^14)
+    Money,   // a number the money type holds (about ±9.2·10^14), within the range when one is given
     Date,    // a date as date fields store it: "YYYY-MM-DD" text of a day of the calendar
-    Text,    // any value but a blob, read as its text
+    Text,    // valid text without a NUL character (a number is read as its text), no blob
 };
 
 struct TColumnRule
 {
     QString Column;
     TValueKind Kind = TValueKind::Any;
-    // NULL, and for texts the empty text, is refused.
+    // NULL, and for texts an empty text or one of blanks only, is refused.
     bool Required = false;
     // For numbers: the accepted range, ends included.
     double Minimum = -1e300;
@@ -47,12 +48,26 @@ struct TColumnRule
     int MaxLength = 0;
 };
 
-// The absolute values of Columns (money columns of Values) summed over all records must stay at or below Limit:
-// sums that the program computes from them must fit its money type.
-struct TColumnTotal
+class TTableRow;
+
+// A walk over the rows of a table file in an order of its own, for rules that span records (running sums) or
+// fields of one record. Visit answers the German message that refuses the file at Row, or an empty text.
+struct TTableWalk
 {
     QStringList Columns;
-    double Limit = 0;
+    QString OrderBy; // column names separated by commas
+    std::function<QString(const TTableRow &Row)> Visit;
+};
+
+// One row of a walk: its row number and the values of the walk's columns, by their place in Columns.
+class TTableRow
+{
+public:
+    virtual ~TTableRow() = default;
+    virtual long long RowId() const = 0;
+    virtual bool IsNull(int Column) const = 0;
+    virtual double Number(int Column) const = 0;
+    virtual QString Text(int Column) const = 0;
 };
 
 struct TTableFileRules
@@ -62,12 +77,24 @@ struct TTableFileRules
     // Indexes by name, found ignoring case.
     QStringList Indexes;
     std::vector<TColumnRule> Values;
-    std::vector<TColumnTotal> Totals;
+    // The column whose values a record is known by (unique); empty for none.
+    QString Key;
+    std::vector<TTableWalk> Walks;
 };
 
-// CheckTableFile above, then the indexes and every record's values: the first record (by its row number) and
-// field that break a rule are named in the German EDBEngineError. Read-only, like the check above.
+// CheckTableFile above, then the table's kind (rows, not a view), its indexes, every record's values and the
+// walks: the first record (by its row number) and field that break a rule are named in the German
+// EDBEngineError. Read-only, like the check above; nothing stored in the file runs.
 void CheckTableFile(const QString &File, const QString &DisplayName, const TTableFileRules &Rules);
+
+// Makes the table file DestFile anew from Definition (the statements that create the table and its indexes, as a
+// first start runs them) and copies into it only the values of Rules.Values's columns of Rules.Table's rows in
+// SourceFile, each checked by its rule as CheckTableFile does; then Rules.Walks run over the new table. Nothing
+// else of SourceFile reaches DestFile: no trigger, view, other table or index, nor its counters (an
+// auto-increment counter is the largest number copied). SourceFile is opened read-only and nothing stored in it
+// runs. Raises a German EDBEngineError naming DisplayName, the record and the field, and removes DestFile.
+void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const QString &DisplayName,
+                      const TTableFileRules &Rules, const QStringList &Definition);
 
 // Leaves no write-ahead log beside File: a log still there is first checkpointed into the file, so the file is
 // whole on its own, then removed. Raises when the log cannot be settled (another program holds the table).

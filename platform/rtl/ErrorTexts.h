@@ -214,10 +214,9 @@ inline const QString SFieldTextTooLong =
 // The file, the record's number, the field, the value: a stored number the money type cannot hold.
 inline const QString SFieldBeyondMoney = QStringLiteral(
     "Die Tabelle „%1“, Datensatz %2: Das Feld „%3“ enthält den Wert %4, mit dem das Programm nicht rechnen kann.");
-// The file, the record's number, the field: amounts that each fit but whose balances would not.
-inline const QString SFieldSumBeyondMoney = QStringLiteral("Die Tabelle „%1“, Datensatz %2: Mit dem Betrag im Feld "
-                                                           "„%3“ werden die Summen der Beträge größer, als das "
-                                                           "Programm rechnen kann.");
+// The file, the record's number, the field, the value: a number that a record is known by stands in two records.
+inline const QString SDuplicateKeyValue = QStringLiteral(
+    "Die Tabelle „%1“, Datensatz %2: Der Wert „%4“ im Feld „%3“ steht schon in einem anderen Datensatz.");
 inline const QString SIndexDoesNotExist = QStringLiteral("Der Index %1 existiert nicht");
 inline const QString SParameterNotFound = QStringLiteral("Parameter '%1' nicht gefunden");
 inline const QString SNoParameterValue = QStringLiteral("Kein Wert für Parameter '%1'");

@@ -43,6 +43,8 @@ protected:
 
 // Before: an amount of 1e20 was restored with a bare floating-point message and then a success, and every start
 // after it repeated that message; a date stored as a number sorted before every booking and shifted every balance.
+// Amounts up to the money type's end restored and were then stored and shown as other figures; what the booking
+// window refuses (negative amounts, both amounts, a text of blanks, date parts of another date, a NUL) restored.
 TEST_F(RestoreValues, ABackupWithValuesTheProgramCannotHoldIsRefusedBeforeAnythingIsReplaced)
 {
     const QString dir = BackupDir();
@@ -63,11 +65,48 @@ TEST_F(RestoreValues, ABackupWithValuesTheProgramCannotHoldIsRefusedBeforeAnythi
         {"a balance below the lowest amount", "Kasse.DB", "UPDATE Kasse SET KS_DMBestand = -1e15 WHERE KS_LfdNr = 9",
          "Die Tabelle „Kasse.DB“, Datensatz 9: Das Feld „KS_DMBestand“ enthält den Wert -1E15, mit dem das "
          "Programm nicht rechnen kann."},
-        // Each amount fits, but the balances summed from them do not (EUR amounts count 1.95583 times in DM).
-        {"amounts whose sum no balance can hold", "Kasse.DB",
+        // What a booking takes: the ten-character amount field ends at 9999999999.
+        {"an amount a cent beyond what a booking takes", "Kasse.DB",
+         "UPDATE Kasse SET KS_Eingang = 10000000000.01 WHERE KS_LfdNr = 6",
+         "Die Tabelle „Kasse.DB“, Datensatz 6: Das Feld „KS_Eingang“ enthält keinen gültigen Wert "
+         "(„10000000000.01“). Erlaubt sind Werte von 0 bis 9999999999,99."},
+        {"an amount that once passed as the money type's", "Kasse.DB",
          "UPDATE Kasse SET KS_Eingang = 400000000000000 WHERE KS_LfdNr IN (3, 6)",
-         "Die Tabelle „Kasse.DB“, Datensatz 6: Mit dem Betrag im Feld „KS_Eingang“ werden die Summen der Beträge "
-         "größer, als das Programm rechnen kann."},
+         "Die Tabelle „Kasse.DB“, Datensatz 3: Das Feld „KS_Eingang“ enthält keinen gültigen Wert "
+         "(„400000000000000.0“). Erlaubt sind Werte von 0 bis 9999999999,99."},
+        {"a negative payment", "Kasse.DB", "UPDATE Kasse SET KS_Ausgang = -10 WHERE KS_LfdNr = 4",
+         "Die Tabelle „Kasse.DB“, Datensatz 4: Das Feld „KS_Ausgang“ enthält keinen gültigen Wert („-10.0“). "
+         "Erlaubt sind Werte von 0 bis 9999999999,99."},
+        {"a VAT amount beyond any amount", "Kasse.DB",
+         "UPDATE Kasse SET KS_MwstBetrag = 20000000000 WHERE KS_LfdNr = 3",
+         "Die Tabelle „Kasse.DB“, Datensatz 3: Das Feld „KS_MwstBetrag“ enthält keinen gültigen Wert "
+         "(„20000000000.0“). Erlaubt sind Werte von 0 bis 9999999999,99."},
+        {"both amounts in one booking", "Kasse.DB", "UPDATE Kasse SET KS_Ausgang = 5 WHERE KS_LfdNr = 7",
+         "Die Tabelle „Kasse.DB“, Datensatz 7: Die Felder „KS_Eingang“ und „KS_Ausgang“ enthalten beide einen "
+         "Betrag."},
+        {"a booking text of blanks", "Kasse.DB", "UPDATE Kasse SET KS_Buchungstext = '   ' WHERE KS_LfdNr = 8",
+         "Die Tabelle „Kasse.DB“, Datensatz 8: Das Feld „KS_Buchungstext“ muss einen Wert haben."},
+        {"a month that is not the date's", "Kasse.DB", "UPDATE Kasse SET KS_Monat = 10 WHERE KS_LfdNr = 6",
+         "Die Tabelle „Kasse.DB“, Datensatz 6: Das Feld „KS_Monat“ („10“) passt nicht zum Datum im Feld "
+         "„KS_Datum“ („1999-09-01“)."},
+        {"a year that is not the date's", "Kasse.DB", "UPDATE Kasse SET KS_Jahr = 2001 WHERE KS_LfdNr = 10",
+         "Die Tabelle „Kasse.DB“, Datensatz 10: Das Feld „KS_Jahr“ („2001“) passt nicht zum Datum im Feld "
+         "„KS_Datum“ („2002-01-10“)."},
+        // Each amount fits, but six EUR receipts of the largest amount take the DM balance beyond its bound, walked
+        // in date order as the recalculation walks it: the sixth of them by date is booking 10.
+        {"balances beyond what the program shows and stores exactly", "Kasse.DB",
+         "UPDATE Kasse SET KS_Eingang = 9999999999.99, KS_Ausgang = 0, KS_Whrg = 'EUR' WHERE KS_LfdNr >= 5",
+         "Die Tabelle „Kasse.DB“, Datensatz 10: Mit dem Betrag im Feld „KS_Eingang“ beträgt der Bestand in DM "
+         "117.349.801.105,88. Erlaubt ist ein Bestand von -99.999.999.999,99 bis 99.999.999.999,99."},
+        {"a booking text with a NUL", "Kasse.DB",
+         "UPDATE Kasse SET KS_Buchungstext = 'Porto' || char(0) || 'x' WHERE KS_LfdNr = 4",
+         "Die Tabelle „Kasse.DB“, Datensatz 4: Das Feld „KS_Buchungstext“ enthält keinen gültigen Wert („Porto"},
+        {"a booking text that is no text", "Kasse.DB",
+         "UPDATE Kasse SET KS_Buchungstext = CAST(x'506f72746fff' AS TEXT) WHERE KS_LfdNr = 4",
+         "Die Tabelle „Kasse.DB“, Datensatz 4: Das Feld „KS_Buchungstext“ enthält keinen gültigen Wert („Porto"},
+        {"a text of the list with a NUL", "BText.db",
+         "UPDATE BText SET BT_Text = 'Porto' || char(0) WHERE BT_LfdNr = 2",
+         "Die Tabelle „BText.db“, Datensatz 2: Das Feld „BT_Text“ enthält keinen gültigen Wert („Porto"},
         {"a date stored as a day number", "Kasse.DB", "UPDATE Kasse SET KS_Datum = 3000000 WHERE KS_LfdNr = 8",
          "Die Tabelle „Kasse.DB“, Datensatz 8: Das Feld „KS_Datum“ enthält keinen gültigen Wert („3000000“)."},
         {"a date with a time of day", "Kasse.DB",
@@ -155,6 +194,49 @@ TEST_F(RestoreValues, AnAmountTheProgramCannotHoldInTheLiveTableIsToldNamingFile
         EXPECT_EQ(error.Message(), QStringLiteral("Die Tabelle „Kasse.DB“, Datensatz 7: Das Feld „KS_Ausgang“ "
                                                   "enthält den Wert 1E20, mit dem das Programm nicht rechnen kann."));
     }
+}
+
+} // namespace
+} // namespace restorevalues
+
+namespace restorevalues {
+namespace {
+
+// Before: 48,000 bookings of 9.999.999.999,00, receipts and payments in turn, backed up without complaint, and the
+// restore refused them, having summed the amounts of the whole table instead of following the balances, none of
+// which passes 10.000.000.000,00.
+TEST_F(RestoreValues, ABookOfTheLargestAmountsBacksUpAndRestores)
+{
+    // Written while the program is closed; its start recalculates every balance.
+    Stop();
+    ExecuteOnTableFile(
+        Book.TableDir(), QStringLiteral("Kasse.DB"),
+        {QStringLiteral("DELETE FROM Kasse"),
+         QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48000), "
+             "b(i, d) AS (SELECT i, date('2000-01-01', '+' || ((i - 1) / 100) || ' days') FROM n) "
+             "INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, KS_MwstProz, KS_MwstBetrag, "
+             "KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, KS_BelegNr, KS_BlattNr, KS_Whrg, KS_Tag, KS_BlattNrErg, "
+             "KS_DMBestand, KS_EUBestand) "
+             "SELECT d, CASE i % 2 WHEN 1 THEN 'Bareinnahme' ELSE 'Wareneinkauf' END, "
+             "CASE i % 2 WHEN 1 THEN 9999999999 ELSE 0 END, CASE i % 2 WHEN 0 THEN 9999999999 ELSE 0 END, 0, 0, "
+             "0, 0, CAST(strftime('%m', d) AS INTEGER), CAST(strftime('%Y', d) AS INTEGER), i, 1, 'DM', "
+             "CAST(strftime('%d', d) AS INTEGER), '', 0, 0 FROM b")});
+    Start();
+    ASSERT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    const QString written = BookRows();
+
+    const QString dir = BackupDir("Grosse Betraege");
+    BackUpTo(dir);
+    ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
+    ExpectRestoreQuestion();
+    kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
+    EXPECT_EQ(Restore(dir), mrOk);
+    EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    EXPECT_EQ(BookRows(), written);
+    TSqlConnection &connection = Module->Database1->Connection();
+    EXPECT_EQ(SqlRows(connection, QStringLiteral("select count(*), max(KS_DMBestand) from main.Kasse")),
+              QStringLiteral("48000|9999999999"));
 }
 
 } // namespace
