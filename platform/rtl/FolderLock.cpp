@@ -11,9 +11,63 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+
+TLockProbeFaultInjector &ProbeFaults()
+{
+    static TLockProbeFaultInjector injector;
+    return injector;
+}
+
+} // namespace
+
 QString FolderLockFileName()
 {
     return QStringLiteral(".Ordnersperre.kblock");
+}
+
+TLockProbeFaultInjector InstallLockProbeFaults(TLockProbeFaultInjector Injector)
+{
+    TLockProbeFaultInjector previous = std::move(ProbeFaults());
+    ProbeFaults() = std::move(Injector);
+    return previous;
+}
+
+TFolderLockState ProbeFolderLock(const QString &Directory, int *Code)
+{
+    const QString path = QDir(Directory).filePath(FolderLockFileName());
+    auto undetermined = [&](int code) {
+        if (Code)
+            *Code = code;
+        return TFolderLockState::Undetermined;
+    };
+    if (Code)
+        *Code = 0;
+    const int fault = ProbeFaults() ? ProbeFaults()(path) : 0;
+    if (fault != 0)
+        return undetermined(fault);
+    // Read access is enough for the lock and leaves the file as it is; a symbolic link is followed as Acquire follows
+    // it. Not blocking: a pipe in the lock file's place would wait for a writer.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (handle < 0) {
+        const int code = errno;
+        // No file, or no folder: nothing any program could hold.
+        if (code == ENOENT || code == ENOTDIR)
+            return TFolderLockState::Free;
+        return undetermined(code);
+    }
+    // A shared lock conflicts with the holder's exclusive one and with no other probe. The lock belongs to this open
+    // file, not to the process: the lock this program holds through its own open of the file refuses the probe as
+    // another program's does, and closing the probe gives up nothing but the probe's own lock.
+    if (::flock(handle, LOCK_SH | LOCK_NB) != 0) {
+        const int code = errno;
+        ::close(handle);
+        if (code == EWOULDBLOCK)
+            return TFolderLockState::Held;
+        return undetermined(code);
+    }
+    ::close(handle);
+    return TFolderLockState::Free;
 }
 
 TFolderLock::~TFolderLock()

@@ -117,19 +117,16 @@ QString WithoutCompanion(const QString &Name)
     return Name;
 }
 
-// A table file (".db" in any case, or one of its companions) in a folder that a cash book has locked: the folder
-// lock file stays when the lock is given up, so this holds for the tables of any cash book that was ever opened,
-// this program's or another's, and for the same folder seen through a second mount.
+// A table file (".db" in any case, or one of its companions) in a folder whose lock a running program holds: this
+// program's or another's, also the same folder seen through a second mount. The lock file outlives its holder, so
+// a copy of the data folder or a folder whose program has ended is no cash book's; a lock that cannot be tried may
+// be held, and a file that may be a live table is not written.
 bool IsTableInLockedFolder(const TResolved &Candidate)
 {
     const QString table = WithoutCompanion(Candidate.Name);
     if (table.size() <= 3 || !table.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         return false;
-    struct stat info
-    {
-    };
-    const QString lock = Candidate.Directory + u'/' + FolderLockFileName();
-    return ::stat(QFile::encodeName(lock).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ProbeFolderLock(Candidate.Directory) != TFolderLockState::Free;
 }
 
 TResolved ResolveForRegistry(const QString &FileName)

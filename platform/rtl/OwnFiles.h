@@ -12,9 +12,10 @@ void RegisterOwnFile(const QString &fileName);
 void UnregisterOwnFile(const QString &fileName);
 
 // True when FileName names one of them (after resolving ".", "..", symbolic links and case as the layer resolves
-// table names); Which gets the matched own file's name. The folder lock file of any folder counts as well (another
-// program may hold it), and so does a table file (".db", with its companions) in a folder that holds a folder lock
-// file: that folder is a cash book's table folder.
+// table names); Which gets the matched own file's name. The folder lock file of any folder counts as well (writing
+// onto it would break a lock that may be held), and so does a table file (".db", with its companions) in a folder
+// whose lock a running program holds (or that cannot be tried): that folder is a running cash book's table folder.
+// A lock file that its ended program left makes neither the folder nor its tables a cash book's.
 bool IsOwnFile(const QString &fileName, QString *which = nullptr);
 
 // Throws the layer's Exception (EFCreateError) with a German message naming the file when FileName is one of them.

@@ -3,18 +3,18 @@
 #include "platform/rtl/FolderLock.h"
 #include "platform/rtl/FileReplace.h"
 
+#include "tests/platform/rtl/OtherProgramLock.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,35 +132,137 @@ TEST(FolderLock, EachCauseOfAMissingLockFileIsToldApart)
 TEST(FolderLock, KilledHolderGivesTheFolderUp)
 {
     QTemporaryDir dir;
-    const QByteArray lockFile = QFile::encodeName(QDir(dir.path()).filePath(FolderLockFileName()));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only system calls after the fork: the other program takes the folder's lock file and waits to be killed.
-        ::close(ready[0]);
-        const int handle = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0644);
-        const char answer = handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &answer, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char answer = 0;
-    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(answer, 'y');
+    kbtest::TOtherProgramLock other(dir.path());
+    ASSERT_TRUE(other.Held());
 
     TFolderLock lock;
     EXPECT_EQ(lock.Acquire(dir.path()), TResult::InUse);
 
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(other.Kill());
     EXPECT_EQ(lock.Acquire(dir.path()), TResult::Locked);
+}
+
+// The lock file stays when its holder ends: only a lock held now tells a running program's folder, whoever holds
+// it, and the probe neither keeps a lock nor gives up one of this program's.
+TEST(FolderLock, ProbeTellsAHeldLockFromALeftLockFile)
+{
+    enum class TSetup {
+        NoLockFile,
+        LeftByThisProgram,
+        LeftByAnEndedProgram,
+        LeftByAKilledProgram,
+        HeldHere,
+        HeldByAnotherProgram,
+        DirectoryNamedLikeIt,
+        PipeNamedLikeIt,
+        LinkToAHeldLock
+    };
+    struct Case
+    {
+        const char *name;
+        TSetup setup;
+        TFolderLockState expected;
+    };
+    const Case cases[] = {
+        {"a folder no program ever locked", TSetup::NoLockFile, TFolderLockState::Free},
+        {"a lock file this program gave up", TSetup::LeftByThisProgram, TFolderLockState::Free},
+        {"a lock file of a program that ended", TSetup::LeftByAnEndedProgram, TFolderLockState::Free},
+        {"a lock file of a program that was killed", TSetup::LeftByAKilledProgram, TFolderLockState::Free},
+        {"held by this program", TSetup::HeldHere, TFolderLockState::Held},
+        {"held by another program", TSetup::HeldByAnotherProgram, TFolderLockState::Held},
+        // No program can lock it.
+        {"a directory named like the lock file", TSetup::DirectoryNamedLikeIt, TFolderLockState::Free},
+        // The probe must not wait for a writer of the pipe.
+        {"a pipe named like the lock file", TSetup::PipeNamedLikeIt, TFolderLockState::Free},
+        {"a link to a lock file held elsewhere", TSetup::LinkToAHeldLock, TFolderLockState::Held},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, elsewhere;
+        const QString lockPath = QDir(dir.path()).filePath(FolderLockFileName());
+        TFolderLock here;
+        std::unique_ptr<kbtest::TOtherProgramLock> other;
+        switch (c.setup) {
+        case TSetup::NoLockFile:
+            break;
+        case TSetup::LeftByThisProgram:
+            ASSERT_EQ(here.Acquire(dir.path()), TResult::Locked);
+            here.Release();
+            break;
+        case TSetup::LeftByAnEndedProgram:
+        case TSetup::LeftByAKilledProgram:
+        case TSetup::HeldByAnotherProgram:
+            other = std::make_unique<kbtest::TOtherProgramLock>(dir.path());
+            ASSERT_TRUE(other->Held());
+            if (c.setup == TSetup::LeftByAnEndedProgram)
+                other->Release();
+            if (c.setup == TSetup::LeftByAKilledProgram) {
+                ASSERT_TRUE(other->Kill());
+            }
+            break;
+        case TSetup::HeldHere:
+            ASSERT_EQ(here.Acquire(dir.path()), TResult::Locked);
+            break;
+        case TSetup::DirectoryNamedLikeIt:
+            ASSERT_TRUE(QDir().mkdir(lockPath));
+            break;
+        case TSetup::PipeNamedLikeIt:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
+            break;
+        case TSetup::LinkToAHeldLock:
+            ASSERT_EQ(here.Acquire(elsewhere.path()), TResult::Locked);
+            ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath(FolderLockFileName()), lockPath));
+            break;
+        }
+        if (c.setup != TSetup::NoLockFile) {
+            EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the lock file stays";
+        }
+        int code = -1;
+        EXPECT_EQ(ProbeFolderLock(dir.path(), &code), c.expected);
+        EXPECT_EQ(code, 0);
+        // Probing twice tells the same: the first probe kept nothing and gave nothing up.
+        EXPECT_EQ(ProbeFolderLock(dir.path()), c.expected);
+        if (c.setup == TSetup::HeldHere || c.setup == TSetup::LinkToAHeldLock) {
+            EXPECT_TRUE(here.Locked());
+            TFolderLock second;
+            EXPECT_EQ(second.Acquire(here.Directory()), TResult::InUse) << "this program's lock is still held";
+        }
+        if (c.expected == TFolderLockState::Free && c.setup != TSetup::DirectoryNamedLikeIt) {
+            TFolderLock next;
+            EXPECT_EQ(next.Acquire(dir.path()), TResult::Locked) << "a program can start there";
+        }
+    }
+}
+
+// A probe the system refuses cannot tell that no one holds the lock: the answer says so, with the reason's code.
+TEST(FolderLock, AProbeTheSystemRefusesIsUndetermined)
+{
+    struct Case
+    {
+        const char *name;
+        int fault;
+    };
+    const Case cases[] = {
+        {"another user's lock file", EACCES},
+        {"a share without locks", ENOLCK},
+        {"the medium fails", EIO},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        {
+            TFolderLock left;
+            ASSERT_EQ(left.Acquire(dir.path()), TResult::Locked);
+        }
+        const QString lockPath = QDir(dir.path()).filePath(FolderLockFileName());
+        InstallLockProbeFaults([&](const QString &path) { return path == lockPath ? c.fault : 0; });
+        int code = 0;
+        const TFolderLockState state = ProbeFolderLock(dir.path(), &code);
+        InstallLockProbeFaults({});
+        EXPECT_EQ(state, TFolderLockState::Undetermined);
+        EXPECT_EQ(code, c.fault);
+        EXPECT_EQ(ProbeFolderLock(dir.path()), TFolderLockState::Free) << "the fault is gone";
+    }
 }
 
 } // namespace

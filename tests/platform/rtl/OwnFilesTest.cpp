@@ -1,9 +1,11 @@
 // The guard of the cash book's own files: every spelling of a path that writes onto a table, its logs, the settings
-// or a folder lock is refused; a neighbour with a similar name is not.
+// or a folder lock is refused, and so is a table of a folder whose lock a running program holds; a neighbour with a
+// similar name is not, nor a table beside a lock file that an ended program left.
 #include "platform/rtl/OwnFiles.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderLock.h"
 
+#include "tests/platform/rtl/OtherProgramLock.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -27,14 +31,17 @@ protected:
         ASSERT_TRUE(root.mkpath(QStringLiteral("Daten/Unter")));
         ASSERT_TRUE(root.mkpath(QStringLiteral("Anders")));
         ASSERT_TRUE(root.mkpath(QStringLiteral("Fremd")));
-        // Fremd/ is the table folder of another cash book: it holds a folder lock file, none of its files is
-        // registered here.
-        for (const char *name :
-             {"Daten/Kasse.DB", "Daten/BText.db", "Tresoria.ini", "Anders/Kasse.DB", "Fremd/.Ordnersperre.kblock"}) {
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Kopie")));
+        // Fremd/ is the table folder of another running cash book: that program holds the folder's lock, none of
+        // its files is registered here. Kopie/ is a copy of a data folder, with the lock file its program left.
+        for (const char *name : {"Daten/Kasse.DB", "Daten/BText.db", "Tresoria.ini", "Anders/Kasse.DB",
+                                 "Fremd/.Ordnersperre.kblock", "Kopie/Kasse.DB", "Kopie/.Ordnersperre.kblock"}) {
             QFile file(Path(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("Inhalt");
         }
+        FOther = std::make_unique<kbtest::TOtherProgramLock>(Path(QStringLiteral("Fremd")));
+        ASSERT_TRUE(FOther->Held());
         Link(QStringLiteral("Daten"), QStringLiteral("Verweis"));
         Link(QStringLiteral("Daten/Unter"), QStringLiteral("TiefVerweis"));
         Link(Path(QStringLiteral("Daten/Kasse.DB")), QStringLiteral("Zeiger.pdf"));
@@ -47,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        InstallLockProbeFaults({});
         for (const QString &own : Owned())
             UnregisterOwnFile(own);
     }
@@ -62,6 +70,7 @@ protected:
     }
 
     QTemporaryDir FRoot;
+    std::unique_ptr<kbtest::TOtherProgramLock> FOther;
 };
 
 TEST_F(OwnFilesGuard, EverySpellingOfAnOwnFileIsOwn)
@@ -86,8 +95,8 @@ TEST_F(OwnFilesGuard, EverySpellingOfAnOwnFileIsOwn)
         {"a hard link of the table", "Harte.pdf", "Daten/Kasse.DB"},
         {"the settings file", "Tresoria.ini", "Tresoria.ini"},
         {"a folder lock of any folder", "Anders/.Ordnersperre.kblock", "Anders/.Ordnersperre.kblock"},
-        {"a table of a locked folder", "Fremd/Kasse.DB", "Fremd/Kasse.DB"},
-        {"any table's log in a locked folder", "Fremd/notiz.DB-wal", "Fremd/notiz.DB-wal"},
+        {"a table of a folder another program holds", "Fremd/Kasse.DB", "Fremd/Kasse.DB"},
+        {"any table's log in a folder another program holds", "Fremd/notiz.DB-wal", "Fremd/notiz.DB-wal"},
     };
     ASSERT_EQ(FolderLockFileName(), QStringLiteral(".Ordnersperre.kblock"));
     for (const Case &c : cases) {
@@ -117,6 +126,67 @@ TEST_F(OwnFilesGuard, NeighboursAreNotOwn)
     for (const Case &c : cases)
         EXPECT_FALSE(IsOwnFile(Path(QString::fromLatin1(c.path)))) << c.name;
     EXPECT_FALSE(IsOwnFile(QString()));
+}
+
+// The lock file outlives its program: whether Kopie/ is a cash book's folder is told by who holds its lock now,
+// and a lock that cannot be tried is taken as held.
+TEST_F(OwnFilesGuard, ALockFileMakesAFolderTheBooksOnlyWhileItsLockIsHeld)
+{
+    enum class THolder { None, AnotherProgram, AnEndedProgram, ThisProgram, CannotBeTried };
+    struct Case
+    {
+        const char *name;
+        THolder holder;
+        bool own;
+    };
+    const Case cases[] = {
+        {"the lock file of the copied folder's program", THolder::None, false},
+        {"another program holds the folder", THolder::AnotherProgram, true},
+        {"the other program has ended since", THolder::AnEndedProgram, false},
+        {"this program holds the folder", THolder::ThisProgram, true},
+        {"the lock cannot be tried", THolder::CannotBeTried, true},
+    };
+    const QString folder = Path(QStringLiteral("Kopie"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFolderLock here;
+        std::unique_ptr<kbtest::TOtherProgramLock> other;
+        switch (c.holder) {
+        case THolder::None:
+            break;
+        case THolder::AnotherProgram:
+        case THolder::AnEndedProgram:
+            other = std::make_unique<kbtest::TOtherProgramLock>(folder);
+            ASSERT_TRUE(other->Held());
+            if (c.holder == THolder::AnEndedProgram)
+                other->Release();
+            break;
+        case THolder::ThisProgram:
+            ASSERT_EQ(here.Acquire(folder), TFolderLock::TResult::Locked);
+            break;
+        case THolder::CannotBeTried:
+            InstallLockProbeFaults([](const QString &) { return ENOLCK; });
+            break;
+        }
+        for (const char *name : {"Kopie/Kasse.DB", "Kopie/archiv.DB", "Kopie/Kasse.DB-journal"}) {
+            const QString path = Path(QString::fromLatin1(name));
+            const QString shown = QDir::toNativeSeparators(path);
+            EXPECT_EQ(IsOwnFile(path), c.own) << name;
+            EXPECT_EQ(kbtest::MessageOf<EFCreateError>([&] { RefuseOwnFile(path); }),
+                      c.own ? QStringLiteral("Die Datei %1 gehört zum Kassenbuch und darf nicht überschrieben "
+                                             "werden!\rBitte wählen Sie einen anderen Dateinamen.")
+                                  .arg(shown)
+                            : QStringLiteral("<no exception>"))
+                << name;
+        }
+        EXPECT_TRUE(IsOwnFile(Path(QStringLiteral("Kopie/.Ordnersperre.kblock")))) << "writing onto it breaks a lock";
+        EXPECT_FALSE(IsOwnFile(Path(QStringLiteral("Kopie/Bericht.pdf"))));
+        InstallLockProbeFaults({});
+        if (c.holder == THolder::ThisProgram) {
+            TFolderLock second;
+            EXPECT_EQ(second.Acquire(folder), TFolderLock::TResult::InUse) << "the guard gave this program's lock up";
+        }
+    }
 }
 
 TEST_F(OwnFilesGuard, RelativeNamesAreTakenFromTheCurrentFolder)
