@@ -575,9 +575,16 @@ QString TFloatField::GetText(bool Display) const
     const QString &format = Display ? DisplayFormat() : EditFormat();
     if (!format.isEmpty())
         return FormatFloat(format, value);
+    // Money shows the amount it is as the money type, every digit of it: a figure cut to the float's precision
+    // would differ from the balance the program computes and shows elsewhere. A stored value the money type cannot
+    // hold is shown as a float.
+    Currency money;
+    const bool asMoney = (FCurrency || DataType() == ftCurrency) && Currency::TryFrom(value, money);
     if (FCurrency)
-        return FloatToStrF(value, Display ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
-    return FloatToStrF(value, ffGeneral, FPrecision, 0);
+        return asMoney
+                   ? CurrToStrF(money, Display ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals)
+                   : FloatToStrF(value, Display ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
+    return asMoney ? CurrToStr(money) : FloatToStrF(value, ffGeneral, FPrecision, 0);
 }
 
 TCurrencyField::TCurrencyField(TComponent *AOwner) : TFloatField(AOwner, ftCurrency)

@@ -279,6 +279,7 @@ private:
     bool FCurrency = false;
 };
 
+// Money: without a display format it shows the amount as the money type holds it (four decimals), every digit.
 class TCurrencyField : public TFloatField
 {
 public:

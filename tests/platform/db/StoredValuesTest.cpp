@@ -1,5 +1,6 @@
 // What the user reads when the engine fails or a stored value is one the program cannot compute with: German
-// words naming the file (and the record), the engine's own English only where no German text says more.
+// words naming the file (and the record), the engine's own English only where no German text says more. And what
+// a stored amount reads as: the figure the money type holds, whole.
 #include "tests/platform/db/DbTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -163,6 +164,75 @@ TEST(StoredMoney, AValueTheMoneyTypeCannotHoldIsToldNamingFileRecordAndField)
     EXPECT_EQ(kbtest::MessageOf<EDatabaseError>([&] { queryAmount->AsCurrency(); }),
               QStringLiteral("Die Tabelle „Shop.DB“, Datensatz 3: Das Feld „Amount“ enthält den Wert 1E20, mit dem das "
                              "Programm nicht rechnen kann."));
+}
+
+// Money is shown as the amount the money type holds: every digit of the stored figure, four decimals kept and then
+// rounded for the two shown, halves away from zero. Display formats and plain float fields show as they always did.
+TEST(StoredMoney, MoneyFieldsShowTheAmountTheMoneyTypeHoldsEveryDigitOfIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stored; // as the statement writes it
+        const char *shown;  // currency format (the journal)
+        const char *edited; // fixed format (the amount edits)
+        const char *plain;  // money field without the currency format
+        const char *masked; // money field with a display format
+        const char *number; // plain float field
+    };
+    const Case cases[] = {
+        // Beyond the bounds of a balance the float itself is off in the fourth decimal; the plain money text shows
+        // the money type's four.
+        {"a figure of seventeen digits", "12345678901234.56", "12.345.678.901.234,56 ", "12345678901234,56",
+         "12345678901234,5605", "12.345.678.901.234,56", "12345678901234,6"},
+        {"the largest balance", "99999999999.99", "99.999.999.999,99 ", "99999999999,99", "99999999999,99",
+         "99.999.999.999,99", "99999999999,99"},
+        {"the lowest balance", "-99999999999.99", "-99.999.999.999,99 ", "-99999999999,99", "-99999999999,99",
+         "-99.999.999.999,99", "-99999999999,99"},
+        {"a balance short of the largest", "99999999658.27", "99.999.999.658,27 ", "99999999658,27", "99999999658,27",
+         "99.999.999.658,27", "99999999658,27"},
+        {"half a cent rounds away from zero", "0.005", "0,01 ", "0,01", "0,005", "0,01", "0,005"},
+        {"half a cent below zero", "-0.005", "-0,01 ", "-0,01", "-0,005", "-0,01", "-0,005"},
+        {"a half on the decimal value", "51.125", "51,13 ", "51,13", "51,125", "51,13", "51,125"},
+        {"four decimals kept, two shown", "1.23456", "1,23 ", "1,23", "1,2346", "1,23", "1,23456"},
+        // The stored float lies a hair below the half: the money type's four decimals decide, as in a sum, and the
+        // currency format agrees with the display format.
+        {"a fifth decimal the money type rounds away", "1.23495", "1,23 ", "1,23", "1,2349", "1,23", "1,23495"},
+        {"beyond the money type, shown as a float", "1e20", "1E20", "1E20", "1E20", "1E20", "1E20"},
+    };
+    TShopDirectory dir;
+    QStringList rows;
+    for (const Case &c : cases)
+        rows << QStringLiteral("INSERT INTO Shop (Name, Day, Amount, Month) VALUES ('x', '2002-02-01', %1, 2)")
+                    .arg(QLatin1String(c.stored));
+    ExecuteOnTableFile(dir.Path(), QStringLiteral("Shop.DB"), rows);
+    auto database = dir.Connect();
+    TQuery query(nullptr);
+    query.SetDatabaseName(QStringLiteral("Shop"));
+    query.SQL() << QStringLiteral(
+        "select Amount, Amount as Plain, Amount as Masked, Amount as Number from Shop order by Nr");
+    auto add = [&](auto *field, const char *name) {
+        field->SetFieldName(QLatin1String(name));
+        field->SetDataSet(&query);
+        return field;
+    };
+    TCurrencyField *amount = add(new TCurrencyField(&query), "Amount");
+    TCurrencyField *plain = add(new TCurrencyField(&query), "Plain");
+    plain->SetCurrency(false);
+    TCurrencyField *masked = add(new TCurrencyField(&query), "Masked");
+    masked->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    TFloatField *number = add(new TFloatField(&query), "Number");
+    query.Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(query.Eof());
+        EXPECT_EQ(amount->DisplayText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(amount->Text(), QString::fromUtf8(c.edited));
+        EXPECT_EQ(plain->DisplayText(), QString::fromUtf8(c.plain));
+        EXPECT_EQ(masked->DisplayText(), QString::fromUtf8(c.masked));
+        EXPECT_EQ(number->DisplayText(), QString::fromUtf8(c.number));
+        query.Next();
+    }
 }
 
 } // namespace
