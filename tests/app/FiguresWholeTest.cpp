@@ -37,7 +37,32 @@ protected:
     }
 
     TDataSet *MonthView() const { return Window->DBGrid1->DataSource()->DataSet(); }
+
+    // What the journal writes when it paints itself.
+    std::vector<TRecordedCall> PaintJournal() const
+    {
+        TDBGrid *grid = Window->DBGrid1;
+        TCanvas dc(std::make_unique<TRecordingDevice>(TSize{grid->Width(), grid->Height()}));
+        grid->Perform(WM_PAINT, WPARAM(&dc));
+        return static_cast<TRecordingDevice *>(dc.Device())->Calls;
+    }
 };
+
+// The text the journal wrote into a cell, found by the cell's corner; it must lie wholly inside the cell.
+const TRecordedCall *CellText(const std::vector<TRecordedCall> &calls, const TRect &cell)
+{
+    auto it = std::find_if(calls.begin(), calls.end(), [&](const TRecordedCall &call) {
+        return call.Name == u"ExtTextOut" && call.Args.size() == 7 && call.Args[3] == cell.Left &&
+               call.Args[4] == cell.Top;
+    });
+    if (it == calls.end()) {
+        ADD_FAILURE() << "nothing written into the cell";
+        return nullptr;
+    }
+    EXPECT_GE(it->Args[0], cell.Left) << "nothing of the figure lies left of its cell";
+    EXPECT_LE(it->Args[0] + FontTextExtent(it->State.Font, it->Text).cx, cell.Right);
+    return &*it;
+}
 
 struct FieldCase
 {
@@ -54,26 +79,17 @@ const FieldCase kJournalFigures[] = {
 TEST_F(FiguresWhole, JournalCellsShowTheStoredFiguresWhole)
 {
     ASSERT_EQ(MonthView()->RecordCount(), 5);
-    TDBGrid *grid = Window->DBGrid1;
-    TCanvas dc(std::make_unique<TRecordingDevice>(TSize{grid->Width(), grid->Height()}));
-    grid->Perform(WM_PAINT, WPARAM(&dc));
-    const auto &calls = static_cast<TRecordingDevice *>(dc.Device())->Calls;
+    const std::vector<TRecordedCall> calls = PaintJournal();
     QStringList shown;
     MonthView()->First();
     for (int row = 1; row <= 5; ++row, MonthView()->Next()) {
         for (const FieldCase &c : kJournalFigures) {
             SCOPED_TRACE(QStringLiteral("%1 of booking %2").arg(QLatin1String(c.field)).arg(row).toStdString());
             const QString stored = MonthView()->FieldByName(QLatin1String(c.field))->DisplayText();
-            const TRect cell = grid->CellRect(c.column, row);
-            auto it = std::find_if(calls.begin(), calls.end(), [&](const TRecordedCall &call) {
-                return call.Name == u"ExtTextOut" && call.Args.size() == 7 && call.Args[3] == cell.Left &&
-                       call.Args[4] == cell.Top;
-            });
-            ASSERT_NE(it, calls.end());
-            EXPECT_EQ(it->Text, stored);
-            EXPECT_GE(it->Args[0], cell.Left) << "nothing of the figure lies left of its cell";
-            EXPECT_LE(it->Args[0] + FontTextExtent(it->State.Font, it->Text).cx, cell.Right);
-            shown << it->Text.trimmed();
+            const TRecordedCall *cell = CellText(calls, Window->DBGrid1->CellRect(c.column, row));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->Text, stored);
+            shown << cell->Text.trimmed();
         }
     }
     // The figures themselves, as the user reads them.
@@ -125,4 +141,48 @@ TEST_F(FiguresWhole, BookingTextsWindowShowsTheHighestRateWhole)
     texts->DBGrid1->Perform(WM_PAINT, WPARAM(&dc));
     EXPECT_TRUE(static_cast<TRecordingDevice *>(dc.Device())->Texts().filter(QStringLiteral(":100,00")).size() == 1);
     texts->Free();
+}
+
+// The running balance at its bounds, either sign, and one short of the top: a DM book of ten receipts or payments
+// of the largest amount and a last booking that brings the balance to the figure. The journal's balance cell and
+// the balance label show it exact, every digit, inside their place.
+TEST_F(FiguresWhole, BalancesAtTheirBoundsShowExactInTheJournalAndTheLabel)
+{
+    struct Case
+    {
+        const char *name;
+        double in, out; // of each of the ten bookings
+        double lastIn, lastOut;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"the largest balance", 9999999999.99, 0, 0.09, 0, "99.999.999.999,99 "},
+        {"the lowest balance", 0, 9999999999.99, 0, 0.09, "-99.999.999.999,99 "},
+        {"a balance short of the largest", 9999999999.99, 0, 0, 341.63, "99.999.999.658,27 "},
+        {"a balance short of the lowest", 0, 9999999999.99, 341.63, 0, "-99.999.999.658,27 "},
+    };
+    static const char *const days[] = {"2001-11-01", "2001-11-02", "2001-11-05", "2001-11-06", "2001-11-07",
+                                       "2001-11-08", "2001-11-09", "2001-11-12", "2001-11-13", "2001-11-14"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
+        std::vector<TBookingRow> rows;
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({days[i], c.in > 0 ? "Bareinnahme" : "Wareneinkauf", c.in, c.out, 0, 0, i + 1, 11, "DM",
+                            false, 0, 0, 0});
+        rows.push_back({"2001-12-03", "Porto", c.lastIn, c.lastOut, 0, 0, 1, 12, "DM", false, 0, 0, 0});
+        Book.Add(rows);
+        SetMonthState(QString(), false, 0, 0, 0);
+        BuchAnzahl = 0;
+        Start();
+        ASSERT_EQ(MonthView()->RecordCount(), 1) << "the window shows December 2001";
+        const std::vector<TRecordedCall> calls = PaintJournal();
+        const TRecordedCall *cell = CellText(calls, Window->DBGrid1->CellRect(7, 1));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Text, QLatin1String(c.shown));
+        TLabel *label = Window->lblBestand;
+        EXPECT_EQ(label->Caption(), QLatin1String(c.shown));
+        EXPECT_LE(FontTextExtent(label->Font()->Data(), label->Caption()).cx, label->Width());
+    }
 }
