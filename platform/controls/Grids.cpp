@@ -2,6 +2,7 @@
 // by keys and mouse, and scrolling through the window's scroll bars (range 0..127 as the class library keeps it).
 #include "platform/controls/Grids.h"
 
+#include "platform/controls/FontFit.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ErrorTexts.h"
 
@@ -1005,18 +1006,14 @@ void TCustomGrid::WriteCellText(TRect ARect, Integer DX, Integer DY, const QStri
         // A right-aligned or centred text cut at the cell's edge loses its sign or its leading digits, and reads as
         // another figure. Smaller type down to three fifths of the cell's keeps the figure readable, on the line
         // of the cell's own text.
-        const Integer height = saved.Height();
-        const Integer sign = height < 0 ? -1 : 1;
-        const Integer size = height < 0 ? -height : height;
-        const Integer smallest = std::max<Integer>(1, (size * 3 + 4) / 5);
         const Integer ascent = c->TextMetrics().Ascent;
-        bool fits = false;
-        for (Integer h = size - 1; h >= smallest && !fits; --h) {
-            c->Font().SetHeight(sign * h);
+        const TFontFit fit = FitFontHeight(saved.Height(), room, [c, &text](Integer Height) {
+            c->Font().SetHeight(Height);
+            return c->TextWidth(text);
+        });
+        if (fit.Fits) {
+            c->Font().SetHeight(fit.Height);
             width = c->TextWidth(text);
-            fits = width <= room;
-        }
-        if (fits) {
             top += ascent - c->TextMetrics().Ascent;
         } else if (Alignment == taCenter) {
             // A centred caption keeps what shows of it at the cell's size.
