@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -393,11 +394,16 @@ TControlBridge::TNestedLoop::~TNestedLoop()
 void TControlBridge::Forward(QObject *Watched, QEvent *Event)
 {
     std::unique_ptr<QEvent> copy(Event->clone());
+    SendPast(Watched, copy.get());
+}
+
+void TControlBridge::SendPast(QObject *Watched, QEvent *Event)
+{
     bool wasPassing = FPassing;
     QObject *wasTarget = FPassTarget;
     FPassing = true;
     FPassTarget = Watched;
-    QCoreApplication::sendEvent(Watched, copy.get());
+    QCoreApplication::sendEvent(Watched, Event);
     FPassing = wasPassing;
     FPassTarget = wasTarget;
 }
@@ -867,7 +873,7 @@ bool TControlBridge::Focus(TWinControl *Control, QEvent *Event)
     return false;
 }
 
-// ---- Dropped files ----
+// ---- Dropped files and text ----
 
 namespace {
 
@@ -885,13 +891,11 @@ QStringList droppedFiles(const QMimeData *Data)
 
 } // namespace
 
-bool TControlBridge::Drop(TWinControl *Control, QDropEvent *Event)
+bool TControlBridge::Drop(TWinControl *Control, QWidget *Widget, QDropEvent *Event)
 {
-    if (!AcceptsDroppedFiles(Control))
-        return false;
-    const QStringList names = droppedFiles(Event->mimeData());
+    const QStringList names = AcceptsDroppedFiles(Control) ? droppedFiles(Event->mimeData()) : QStringList();
     if (names.isEmpty())
-        return false;
+        return DropText(Control, Widget, Event);
     Event->setDropAction(Qt::CopyAction);
     Event->accept();
     if (Event->type() != QEvent::Drop)
@@ -903,6 +907,71 @@ bool TControlBridge::Drop(TWinControl *Control, QDropEvent *Event)
     });
     // A receiver that did not release the drop must not keep it for ever.
     DragFinish(drop);
+    return true;
+}
+
+namespace {
+
+// Asks the control how much of a text it takes; false when the control went away meanwhile.
+bool AskTextInput(TWinControl *Control, TTextInput &Input)
+{
+    const HWND handle = Control->Handle();
+    Guarded([&] {
+        Control->Perform(LM_TEXTINPUT, 0, reinterpret_cast<LPARAM>(&Input));
+        return true;
+    });
+    return IsWindow(handle);
+}
+
+} // namespace
+
+bool TControlBridge::DropText(TWinControl *Control, QWidget *Widget, QDropEvent *Event)
+{
+    const QMimeData *data = Event->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    // Qt's edits insert a drop at the place it lands on, beside the selection, which they drop.
+    TTextInput input{data->text()};
+    if (!AskTextInput(Control, input))
+        return true;
+    if (input.Refused || input.Text.isEmpty()) {
+        // No room: the drag shows that nothing can be dropped here, and a drop changes nothing.
+        Event->ignore();
+        return true;
+    }
+    if (Event->type() != QEvent::Drop || input.Text == data->text())
+        return false;
+    QMimeData taken;
+    taken.setText(input.Text);
+    QDropEvent copy(Event->position(), Event->possibleActions(), &taken, Event->buttons(), Event->modifiers());
+    copy.setDropAction(Event->dropAction());
+    SendPast(Widget, &copy);
+    Event->setDropAction(copy.dropAction());
+    Event->setAccepted(copy.isAccepted());
+    return true;
+}
+
+// ---- Input methods ----
+
+bool TControlBridge::InputMethod(TWinControl *Control, QWidget *Widget, QInputMethodEvent *Event)
+{
+    // A committed text takes the place of the selection, as a typed character does.
+    TTextInput input{Event->commitString(), true, Event->replacementLength()};
+    if (!AskTextInput(Control, input))
+        return true;
+    if (input.Refused) {
+        // Not even a composition in progress shows: starting one would already remove the selected text.
+        Event->accept();
+        return true;
+    }
+    if (input.Text == Event->commitString())
+        return false;
+    QInputMethodEvent copy(Event->preeditString(), Event->attributes());
+    // Nothing taken: nothing is replaced either.
+    if (!input.Text.isEmpty())
+        copy.setCommitString(input.Text, Event->replacementStart(), Event->replacementLength());
+    SendPast(Widget, &copy);
+    Event->setAccepted(copy.isAccepted());
     return true;
 }
 
@@ -980,7 +1049,9 @@ bool TControlBridge::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        return Drop(control, static_cast<QDropEvent *>(Event));
+        return Drop(control, widget, static_cast<QDropEvent *>(Event));
+    case QEvent::InputMethod:
+        return InputMethod(control, widget, static_cast<QInputMethodEvent *>(Event));
     default:
         return false;
     }

@@ -18,7 +18,25 @@ class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 class QDropEvent;
+class QInputMethodEvent;
 class TCanvas;
+
+// Text the user brings into a window otherwise than key by key: dropped onto it, or composed in an input method.
+// The bridge sends LM_TEXTINPUT with LParam pointing to a TTextInput before Qt's own handling inserts the text;
+// the window leaves in Text what it takes (an edit what its length limit has room for), or refuses the way in
+// altogether. A window that does not answer takes the text as it comes. The number is the layer's own, beyond the
+// class library's messages.
+enum : Cardinal { LM_TEXTINPUT = 0xB100 };
+struct TTextInput
+{
+    QString Text;
+    // Whether the text takes the place of the selection (a composition's does; a drop lands beside it).
+    bool ReplacesSelection = false;
+    // Characters beside the cursor that it takes the place of too (an input method's correction of typed text).
+    Integer AlsoReplaced = 0;
+    // Set by a window that takes neither the text nor a composition in progress (a read-only edit).
+    bool Refused = false;
+};
 
 // The plain widget of a windowed control that the layer paints itself. It handles no event of its own.
 class TControlWidget : public QWidget
@@ -100,8 +118,14 @@ private:
     void PaintNonClient(TWinControl *Control, QWidget *Widget, QPainter &Painter);
     bool Focus(TWinControl *Control, QEvent *Event);
     bool Geometry(TWinControl *Control, QWidget *Widget, QEvent *Event);
-    // Local files dropped on a control that accepts them: the drop message.
-    bool Drop(TWinControl *Control, QDropEvent *Event);
+    // Local files dropped on a control that accepts them: the drop message; any other drop goes to DropText.
+    bool Drop(TWinControl *Control, QWidget *Widget, QDropEvent *Event);
+    // A text dropped or composed: the control says how much of it it takes (LM_TEXTINPUT), and Qt's handling
+    // inserts that much.
+    bool DropText(TWinControl *Control, QWidget *Widget, QDropEvent *Event);
+    bool InputMethod(TWinControl *Control, QWidget *Widget, QInputMethodEvent *Event);
+    // Sends an event to the widget past the bridge; its ancestors do not see it.
+    void SendPast(QObject *Watched, QEvent *Event);
 
     // The Qt event being translated now, and whether its messages reached the default handler.
     struct Pending

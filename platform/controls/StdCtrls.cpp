@@ -16,6 +16,8 @@
 #include <QStyleOption>
 #include <QTextCursor>
 
+#include <algorithm>
+
 // ---- TCustomLabel ----
 
 TCustomLabel::TCustomLabel(TComponent *AOwner) : TGraphicControl(AOwner)
@@ -294,8 +296,10 @@ void TCustomEdit::UpdateWidget()
         return;
     edit->setFrame(FBorderStyle == bsSingle);
     edit->setReadOnly(FReadOnly || (FStyle & ES_READONLY));
-    // The limit is the layer's (see LimitReached): Qt's own would also cut a text set by code.
-    edit->setMaxLength(32767);
+    // The limit is the layer's (see LimitReached): Qt's own would also cut a text set by code. Setting it puts the
+    // text anew, which drops the selection: only once.
+    if (edit->maxLength() != 32767)
+        edit->setMaxLength(32767);
     edit->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
     Qt::Alignment align = Qt::AlignLeft;
     if (FStyle & ES_RIGHT)
@@ -376,6 +380,13 @@ bool TCustomEdit::LimitReached() const
     if (FMaxLength <= 0 || !edit)
         return false;
     return edit->text().size() - edit->selectedText().size() >= FMaxLength;
+}
+
+QString TCustomEdit::TextThatFits(const QString &Text, Integer Kept) const
+{
+    if (FMaxLength <= 0)
+        return Text;
+    return Text.left(std::max<Integer>(0, FMaxLength - Kept));
 }
 
 void TCustomEdit::SetMaxLength(Integer Value)
@@ -653,16 +664,29 @@ void TCustomEdit::DefaultHandler(TMessage &Message)
     case WM_PASTE:
         if (edit && !edit->isReadOnly()) {
             const QString pasted = QGuiApplication::clipboard()->text();
-            const Integer room = FMaxLength > 0 ? FMaxLength - (edit->text().size() - edit->selectedText().size())
-                                                : Integer(pasted.size());
-            // As much of the clipboard as the limit leaves room for.
-            if (room >= Integer(pasted.size()))
+            // As much of the clipboard as the limit leaves room for; the selection makes room.
+            const QString taken = TextThatFits(pasted, edit->text().size() - edit->selectedText().size());
+            if (taken.size() == pasted.size())
                 edit->paste();
-            else if (room > 0)
-                edit->insert(pasted.left(room));
+            else if (!taken.isEmpty())
+                edit->insert(taken);
         } else if (plain && !plain->isReadOnly())
             plain->paste();
         return;
+    case LM_TEXTINPUT: {
+        auto &input = *reinterpret_cast<TTextInput *>(Message.LParam);
+        if ((edit && edit->isReadOnly()) || (plain && plain->isReadOnly())) {
+            input.Refused = true;
+            input.Text.clear();
+        } else if (edit) {
+            Integer kept = edit->text().size();
+            if (input.ReplacesSelection)
+                kept -= edit->selectedText().size();
+            kept -= std::clamp<Integer>(input.AlsoReplaced, 0, kept);
+            input.Text = TextThatFits(input.Text, kept);
+        }
+        return;
+    }
     case WM_CUT:
         if (edit && !edit->isReadOnly())
             edit->cut();

@@ -80,8 +80,8 @@ public:
     void SetBorderStyle(TBorderStyle Value);
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase Value);
-    // The most characters the user can type or paste into a single-line edit (0: no limit). Like the window
-    // system's limit it does not touch a text set by code, which may be longer and shows whole.
+    // The most characters the user can type, paste, drop or compose into a single-line edit (0: no limit). Like the
+    // window system's limit it does not touch a text set by code, which may be longer and shows whole.
     Integer MaxLength() const { return FMaxLength; }
     void SetMaxLength(Integer Value);
     QChar PasswordChar() const { return FPasswordChar; }
@@ -128,6 +128,9 @@ protected:
     void CreateParams(TCreateParams &Params) override;
     // Whether the text kept beside the selection leaves no room under MaxLength for one more typed character.
     bool LimitReached() const;
+    // The start of Text that MaxLength leaves room for beside Kept characters of the edit's text: what a paste, a
+    // drop or an input method's commit takes (all of it without a limit).
+    QString TextThatFits(const QString &Text, Integer Kept) const;
     // Keeps the text short of something drawn over the edit's right edge (a spin button), as the window's
     // right margin does: the right side of the formatting rectangle.
     void SetRightMargin(Integer Pixels);

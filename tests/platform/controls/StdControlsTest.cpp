@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -445,4 +448,95 @@ TEST_F(StdControls, AMultiLineEditWrapsAndCountsLineBreaksAsTwoCharacters)
     EXPECT_EQ(defaultClicks, 0);
     EXPECT_EQ(edit->Text(), QStringLiteral("a-\r\nd"));
     EXPECT_TRUE(edit->Modified());
+}
+
+namespace {
+
+// A text dragged from another window over the edit and dropped at its right end, as Qt delivers it; a drag the
+// edit does not accept is not dropped.
+void DropOntoEdit(QWidget *widget, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(widget->width() - 4, widget->height() / 2);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    if (!move.isAccepted())
+        return;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+// A text an input method composed, committed into the edit.
+void CommitToEdit(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+} // namespace
+
+TEST_F(StdControls, AnEditsLengthLimitHoldsForDroppedAndComposedText)
+{
+    enum TWay { Drop, Commit };
+    struct ArrivalCase
+    {
+        const char *name;
+        TWay way;
+        const char *before;
+        int selStart; // -1: the caret after the text
+        int selLength;
+        bool readOnly;
+        const char *arriving;
+        const char *after;
+    };
+    const char *twenty = "ABCDEFGHIJKLMNOPQRST";
+    const ArrivalCase cases[] = {
+        {"a short drop goes in whole", Drop, "12", -1, 0, false, "XY", "12XY"},
+        {"a drop into an empty edit keeps the first ten", Drop, "", -1, 0, false, twenty, "ABCDEFGHIJ"},
+        {"a drop beside four characters keeps six", Drop, "1234", -1, 0, false, twenty, "1234ABCDEF"},
+        // The drop lands at its place and leaves the selected text standing: it makes no room.
+        {"a drop beside a selection keeps what fits beside all of it", Drop, "123456", 0, 6, false, twenty,
+         "123456ABCD"},
+        {"a drop onto a full edit takes nothing", Drop, "1234567890", -1, 0, false, twenty, "1234567890"},
+        {"a drop onto a longer text set by code takes nothing", Drop, "1.234.567.890,00", -1, 0, false, twenty,
+         "1.234.567.890,00"},
+        {"a drop onto a read-only edit takes nothing", Drop, "12", -1, 0, true, "XY", "12"},
+        {"a short commit goes in whole", Commit, "12", -1, 0, false, "XY", "12XY"},
+        {"a commit into an empty edit keeps the first ten", Commit, "", -1, 0, false, twenty, "ABCDEFGHIJ"},
+        {"a commit beside four characters keeps six", Commit, "1234", -1, 0, false, twenty, "1234ABCDEF"},
+        {"a commit replaces the selection, which makes room", Commit, "1234567890", 2, 2, false, twenty, "12AB567890"},
+        {"a commit over the whole text keeps ten", Commit, "1234567890", 0, 10, false, twenty, "ABCDEFGHIJ"},
+        {"a commit into a full edit takes nothing", Commit, "1234567890", -1, 0, false, twenty, "1234567890"},
+        {"a commit into a read-only edit takes nothing and keeps the selection", Commit, "1234", 0, 4, true, "XY",
+         "1234"},
+    };
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 200, 24);
+    edit->SetMaxLength(10);
+    Show();
+    for (const ArrivalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetReadOnly(false);
+        edit->SetText(QString::fromLatin1(c.before));
+        ASSERT_EQ(edit->Text(), QString::fromLatin1(c.before)) << "text set by code is never cut";
+        edit->SetSelStart(c.selStart < 0 ? edit->Text().size() : c.selStart);
+        edit->SetSelLength(c.selLength);
+        edit->SetReadOnly(c.readOnly);
+        if (c.way == Drop)
+            DropOntoEdit(edit->Widget(), QString::fromLatin1(c.arriving));
+        else
+            CommitToEdit(edit->Widget(), QString::fromLatin1(c.arriving));
+        EXPECT_EQ(edit->Text(), QString::fromLatin1(c.after));
+        if (c.readOnly) {
+            EXPECT_EQ(edit->SelLength(), c.selLength);
+        }
+    }
 }
