@@ -2,12 +2,15 @@
 #include "platform/controls/StdCtrls.h"
 
 #include "platform/controls/ControlBridge.h"
+#include "platform/controls/FontFit.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/FontEngine.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +20,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- TCustomLabel ----
 
@@ -310,13 +314,71 @@ void TCustomEdit::UpdateWidget()
     edit->setTextMargins(FTextMargins.Left, FTextMargins.Top, FTextMargins.Right, FTextMargins.Bottom);
     ApplyWidgetStyle(wcBase);
     ApplyCaret();
+    FitTextToRoom();
 }
 
 void TCustomEdit::SetRightMargin(Integer Pixels)
 {
     FTextMargins.Right = Pixels;
-    if (QLineEdit *edit = LineEdit(FWidget))
+    if (QLineEdit *edit = LineEdit(FWidget)) {
         edit->setTextMargins(FTextMargins.Left, FTextMargins.Top, FTextMargins.Right, FTextMargins.Bottom);
+        FitTextToRoom();
+    }
+}
+
+namespace {
+
+// The width the line edit lays its text out in, as it computes it when it paints: its contents inside its frame,
+// less the text margins and its own margin of two pixels at each side.
+int TextRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return contents.marginsRemoved(edit->textMargins()).width() - 2 * 2;
+}
+
+// The width the line edit needs to show a text without scrolling: the text, the pixel it keeps after it and what
+// the font's glyphs may reach beyond their advances.
+int NeededWidth(const QLineEdit *edit, const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font, edit);
+    const QFontMetrics whole(font, edit);
+    return int(std::ceil(metrics.horizontalAdvance(text))) + 1 + std::max(0, -whole.minLeftBearing()) +
+           std::max(0, -whole.minRightBearing());
+}
+
+} // namespace
+
+void TCustomEdit::FitTextToRoom()
+{
+    QLineEdit *edit = LineEdit(FWidget);
+    if (!edit)
+        return;
+    const QFont normal = MakeQFont(FFont.Data());
+    if (!FFitText || edit->echoMode() != QLineEdit::Normal || edit->text().isEmpty()) {
+        if (edit->font() != normal)
+            edit->setFont(normal);
+        return;
+    }
+    const QString text = edit->text();
+    const TFontFit fit = FitFontHeight(FFont.Height(), TextRoom(edit), [&](Integer Height) {
+        TFontData data = FFont.Data();
+        data.Height = Height;
+        return Integer(NeededWidth(edit, MakeQFont(data), text));
+    });
+    TFontData data = FFont.Data();
+    data.Height = fit.Height;
+    const QFont shown = fit.Height == FFont.Height() ? normal : MakeQFont(data);
+    if (edit->font() != shown)
+        edit->setFont(shown);
+    // Too wide even so: the start shows, with the sign and the leading digits.
+    if (!fit.Fits)
+        edit->setCursorPosition(0);
 }
 
 QString TCustomEdit::GetText() const
@@ -332,6 +394,8 @@ void TCustomEdit::SetTextValue(const QString &Value)
 {
     FText = Value;
     FModified = false;
+    // Text the user is editing keeps the edit's type; any other is fitted to the edit when it shows.
+    FFitText = !Focused();
     if (QPlainTextEdit *plain = PlainEdit(FWidget)) {
         FSettingWidgetText = true;
         plain->setPlainText(ToWidgetText(Value));
@@ -341,6 +405,7 @@ void TCustomEdit::SetTextValue(const QString &Value)
     if (QLineEdit *edit = LineEdit(FWidget)) {
         // Text set by code is reported (OnChange) through the edit's change notification, as typing is.
         edit->setText(Value);
+        FitTextToRoom();
     }
 }
 
@@ -353,6 +418,7 @@ void TCustomEdit::Change()
 void TCustomEdit::DoTextEdited()
 {
     FModified = true;
+    FFitText = false;
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value)
@@ -613,6 +679,24 @@ void TCustomEdit::Dispatch(TMessage &Message)
         // Without a window the edit's change notification cannot report it.
         if (!FWidget)
             Change();
+        break;
+    case CM_ENTER:
+        // The user is about to edit: in the edit's own type, scrolled to where the caret goes.
+        FFitText = false;
+        FitTextToRoom();
+        TWinControl::Dispatch(Message);
+        break;
+    case CM_EXIT:
+        TWinControl::Dispatch(Message);
+        // Left unchanged, the text is still the one set by code.
+        if (!FModified && !FFitText && !Focused()) {
+            FFitText = true;
+            FitTextToRoom();
+        }
+        break;
+    case WM_SIZE:
+        TWinControl::Dispatch(Message);
+        FitTextToRoom();
         break;
     default:
         TWinControl::Dispatch(Message);

@@ -148,6 +148,12 @@ protected:
 
 private:
     void ApplyCaret();
+    // A text set by code that is wider than the edit shows in smaller type, the largest in which it fits, down to
+    // three fifths of the edit's; where even that is too wide, its start shows. Scrolled to its end, a figure would
+    // show its tail and read as another figure. The edit's own type is back while the user edits.
+    void FitTextToRoom();
+    // Whether the text shown was set by code and the user is not editing it: only then it may be set smaller.
+    bool FFitText = false;
     bool FCaretVisible = true;
     Integer FCaretWidth = 0;
     // Text put into a multi-line window by code, which is no change by the user.

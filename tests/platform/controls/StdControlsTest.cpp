@@ -480,6 +480,13 @@ void CommitToEdit(QWidget *widget, const QString &text)
     QApplication::sendEvent(widget, &commit);
 }
 
+// The caret's left edge in the edit's window, once the edit has scrolled to it (it does when it paints).
+int CaretLeft(QLineEdit *line)
+{
+    line->repaint();
+    return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+}
+
 } // namespace
 
 TEST_F(StdControls, AnEditsLengthLimitHoldsForDroppedAndComposedText)
@@ -539,4 +546,56 @@ TEST_F(StdControls, AnEditsLengthLimitHoldsForDroppedAndComposedText)
             EXPECT_EQ(edit->SelLength(), c.selLength);
         }
     }
+}
+
+TEST_F(StdControls, AWideTextSetByCodeShowsInSmallerTypeUntilTheUserEditsIt)
+{
+    // The main window's type and the width of its amount edits.
+    form->Font()->SetName(QStringLiteral("Arial"));
+    form->Font()->SetHeight(-11);
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 100, 24);
+    auto *other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 50, 100, 24);
+    Show();
+    other->SetFocus();
+    auto *line = static_cast<QLineEdit *>(edit->Widget());
+    const int normal = line->font().pixelSize();
+    ASSERT_EQ(normal, 11);
+    // Where the caret stands before the first character when the edit has not scrolled.
+    const int home = CaretLeft(line);
+    const QString wide = QStringLiteral("-99.999.999.999,99 ");
+
+    edit->SetText(wide);
+    EXPECT_EQ(line->text(), wide);
+    EXPECT_LT(line->font().pixelSize(), normal);
+    EXPECT_GE(line->font().pixelSize(), 7) << "no smaller than three fifths";
+    edit->SetFocus();
+    EXPECT_EQ(line->font().pixelSize(), normal) << "the user edits in the edit's own type";
+    other->SetFocus();
+    EXPECT_LT(line->font().pixelSize(), normal) << "left unchanged, it is still the text set by code";
+
+    // Too narrow even for three fifths: the start of the figure shows, with its sign.
+    edit->SetWidth(40);
+    EXPECT_EQ(line->font().pixelSize(), 7);
+    EXPECT_EQ(line->cursorPosition(), 0);
+    EXPECT_EQ(CaretLeft(line), home) << "not scrolled to the tail";
+    // Room again: the text fits in the edit's own type.
+    edit->SetWidth(200);
+    EXPECT_EQ(line->font().pixelSize(), normal);
+    edit->SetWidth(100);
+    EXPECT_LT(line->font().pixelSize(), normal);
+    edit->SetText(QStringLiteral("9,99 "));
+    EXPECT_EQ(line->font().pixelSize(), normal) << "a short figure shows in the edit's type";
+
+    // What the user typed is the user's text: it keeps the edit's type.
+    edit->SetText(wide);
+    edit->SetFocus();
+    edit->SetSelStart(0);
+    TypeKey(edit, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    other->SetFocus();
+    EXPECT_EQ(line->text(), QStringLiteral("1") + wide);
+    EXPECT_EQ(line->font().pixelSize(), normal);
 }

@@ -10,8 +10,11 @@
 #include "platform/graphics/RecordingDevice.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,24 @@ protected:
         return cells;
     }
 };
+
+// Whether a line edit shows all of its text: the caret at the text's start and at its end lie the text's width
+// apart, so the edit did not have to scroll between the two.
+bool ShowsWhole(QLineEdit *line)
+{
+    auto caretAt = [line](int position) {
+        line->setCursorPosition(position);
+        // The edit scrolls to its caret when it paints.
+        line->repaint();
+        return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int kept = line->cursorPosition();
+    const int start = caretAt(0);
+    const int end = caretAt(int(line->text().size()));
+    line->setCursorPosition(kept);
+    const int width = qRound(QFontMetricsF(line->font(), line).horizontalAdvance(line->text()));
+    return std::abs(end - start - width) <= 1;
+}
 
 // Left and right edge of the recorded text, in the font it was written with.
 std::pair<Integer, Integer> InkSpan(const TRecordedCall &call)
@@ -212,4 +233,43 @@ TEST_F(DBFigures, EditLimitHoldsForTypingAndPastingOnly)
         }
         EXPECT_EQ(edit->Text(), QString::fromLatin1(c.after));
     }
+}
+
+TEST_F(DBFigures, DataEditOfTheMainWindowsAmountWidthShowsEveryFigureWhole)
+{
+    // The widest figure the balance fields reach, below zero: 19 characters with its blank.
+    Table->Append();
+    Table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("8"));
+    Table->FieldByName(QStringLiteral("Amount"))->SetAsFloat(-99999999999.99);
+    Table->Post();
+    // The main window's type and its amount edit.
+    form->Font()->SetName(QStringLiteral("Arial"));
+    form->Font()->SetHeight(-11);
+    auto *edit = new TDBEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 74, 100, 24);
+    edit->SetMaxLength(10);
+    edit->SetDataSource(Source);
+    edit->SetDataField(QStringLiteral("Amount"));
+    auto *other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 120, 100, 24);
+    Show();
+    other->SetFocus();
+    auto *line = static_cast<QLineEdit *>(edit->Widget());
+    const QFont normal = MakeQFont(edit->Font()->Data());
+    bool widest = false;
+    for (Table->First(); !Table->Eof(); Table->Next()) {
+        const QString shown = edit->Text();
+        SCOPED_TRACE(shown.toStdString());
+        widest = widest || shown == QStringLiteral("-99.999.999.999,99 ");
+        EXPECT_EQ(line->text(), shown) << "never cut";
+        EXPECT_TRUE(ShowsWhole(line));
+        EXPECT_GE(line->font().pixelSize(), (normal.pixelSize() * 3 + 4) / 5);
+        // A short figure keeps the edit's type, also right after the widest (the first record).
+        if (shown == QStringLiteral("0,00 ") || shown == QStringLiteral("9,99 ")) {
+            EXPECT_EQ(line->font(), normal);
+        }
+    }
+    EXPECT_TRUE(widest);
 }
