@@ -1,14 +1,18 @@
-// Probe for the kill -9 durability check (bench/durability-kill9): "post DIR" posts bookings through the data
-// module's month view for ever and prints the running number of each booking as soon as Post has returned;
-// "check DIR ACKED" then reports every printed booking missing from the table and the engine's integrity
-// check. Not a benchmark: it is killed at a random moment by the script.
+// Probe for the kill -9 durability checks (bench/durability-kill9, bench/restore-kill9): "post DIR" posts bookings
+// through the data module's month view for ever and prints the running number of each booking as soon as Post has
+// returned; "check DIR ACKED" then reports every printed booking missing from the table and the engine's integrity
+// check. "restore DIR" restores two backups into the table folder in turn for ever, as the restore window does
+// once its checks have passed; "checkrestore DIR" then tells whether both tables are wholly one backup's. Not a
+// benchmark: it is killed at a random moment by the script.
 #include "app/core/DataModule.h"
 #include "app/core/DataModuleContext.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KasseTables.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/TableCopy.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -102,6 +106,86 @@ int Check(const QString &home, const QString &ackedFile)
     return missing == 0 && integrity == u"ok" ? 0 : 1;
 }
 
+// Backup "A" and backup "B": books of different sizes and texts, so that a mix of the two shows in the counts.
+struct TProbeBook
+{
+    const char *Name;
+    int Bookings;
+    int Texts;
+};
+const TProbeBook kBooks[] = {{"A", 3000, 3}, {"B", 5000, 5}};
+
+void WriteBook(const QString &directory, const TProbeBook &book)
+{
+    QDir().mkpath(directory);
+    CreateKasseTables(directory);
+    const QString name = QString::fromLatin1(book.Name);
+    ExecuteOnTableFile(
+        directory, QStringLiteral("Kasse.DB"),
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO Kasse (KS_Datum, KS_Buchungstext, KS_Eingang, KS_Ausgang, KS_MwstProz, "
+                        "KS_MwstBetrag, KS_Bestand, KS_MonFlag, KS_Monat, KS_Jahr, KS_BelegNr, KS_BlattNr, KS_Whrg, "
+                        "KS_Tag, KS_BlattNrErg, KS_DMBestand, KS_EUBestand) SELECT '2001-01-15', '%2', 1, 0, 0, 0, "
+                        "i, 0, 1, 2001, i, 1, 'DM', 15, '', i, 0 FROM n")
+             .arg(book.Bookings)
+             .arg(name)});
+    ExecuteOnTableFile(
+        directory, QStringLiteral("BText.db"),
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) SELECT '%2' || i, 0, 'E' FROM n")
+             .arg(book.Texts)
+             .arg(name)});
+}
+
+int Restore(const QString &home)
+{
+    const QString tables = TableDirectory(home);
+    if (!QDir(tables).exists()) {
+        for (const TProbeBook &book : kBooks)
+            WriteBook(QDir(home).filePath(QString::fromLatin1(book.Name)), book);
+        WriteBook(tables, kBooks[0]);
+    }
+    for (int k = 1;; ++k) {
+        const QString backup = QDir(home).filePath(QString::fromLatin1(kBooks[k % 2].Name));
+        const QString kasse = TemporaryNameFor(tables, QStringLiteral("Kasse.DB"));
+        const QString btext = TemporaryNameFor(tables, QStringLiteral("BText.db"));
+        RebuildKasseTableFile(QDir(backup).filePath(QStringLiteral("Kasse.DB")), kasse);
+        RebuildBTextTableFile(QDir(backup).filePath(QStringLiteral("BText.db")), btext);
+        ReplaceTableFiles(tables, {{kasse, QDir(tables).filePath(QStringLiteral("Kasse.DB"))},
+                                   {btext, QDir(tables).filePath(QStringLiteral("BText.db"))}});
+        std::printf("%s\n", kBooks[k % 2].Name);
+        std::fflush(stdout);
+    }
+}
+
+int CheckRestore(const QString &home)
+{
+    // Opening the folder completes a replacement a kill interrupted, as every start does.
+    TDatabase database(nullptr);
+    database.SetDatabaseName(QStringLiteral("Kasse"));
+    database.SetParamValue(QStringLiteral("PATH"), TableDirectory(home));
+    database.Open();
+    auto value = [&](const QString &sql) {
+        TQuery query(nullptr);
+        query.SetDatabaseName(QStringLiteral("Kasse"));
+        query.SQL() << sql;
+        query.Open();
+        return query.Fields()[0]->AsString();
+    };
+    const QString bookings = value(QStringLiteral("select count(*) || ' ' || min(KS_Buchungstext) || "
+                                                  "max(KS_Buchungstext) from Kasse"));
+    const QString texts = value(QStringLiteral("select count(*) || ' ' || substr(min(BT_Text), 1, 1) from BText"));
+    const QString integrity = value(QStringLiteral("PRAGMA integrity_check"));
+    QString whole;
+    for (const TProbeBook &book : kBooks)
+        if (bookings == QStringLiteral("%1 %2%2").arg(book.Bookings).arg(QString::fromLatin1(book.Name)) &&
+            texts == QStringLiteral("%1 %2").arg(book.Texts).arg(QString::fromLatin1(book.Name)))
+            whole = QString::fromLatin1(book.Name);
+    std::printf("bookings %s, texts %s, integrity_check: %s, %s\n", qPrintable(bookings), qPrintable(texts),
+                qPrintable(integrity), whole.isEmpty() ? "MIXED" : qPrintable(QStringLiteral("backup ") + whole));
+    return !whole.isEmpty() && integrity == u"ok" ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +197,10 @@ int main(int argc, char **argv)
         return Post(args[2]);
     if (args.size() == 4 && args[1] == u"check")
         return Check(args[2], args[3]);
-    std::fprintf(stderr, "usage: %s post DIR | check DIR ACKED\n", argv[0]);
+    if (args.size() == 3 && args[1] == u"restore")
+        return Restore(args[2]);
+    if (args.size() == 3 && args[1] == u"checkrestore")
+        return CheckRestore(args[2]);
+    std::fprintf(stderr, "usage: %s post DIR | check DIR ACKED | restore DIR | checkrestore DIR\n", argv[0]);
     return 2;
 }

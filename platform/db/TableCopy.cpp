@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUtf8StringView>
 
 #include <sqlite3.h>
 
@@ -614,9 +615,9 @@ TValueFault CheckValue(sqlite3_stmt *stmt, int column, const TColumnRule &rule)
         const QByteArray bytes(raw ? raw : "", sqlite3_column_bytes(stmt, column));
         // A text field never holds a NUL (every reader would end the text there) nor bytes that are no text: both
         // would be shown, compared and written back as something else than what is stored.
-        const QString text = QString::fromUtf8(bytes);
-        if (bytes.contains('\0') || text.toUtf8() != bytes)
+        if (bytes.contains('\0') || !QUtf8StringView(bytes).isValidUtf8())
             return TValueFault::Bad;
+        const QString text = QString::fromUtf8(bytes);
         if (text.trimmed().isEmpty())
             return rule.Required ? TValueFault::Missing : TValueFault::None;
         if (!rule.Choices.isEmpty() && !rule.Choices.contains(text))
@@ -812,9 +813,17 @@ void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const 
                 RaiseTableError(DisplayName, TTableAction::Copy, error);
             }
         };
+        // The whole new table fits the cache of a large book: every page is written once, at the commit.
+        exec(QStringLiteral("PRAGMA main.cache_size=-131072"));
         exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const QString &statement : Definition)
-            exec(statement);
+        // The indexes are built once the rows are in: sorting them once is quicker than keeping them row by row.
+        QStringList indexes;
+        for (const QString &statement : Definition) {
+            if (statement.simplified().startsWith(QStringLiteral("CREATE INDEX"), Qt::CaseInsensitive))
+                indexes << statement;
+            else
+                exec(statement);
+        }
         QStringList columns, places;
         for (const TColumnRule &rule : Rules.Values) {
             columns << Quote(rule.Column);
@@ -851,6 +860,8 @@ void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const 
             throw;
         }
         sqlite3_finalize(insert);
+        for (const QString &statement : indexes)
+            exec(statement);
         exec(QStringLiteral("COMMIT"));
         RunWalks(dest.Handle, Rules, DisplayName);
         const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode"));
