@@ -411,12 +411,19 @@ void TRepCustomLabel::Print(Integer OffsetX, Integer OffsetY)
     if (PrintsFigure() && !FAutoSize && !FFormattedLines.isEmpty()) {
         const Extended room =
             Size()->NativeWidth() - (frame.DrawLeft() ? frameWidth : 0) - (frame.DrawRight() ? frameWidth : 0);
-        const Extended ascent = measure.Ascent();
-        shrunk = FitFigure(*printer, *Font(), measure.PixelsPerInch(), FFormattedLines, room, fitted);
-        if (shrunk)
-            baselineShift = ascent - TDestinationText(*printer, fitted).Ascent();
-        else
-            measure.TakeFont();
+        // Nearly every figure fits: measured in the font the destination already holds, it is printed as it is, and
+        // only a wider one pays for trying smaller fonts.
+        Extended width = 0;
+        for (const QString &line : std::as_const(FFormattedLines))
+            width = std::max(width, measure.Width(line));
+        if (width > room) {
+            const Extended ascent = measure.Ascent();
+            shrunk = FitFigure(*printer, *Font(), measure.PixelsPerInch(), FFormattedLines, room, fitted);
+            if (shrunk)
+                baselineShift = ascent - TDestinationText(*printer, fitted).Ascent();
+            else
+                measure.TakeFont();
+        }
     }
     TFont *printFont = shrunk ? &fitted : Font();
 
