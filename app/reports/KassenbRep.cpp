@@ -91,12 +91,15 @@ void TfrmKabu::CreateComponents()
     RepLabel10->SetFigure(true);
     RepLabel15 = NewReportLabel(h, "RepLabel15", QString(), {kBlattErgLeft, 6.3, kBlattErgWidth}, F::Bold16);
     RepLabel17 = NewReportLabel(h, "RepLabel17", QStringLiteral("Anfangsbestand:"), {4.0, 16.9}, F::Regular);
-    // The balances grow to the left from their right edge. Placed 10 mm further right than in the design, a balance
-    // of up to twelve digits, negative too, still stops short of "Anfangsbestand:".
-    constexpr Extended balanceLeft = 35.7 + 10;
-    RepLabel19 = NewReportLabel(h, "RepLabel19", QString(), {balanceLeft, 17.2, 0, taRightJustify}, F::Regular);
+    // The balances end at 65.88 mm, where they ended when they were sized to their text (249 screen pixels from the
+    // band's left), and reach left to 1.5 mm short of their captions, which end at 30.0 and 23.4 mm: a balance too
+    // wide for that room is set smaller instead of running into its caption.
+    constexpr Extended balanceRight = 249 * 25.4 / 96;
+    RepLabel19 =
+        NewReportLabel(h, "RepLabel19", QString(), {31.5, 17.2, balanceRight - 31.5, taRightJustify}, F::Regular);
     RepLabel18 = NewReportLabel(h, "RepLabel18", QStringLiteral("Endbestand:"), {4.0, 23.5}, F::Regular);
-    RepLabel20 = NewReportLabel(h, "RepLabel20", QString(), {balanceLeft, 23.5, 0, taRightJustify}, F::Regular);
+    RepLabel20 =
+        NewReportLabel(h, "RepLabel20", QString(), {25.0, 23.5, balanceRight - 25.0, taRightJustify}, F::Regular);
     RepLabel19->SetFigure(true);
     RepLabel20->SetFigure(true);
     RepLabel12 = NewReportLabel(h, "RepLabel12", QStringLiteral("Saldoübertrag:"), {135.5, 23.3}, F::Regular);

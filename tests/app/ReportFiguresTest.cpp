@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 using namespace apptest;
 
@@ -45,6 +47,23 @@ const TFigureCase kFigureCases[] = {
     {"a balance of -88.888.003,85", "88888003.85", "160000", "-88888003.85", 4711},
     {"the largest figure of the reports, on the last sheet", "99999999999.99", "99999999999.99", "99999999999.99",
      32767},
+};
+
+// The sheet's opening and closing balances at the bounds of a running balance, and beyond: nothing is booked in the
+// month, so the sheet opens with the case's balance and closes with its negative.
+struct TBalanceCase
+{
+    const char *name;
+    const char *balance;
+    // Within the bound a balance fits its place in the font of its caption; beyond it, it may be set smaller.
+    bool withinBound;
+};
+
+const TBalanceCase kBalanceCases[] = {
+    {"the largest balance", "99999999999.99", true},
+    {"the lowest balance", "-99999999999.99", true},
+    {"a balance of -88.888.888.888,88", "-88888888888.88", true},
+    {"fourteen digits before the comma, beyond the bound", "12345678901234.56", false},
 };
 
 // The figure as the reports format it, "#,#0.00".
@@ -147,6 +166,20 @@ protected:
         ExpectApart(drawn);
     }
 
+    // The texts drawn on a page with where they were drawn, in drawing order.
+    std::vector<TEmfTextOut> DrawnTexts(int page)
+    {
+        std::vector<TEmfTextOut> texts;
+        const std::unique_ptr<TMetafile> metafile = Printer.GetPage(page);
+        const TEmfDocument document = TEmfDocument::Parse(metafile->SaveToBytes());
+        for (size_t i = 0; i < document.Records().size(); ++i) {
+            const emf::RecordView record = document.Record(i);
+            if (record.Type() == emf::EMR_EXTTEXTOUTW)
+                texts.push_back(emf::ReadText(record));
+        }
+        return texts;
+    }
+
     QTemporaryDir Dir;
 };
 
@@ -183,6 +216,66 @@ TEST_F(ReportFigures, CashBookSheetsPrintEveryFigureAndSheetWhole)
             ExpectWholeAndApart(page, pages[size_t(page - 1)], controls);
         ExpectPrintedWhole(PrintedText(form->Report1, QStringLiteral("kassenbuch-ziffern-%1").arg(c.sheet)),
                            {sheet, amount, vat, balance, FigureText(Negated(c.balance).toLatin1().constData())});
+        FreeForm();
+    }
+}
+
+TEST_F(ReportFigures, CashBookSheetBalancesStandClearOfTheirCaptions)
+{
+    const QStringList controls{"RepLabel17", "RepLabel18", "RepLabel19", "RepLabel20", "repSaldo", "RepDBText9"};
+    // The balances end where they always have: 249 screen pixels (65.88 mm) from the band's left, inside the page's
+    // margin of 10 mm.
+    const Integer balanceRight = Printer.XPos(100 + 249 * 254.0L / 96);
+    int index = 0;
+    for (const TBalanceCase &c : kBalanceCases) {
+        SCOPED_TRACE(c.name);
+        const QString closingValue = Negated(c.balance);
+        WriteMonth({c.name, "0", "0", c.balance, 7});
+        Prepare(Module->quKasseDr, 2003, 9);
+        auto *form = new TfrmKabu(Window);
+        Form = form;
+        const std::vector<TPageTexts> pages = Run(form->Report1);
+        const QString name = QStringLiteral("kassenbuch-bestand-%1").arg(++index);
+        SavePages(name);
+        ASSERT_EQ(pages.size(), 2u);
+        const QString opening = FigureText(c.balance), closing = FigureText(closingValue.toLatin1().constData());
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(QStringLiteral("page %1").arg(page).toStdString());
+            const TPageTexts &printed = pages[size_t(page - 1)];
+            const std::vector<TEmfTextOut> drawn = DrawnTexts(page);
+            // The text reading Text whose line overlaps that of Beside (the same figure stands in the columns too).
+            const auto find = [&drawn](const QString &text, const TEmfTextOut *beside) -> const TEmfTextOut * {
+                for (const TEmfTextOut &d : drawn)
+                    if (d.Text.trimmed() == text &&
+                        (!beside || (d.Bounds.Top <= beside->Bounds.Bottom && beside->Bounds.Top <= d.Bounds.Bottom)))
+                        return &d;
+                return nullptr;
+            };
+            ASSERT_EQ(printed.at("RepLabel19").size(), 1);
+            ASSERT_EQ(printed.at("RepLabel20").size(), 1);
+            EXPECT_EQ(printed.at("RepLabel19").front().trimmed(), opening);
+            EXPECT_EQ(printed.at("RepLabel20").front().trimmed(), closing);
+            for (const auto &[caption, figure] :
+                 {std::pair{QStringLiteral("Anfangsbestand:"), opening}, {QStringLiteral("Endbestand:"), closing}}) {
+                SCOPED_TRACE(caption.toStdString());
+                const TEmfTextOut *captionText = find(caption, nullptr);
+                ASSERT_TRUE(captionText);
+                const TEmfTextOut *figureText = find(figure, captionText);
+                ASSERT_TRUE(figureText) << figure.toStdString() << " beside " << caption.toStdString();
+                // A millimetre of paper at least between the caption and its balance.
+                EXPECT_GE(figureText->Bounds.Left - captionText->Bounds.Right, Printer.XPos(10) - Printer.XPos(0))
+                    << figure.toStdString();
+                EXPECT_EQ(figureText->Reference.X, balanceRight);
+                if (c.withinBound) {
+                    EXPECT_EQ(figureText->Bounds.Bottom - figureText->Bounds.Top,
+                              captionText->Bounds.Bottom - captionText->Bounds.Top)
+                        << "set smaller than its caption";
+                }
+            }
+            ExpectWholeAndApart(page, printed, controls);
+        }
+        // The captions too are words of their own: a balance run into one reads "Anfangsbestand:12.345...".
+        ExpectPrintedWhole(PrintedText(form->Report1, name), {opening, closing, "Anfangsbestand:", "Endbestand:"});
         FreeForm();
     }
 }
