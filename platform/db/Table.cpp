@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -239,6 +240,7 @@ void TTable::DropStatements()
     FLoadBlock.reset();
     FInsert[0].reset();
     FInsert[1].reset();
+    FNextNumber.reset();
     FUpdates.clear();
     FColumnReads.clear();
     FOrderReads.clear();
@@ -664,6 +666,27 @@ TSqlStatement &TTable::InsertStatement(bool WithAutoInc)
     return *statement;
 }
 
+void TTable::CheckNumberLeft()
+{
+    if (!FNextNumber) {
+        TSqlConnection &connection = Connection();
+        // The engine gives the larger of the counter and the highest number, plus one.
+        FNumberCounted = connection.HasTable(FSchema, QStringLiteral("sqlite_sequence"));
+        const QString counter = QStringLiteral("(SELECT seq FROM %1.sqlite_sequence WHERE name=?)").arg(Quote(FSchema));
+        FNextNumber = connection.Prepare(QStringLiteral("SELECT max(coalesce(%1, 0), coalesce((SELECT max(rowid) "
+                                                        "FROM %2), 0))")
+                                             .arg(FNumberCounted ? counter : QStringLiteral("0"), FSqlName));
+    }
+    FNextNumber->Reset();
+    if (FNumberCounted)
+        FNextNumber->Bind(1, TableNameOfFile(FTableName));
+    const Int64 highest = FNextNumber->Step() ? FNextNumber->ColumnInt64(0) : 0;
+    FNextNumber->Reset();
+    // The field holds a 32-bit number: a larger one would be stored, then refused by every reader of the table.
+    if (highest >= std::numeric_limits<qint32>::max())
+        DatabaseError(SAutoIncExhausted.arg(FFileName).arg(std::numeric_limits<qint32>::max()));
+}
+
 TSqlStatement &TTable::UpdateStatement(const std::vector<bool> &Changed)
 {
     const std::vector<bool> &key = Changed;
@@ -701,6 +724,9 @@ int TTable::WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row)
         bool withAutoInc = false;
         for (size_t i = 0; i < columns; ++i)
             withAutoInc = withAutoInc || (FColumns[i].DataType == ftAutoInc && !Buffer[i].isNull());
+        if (!withAutoInc && std::any_of(FColumns.begin(), FColumns.end(),
+                                        [](const auto &column) { return column.DataType == ftAutoInc; }))
+            CheckNumberLeft();
         TSqlStatement &insert = InsertStatement(withAutoInc);
         insert.Reset();
         int slot = 0;

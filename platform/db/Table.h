@@ -77,6 +77,7 @@ private:
     bool MatchesFilter(const TRecordBuffer &Buffer) const;
     int WriteRecord(TRecordBuffer &Buffer, bool Inserting, int Row);
     TSqlStatement &InsertStatement(bool WithAutoInc);
+    void CheckNumberLeft();
     TSqlStatement &UpdateStatement(const std::vector<bool> &Changed);
     void DropStatements();
     const TRecordBuffer *CachedRow(Int64 RowId) const;
@@ -110,6 +111,9 @@ private:
     // auto-increment number) and one update per set of changed fields.
     mutable std::unique_ptr<TSqlStatement> FLoadBlock;
     std::unique_ptr<TSqlStatement> FInsert[2];
+    // The number the next insert would give the auto-increment field.
+    std::unique_ptr<TSqlStatement> FNextNumber;
+    bool FNumberCounted = false;
     std::map<std::vector<bool>, std::unique_ptr<TSqlStatement>> FUpdates;
     // A block of rows' values of some columns, per set of columns.
     std::map<std::vector<int>, std::unique_ptr<TSqlStatement>> FColumnReads;

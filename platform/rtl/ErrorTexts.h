@@ -217,6 +217,9 @@ inline const QString SFieldBeyondMoney = QStringLiteral(
 // The file, the record's number, the field, the value: a number that a record is known by stands in two records.
 inline const QString SDuplicateKeyValue = QStringLiteral(
     "Die Tabelle „%1“, Datensatz %2: Der Wert „%4“ im Feld „%3“ steht schon in einem anderen Datensatz.");
+// The table file, the highest number: every running number is given.
+inline const QString SAutoIncExhausted =
+    QStringLiteral("Die Tabelle „%1“ hat keine laufende Nummer mehr frei: Nummern gehen bis %2.");
 inline const QString SIndexDoesNotExist = QStringLiteral("Der Index %1 existiert nicht");
 inline const QString SParameterNotFound = QStringLiteral("Parameter '%1' nicht gefunden");
 inline const QString SNoParameterValue = QStringLiteral("Kein Wert für Parameter '%1'");

@@ -928,3 +928,54 @@ TEST(TextCollation, TheEngineSortsAsTheLayerCompares)
 }
 
 } // namespace
+
+namespace {
+
+// Before: a table whose counter stood at the last 32-bit number numbered the next record 2147483648, which every
+// reader of the table then refused (or, at the counter's end, failed with "der Datenträger ist voll").
+TEST_F(TableTest, AnInsertBeyondTheLastRunningNumberIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        const char *statement;
+        long long next; // 0: refused
+    };
+    const Case cases[] = {
+        {"the counter one below the last number", "UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = 'Shop'",
+         2147483647},
+        {"the counter at the last number", "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'Shop'", 0},
+        {"the counter at its end", "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'Shop'", 0},
+        {"a record with the last number, the counter behind", "UPDATE Shop SET Nr = 2147483647 WHERE Nr = 5", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Database->Close();
+        ExecuteOnTableFile(Dir.Path(), QStringLiteral("Shop.DB"),
+                           {QStringLiteral("DELETE FROM Shop WHERE Nr > 5"),
+                            QStringLiteral("UPDATE Shop SET Nr = 5 WHERE Nr = 2147483647"),
+                            QStringLiteral("UPDATE sqlite_sequence SET seq = 5 WHERE name = 'Shop'"),
+                            QString::fromLatin1(c.statement)});
+        Database = Dir.Connect();
+        auto table = OpenShop();
+        table->Append();
+        table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Letzte"));
+        if (c.next != 0) {
+            table->Post();
+            EXPECT_EQ(table->FieldByName(QStringLiteral("Nr"))->AsInteger(), c.next);
+            continue;
+        }
+        try {
+            table->Post();
+            ADD_FAILURE() << "numbered " << table->FieldByName(QStringLiteral("Nr"))->AsInteger();
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(),
+                      QStringLiteral("Die Tabelle „Shop.DB“ hat keine laufende Nummer mehr frei: Nummern gehen bis "
+                                     "2147483647."));
+        }
+        table->Cancel();
+        EXPECT_EQ(table->RecordCount(), 5);
+    }
+}
+
+} // namespace
