@@ -4,6 +4,7 @@
 #include "app/core/About.h"
 #include "app/core/BuchText.h"
 #include "app/core/DataModule.h"
+#include "app/core/KasseTables.h"
 #include "app/core/KassenEing.h"
 #include "app/core/ZufallBuch.h"
 
@@ -190,7 +191,13 @@ QString TfrmKassenEing::CopyTableTo(TTable *Table, const QString &DestDir)
 QString TfrmKassenEing::CopyTableFrom(const QString &SourceFile, const QString &DestDir)
 {
     Application->ProcessMessages();
-    const QString dest = TemporaryNameFor(DestDir, QFileInfo(SourceFile).fileName());
-    CopyTableFile(SourceFile, dest);
+    const QString name = QFileInfo(SourceFile).fileName();
+    const QString dest = TemporaryNameFor(DestDir, name);
+    // A backup is a file from outside: only its rows come in, into a table made as a first start makes it, so
+    // that nothing else it may define (triggers, views, counters) ever runs inside the program.
+    if (name.compare(QStringLiteral("BText.db"), Qt::CaseInsensitive) == 0)
+        RebuildBTextTableFile(SourceFile, dest);
+    else
+        RebuildKasseTableFile(SourceFile, dest);
     return dest;
 }

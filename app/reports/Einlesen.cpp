@@ -104,14 +104,9 @@ bool TfrmSicherungEinlesen::Einlesen(const QString &KasseFile, const QString &BT
     const TDataChangeEvent dataChange = dm->tKasse->OnDataChange;
     QString kasse, btext;
     try {
-        // Both new tables are made and found sound while the live tables are still open and untouched. A backup
-        // is a file from outside: only its rows come in, into tables made as a first start makes them, so that
-        // nothing else it may define (triggers, views, counters) ever runs inside the program.
-        Application->ProcessMessages();
-        kasse = TemporaryNameFor(tableDir, QFileInfo(KasseFile).fileName());
-        RebuildKasseTableFile(KasseFile, kasse);
-        btext = TemporaryNameFor(tableDir, QFileInfo(BTextFile).fileName());
-        RebuildBTextTableFile(BTextFile, btext);
+        // Both new tables are made and found sound while the live tables are still open and untouched.
+        kasse = main->CopyTableFrom(KasseFile, tableDir);
+        btext = main->CopyTableFrom(BTextFile, tableDir);
         dm->tKasse->OnDataChange = nullptr;
         dm->Database1->Close();
         auto live = [&](const QString &table) {
