@@ -361,6 +361,35 @@ void CopyTableFile(const QString &SourceFile, const QString &DestFile)
     Backup(source.Handle, "main", DestFile, name);
 }
 
+namespace {
+
+// The table of Db must have every one of Columns.
+void CheckColumns(sqlite3 *Db, const QString &DisplayName, const QString &Table, const QStringList &Columns)
+{
+    QStringList present;
+    try {
+        sqlite3_stmt *stmt = nullptr;
+        const QString sql = QStringLiteral("PRAGMA main.table_info(%1)").arg(Quote(Table));
+        int rc = sqlite3_prepare_v2(Db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        const QString message = EngineText(Db, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ESqlError(message, rc);
+    } catch (const ESqlError &error) {
+        RaiseTableError(DisplayName, TTableAction::Open, error);
+    }
+    if (present.isEmpty())
+        throw EDBEngineError(STableNotInFile.arg(DisplayName, Table));
+    for (const QString &column : Columns)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            throw EDBEngineError(MissingColumnMessage(DisplayName, column));
+}
+
+} // namespace
+
 void CheckTableFile(const QString &File, const QString &DisplayName, const QString &Table, const QStringList &Columns)
 {
     TDb db;
@@ -373,26 +402,7 @@ void CheckTableFile(const QString &File, const QString &DisplayName, const QStri
     }
     if (verdict != u"ok")
         RaiseTableError(DisplayName, TTableAction::Open, ESqlError(verdict, SQLITE_CORRUPT));
-    QStringList present;
-    try {
-        sqlite3_stmt *stmt = nullptr;
-        const QString sql = QStringLiteral("PRAGMA main.table_info(%1)").arg(Quote(Table));
-        int rc = sqlite3_prepare_v2(db.Handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
-        const QString message = EngineText(db.Handle, rc);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw ESqlError(message, rc);
-    } catch (const ESqlError &error) {
-        RaiseTableError(DisplayName, TTableAction::Open, error);
-    }
-    if (present.isEmpty())
-        throw EDBEngineError(STableNotInFile.arg(DisplayName, Table));
-    for (const QString &column : Columns)
-        if (!present.contains(column, Qt::CaseInsensitive))
-            throw EDBEngineError(MissingColumnMessage(DisplayName, column));
+    CheckColumns(db.Handle, DisplayName, Table, Columns);
 }
 
 void SettleTableJournal(const QString &File)
@@ -797,10 +807,12 @@ void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const 
                       const TTableFileRules &Rules, const QStringList &Definition)
 {
     FaultVfs();
-    CheckTableFile(SourceFile, DisplayName, Rules.Table, Rules.Columns);
+    // Only the table's rows are read, and a damaged page among them fails the read: the engine's check of the
+    // whole file (its indexes and free pages too, none of which come along) is not needed.
     TDb source;
     source.Open(SourceFile, SQLITE_OPEN_READONLY, nullptr, DisplayName);
     DistrustSchema(source.Handle);
+    CheckColumns(source.Handle, DisplayName, Rules.Table, Rules.Columns);
     CheckTableKind(source.Handle, DisplayName, Rules);
     try {
         RemoveWithLogs(DestFile);
