@@ -3,12 +3,14 @@
 
 #include "app/core/DataModule.h"
 #include "app/core/DataModuleArithmetic.h"
+#include "app/core/KasseBounds.h"
 #include "app/core/KasseGlobal.h"
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +29,35 @@ void ShowAll(TTable &table)
 
 // Records of the journal whose amounts and balances are read at a time.
 constexpr int kJournalBlock = 1024;
+
+// An amount as its money field reads it; one the money type cannot hold is told by its field, naming the booking,
+// which is looked up only then.
+Currency StoredMoney(TTable &journal, TField *field, const QVariant &value, int row)
+{
+    Currency amount;
+    if (Currency::TryFrom(Extended(value.toDouble()), amount))
+        return amount;
+    journal.SetRecNo(row + 1);
+    return field->MoneyOf(value, journal.CurrentRecordName());
+}
+
+// Whether Balance lies beyond the bound and further out than Before, the balance the book had at the same place.
+bool LeavesBound(Currency balance, Currency before)
+{
+    if (BestandImRahmen(balance))
+        return false;
+    return BestandImRahmen(before) || std::fabs(balance.ToExtended()) > std::fabs(before.ToExtended());
+}
+
+// The balance of Now that leaves the bound against Was, DM before EUR, dated Date.
+std::optional<TBalanceBeyond> Beyond(const TJournalBalances &now, const TJournalBalances &was, TDateTime date)
+{
+    if (LeavesBound(now.DM, was.DM))
+        return TBalanceBeyond{QStringLiteral("DM"), date, now.DM};
+    if (LeavesBound(now.EU, was.EU))
+        return TBalanceBeyond{QStringLiteral("EUR"), date, now.EU};
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -82,11 +113,7 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
         // four decimals (the opening balance's converted amount) is rewritten even though it would read right,
         // and one not written yet differs from every sum, 0 included.
         auto money = [&](TField *field, const QVariant &value, int row) {
-            Currency amount;
-            if (Currency::TryFrom(Extended(value.toDouble()), amount))
-                return amount;
-            Journal.SetRecNo(row + 1);
-            return field->MoneyOf(value, Journal.CurrentRecordName());
+            return StoredMoney(Journal, field, value, row);
         };
         auto differs = [&](const QVariant &stored, Currency value) {
             return stored.isNull() || stored.toDouble() != value.ToDouble();
@@ -131,6 +158,73 @@ TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database)
     }
     Journal.EnableControls();
     return result;
+}
+
+std::optional<TBalanceBeyond> BalanceBeyondBounds(TTable &Journal, const TPendingBooking &Booking)
+{
+    if (!Journal.Active())
+        Journal.Open();
+    else if (Journal.State() == dsBrowse)
+        // Takes the rows another component wrote since, staying on its record.
+        Journal.MoveBy(0);
+    TField *lfdNr = Journal.FieldByName(QStringLiteral("KS_LfdNr"));
+    TField *datum = Journal.FieldByName(QStringLiteral("KS_Datum"));
+    TField *eingang = Journal.FieldByName(QStringLiteral("KS_Eingang"));
+    TField *ausgang = Journal.FieldByName(QStringLiteral("KS_Ausgang"));
+    TField *whrg = Journal.FieldByName(QStringLiteral("KS_Whrg"));
+    const std::vector<TField *> read{lfdNr, datum, eingang, ausgang, whrg};
+
+    // Was: the balances of the journal as it stands; Now: with the booking in its place. They part at the first
+    // place the booking changes, and only from there on is a balance checked.
+    TJournalBalances was;
+    TJournalBalances now;
+    bool changed = false;
+    bool placed = Booking.Action == TPendingAction::Delete;
+    std::optional<TBalanceBeyond> found;
+    auto place = [&] {
+        now = AdvanceJournal(now, Booking.Whrg, Booking.In, Booking.Out);
+        changed = placed = true;
+        found = Beyond(now, was, Booking.Datum);
+    };
+    // Index order: date, then number; a new booking gets a number above every one there is.
+    auto comesBefore = [&](TDateTime date, Int64 number) {
+        return Booking.Datum < date || (Booking.Datum == date && Booking.LfdNr != 0 && Booking.LfdNr < number);
+    };
+
+    std::vector<QVariant> values;
+    const int count = Journal.RecordCount();
+    for (int first = 0; first < count && !found; first += kJournalBlock) {
+        const int rows = std::min(kJournalBlock, count - first);
+        Journal.ReadFieldValues(first, rows, read, values);
+        for (int k = 0; k < rows && !found; ++k) {
+            const QVariant *stored = &values[size_t(k) * read.size()];
+            const Int64 number = stored[0].toLongLong();
+            const TDateTime date = stored[1].toDouble();
+            if (!placed && comesBefore(date, number)) {
+                place();
+                if (found)
+                    break;
+            }
+            const QString currency = stored[4].toString();
+            const Currency in = StoredMoney(Journal, eingang, stored[2], first + k);
+            const Currency out = StoredMoney(Journal, ausgang, stored[3], first + k);
+            was = AdvanceJournal(was, currency, in, out);
+            if (Booking.LfdNr != 0 && number == Booking.LfdNr) {
+                // The booking leaves its old place.
+                changed = true;
+                continue;
+            }
+            if (!changed) {
+                now = was;
+                continue;
+            }
+            now = AdvanceJournal(now, currency, in, out);
+            found = Beyond(now, was, date);
+        }
+    }
+    if (!found && !placed)
+        place();
+    return found;
 }
 
 int FirstSheetOfOpenMonth(int LastSheet, int Count)

@@ -7,8 +7,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QString>
+
+#include <optional>
 
 // Bookings per printed sheet.
 inline constexpr int BuchungenJeBlatt = 39;
@@ -82,6 +85,42 @@ struct TRecalcResult
 // D or E by KS_Whrg, KS_DMBestand against D, KS_EUBestand against E. The writes run in one transaction of
 // Database; when one fails, what was written before is committed and the error is passed on.
 TRecalcResult RecalcJournal(TTable &Journal, TDatabase &Database);
+
+// ---- Bounds of the running balances ----
+
+enum class TPendingAction { Store, Delete };
+
+// A booking about to be stored or deleted, as the journal will hold it.
+struct TPendingBooking
+{
+    TPendingAction Action = TPendingAction::Store;
+    // The booking's number when the journal holds it already (a change, a deletion); 0 for a new booking.
+    Int64 LfdNr = 0;
+    // For a booking to be stored: its date, amounts and currency as they will be stored.
+    TDateTime Datum = 0;
+    Currency In;
+    Currency Out;
+    QString Whrg;
+    friend bool operator==(const TPendingBooking &, const TPendingBooking &) = default;
+};
+
+// A running balance beyond the bound: its currency ("DM" or "EUR"), the date of the booking after which it
+// would stand, and its value.
+struct TBalanceBeyond
+{
+    QString Whrg;
+    TDateTime Datum = 0;
+    Currency Balance;
+    friend bool operator==(const TBalanceBeyond &, const TBalanceBeyond &) = default;
+};
+
+// Walks the journal (a table of the bookings in date order, unfiltered; opened here when closed) with Booking in
+// its place: a new booking after every booking of its date, a changed one taken from its old place and put
+// where its date and number put it, a deleted one taken out. The balances are summed from the first booking
+// as the recalculation sums them, and from the first place the booking changes on, the first running balance
+// that lies beyond the bound is answered. A balance that lay beyond already is answered only when the booking
+// takes it further out, so that a book which left the bound earlier can still be mended.
+std::optional<TBalanceBeyond> BalanceBeyondBounds(TTable &Journal, const TPendingBooking &Booking);
 
 // ---- Month state ----
 

@@ -3,6 +3,7 @@
 #include "tests/app/CashBookFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "app/core/KasseBounds.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenRules.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 
 using namespace apptest;
@@ -149,6 +151,85 @@ TEST_F(KassenRules, RecalculationKeepsWhatWasWrittenBeforeAFailingWrite)
     const std::vector<TStored> expected{
         {"10,00", "10,00", "5,1129"}, {"0,00", "0,00", "0,00"}, {"0,00", "0,00", "0,00"}};
     EXPECT_EQ(StoredBalances(*module), expected);
+}
+
+TEST_F(KassenRules, BalanceWalkFindsTheFirstBalanceBeyondTheBound)
+{
+    // The largest amount: ten receipts of it reach 99.999.999.999,90, a cent below the bound of a balance.
+    constexpr double big = 9999999999.99;
+    std::vector<TBookingRow> nearBound;
+    std::deque<std::string> dates;
+    for (int day = 1; day <= 10; ++day) {
+        dates.push_back(QStringLiteral("1999-08-%1").arg(day, 2, 10, QLatin1Char('0')).toStdString());
+        nearBound.push_back(Row(dates.back().c_str(), big, 0, "DM", 0, 0, 0));
+    }
+    // Number 11: a payment of 5,00 on 20.08. (99.999.999.994,90); number 12: a receipt of 5,00 on 01.09.
+    // (99.999.999.999,90).
+    nearBound.push_back(Row("1999-08-20", 0, 5, "DM", 0, 0, 0));
+    nearBound.push_back(Row("1999-09-01", 5, 0, "DM", 0, 0, 0));
+    // Eleven receipts of the largest amount lie beyond from the eleventh on; two payments bring the book back.
+    std::vector<TBookingRow> beyondEarlier(nearBound.begin(), nearBound.begin() + 10);
+    beyondEarlier.push_back(Row("1999-08-11", big, 0, "DM", 0, 0, 0));
+    beyondEarlier.push_back(Row("1999-08-12", 0, big, "DM", 0, 0, 0));
+    beyondEarlier.push_back(Row("1999-08-13", 0, big, "DM", 0, 0, 0));
+    std::vector<TBookingRow> payments;
+    for (const TBookingRow &row : std::vector<TBookingRow>(nearBound.begin(), nearBound.begin() + 10))
+        payments.push_back(Row(row.Date, 0, big, "DM", 0, 0, 0));
+    // Five EUR receipts of the largest amount: 49.999.999.999,95 EUR, 97.791.499.999,902 DM.
+    std::vector<TBookingRow> euro;
+    for (int i = 0; i < 5; ++i)
+        euro.push_back(Row("2002-01-02", big, 0, "EUR", 0, 0, 0));
+
+    auto store = [](Int64 number, TDateTime date, const char *in, const char *out, const char *whrg = "DM") {
+        return TPendingBooking{TPendingAction::Store, number, date, C(in), C(out), QString::fromLatin1(whrg)};
+    };
+    auto remove = [](Int64 number) { return TPendingBooking{TPendingAction::Delete, number, 0, {}, {}, {}}; };
+    auto dm = [](TDateTime date, const char *balance) {
+        return std::optional<TBalanceBeyond>{{QStringLiteral("DM"), date, C(balance)}};
+    };
+    const TDateTime aug20 = EncodeDate(1999, 8, 20), sep1 = EncodeDate(1999, 9, 1), sep30 = EncodeDate(1999, 9, 30);
+
+    struct Case
+    {
+        const char *name;
+        const std::vector<TBookingRow> &rows;
+        TPendingBooking booking;
+        std::optional<TBalanceBeyond> expected;
+    };
+    const Case cases[] = {
+        {"a receipt up to the bound exactly", nearBound, store(0, sep30, "0,09", "0"), std::nullopt},
+        {"a cent more leaves it", nearBound, store(0, sep30, "0,10", "0"), dm(sep30, "100000000000")},
+        {"a new booking of a back day takes a later balance out", nearBound,
+         store(0, EncodeDate(1999, 8, 25), "0,50", "0"), dm(sep1, "100000000000,4")},
+        // Before the payment of its day it would leave the bound on that day already.
+        {"a new booking goes after every booking of its day", nearBound, store(0, aug20, "5,05", "0"),
+         dm(sep1, "100000000004,95")},
+        {"a smaller payment in a back month takes a later balance out", nearBound, store(11, aug20, "0", "4"),
+         dm(sep1, "100000000000,9")},
+        {"a smaller receipt of the last day stays within", nearBound, store(12, sep1, "0,5", "0"), std::nullopt},
+        {"a payment moved to a later day leaves its old place", nearBound, store(11, EncodeDate(1999, 9, 2), "0", "5"),
+         dm(sep1, "100000000004,9")},
+        {"a receipt moved to an earlier day takes its new place", nearBound,
+         store(12, EncodeDate(1999, 8, 15), "5", "0"), dm(EncodeDate(1999, 8, 15), "100000000004,9")},
+        {"deleting the payment takes a later balance out", nearBound, remove(11), dm(sep1, "100000000004,9")},
+        {"deleting the last receipt", nearBound, remove(12), std::nullopt},
+        {"a payment below the negative bound", payments, store(0, sep1, "0", "0,1"), dm(sep1, "-100000000000")},
+        {"the DM balance of a EUR book leaves first", euro, store(0, EncodeDate(2002, 1, 3), "2000000000", "0", "EUR"),
+         dm(EncodeDate(2002, 1, 3), "101703159999,902")},
+        {"older balances beyond do not block a booking after them", beyondEarlier, store(0, sep1, "1", "0"),
+         std::nullopt},
+        {"a balance beyond already may come closer", beyondEarlier, store(0, EncodeDate(1999, 8, 11), "0", "1"),
+         std::nullopt},
+        {"but not go further out", beyondEarlier, store(0, EncodeDate(1999, 8, 11), "1", "0"),
+         dm(EncodeDate(1999, 8, 11), "110000000000,89")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCashBook book;
+        book.Add(c.rows);
+        auto module = book.CreateModule();
+        EXPECT_EQ(BalanceBeyondBounds(*module->dsKasseG, c.booking), c.expected);
+    }
 }
 
 TEST_F(KassenRules, SheetsOfTheMonth)
