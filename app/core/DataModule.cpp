@@ -1,6 +1,7 @@
 // The bookings data module: components, creation from the settings file and the rules of the month view.
 #include "app/core/DataModule.h"
 
+#include "app/core/KasseBounds.h"
 #include "app/core/KasseGlobal.h"
 
 #include "platform/controls/Forms.h"
@@ -15,7 +16,9 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cmath>
 #include <map>
+#include <tuple>
 
 TDataModule2 *DataModule2 = nullptr;
 
@@ -308,6 +311,11 @@ void TDataModule2::dsKasseBeforePost(TDataSet *)
         f.KS_Ausgang->SetAsFloat(0);
     amounts.Out = f.KS_Ausgang->AsFloat();
 
+    // Values set by code meet the bounds that typed ones meet; what lies beyond them is never stored.
+    if (const QString refusal = BookingRefusal(AktWaehrung, FMainWindow ? FMainWindow->InputMode() : 0);
+        !refusal.isEmpty())
+        throw Exception(refusal);
+
     FBestand =
         QuestionBalance(FMainWindow ? FMainWindow->CurrencyLabelCaption() : QString(), KasseDMBestand, KasseEUBestand);
     if (PostGoesNegative(FBestand, amounts, AltBetrag)) {
@@ -371,6 +379,8 @@ void TDataModule2::dsKasseAfterPost(TDataSet *)
 void TDataModule2::dsKasseBeforeDelete(TDataSet *)
 {
     const TKasseFields &f = dsKasseFields;
+    if (const QString refusal = DeleteRefusal(); !refusal.isEmpty())
+        throw Exception(refusal);
     FBestand = QuestionBalance(f.KS_Whrg->AsString(), KasseDMBestand, KasseEUBestand);
     if (DeleteGoesNegative(FBestand, {f.KS_Eingang->AsFloat(), f.KS_Ausgang->AsFloat()})) {
         if (MessageDlg(SNegativBestandLoeschen, mtInformation, {mbYes, mbNo}, 0) != mrYes)
@@ -380,6 +390,8 @@ void TDataModule2::dsKasseBeforeDelete(TDataSet *)
 
 void TDataModule2::dsKasseAfterOpen(TDataSet *)
 {
+    // A month view opened again may stand on tables replaced meanwhile (a restore): nothing checked before counts.
+    FWithinBounds.reset();
     const TKasseFields &f = dsKasseFields;
     if (dsKasse->IsEmpty()) {
         FBestand = FDMBestand = FEUBestand = Currency();
@@ -410,27 +422,92 @@ void TDataModule2::tKasseDataChange(TObject *, TField *)
         FMainWindow->SetBookingText(dsKasseFields.KS_Buchungstext->AsString());
 }
 
+namespace {
+
+// The amount fields by the captions the booking window shows them with.
+QString AmountCaption(const TKasseFields &fields, const TField *field)
+{
+    return field == fields.KS_Ausgang ? QStringLiteral("Ausgang") : QStringLiteral("Eingang");
+}
+
+} // namespace
+
 bool TDataModule2::SetNumericText(TField *Sender, const QString &Text)
 {
     TextGueltig = true;
+    const bool amount = Sender == dsKasseFields.KS_Eingang || Sender == dsKasseFields.KS_Ausgang;
+    QString refusal;
     try {
         if (Text.isEmpty()) {
             Sender->SetAsFloat(0);
         } else {
             const double value = double(StrToFloat(Text));
             // An amount is never negative: a pasted "-5" is as wrong as "abc".
-            if (value < 0 && (Sender == dsKasseFields.KS_Eingang || Sender == dsKasseFields.KS_Ausgang))
+            if (amount && (value < 0 || !std::isfinite(value)))
                 throw EConvertError(SInvalidFloat.arg(Text));
-            Sender->SetAsFloat(value);
+            // The field takes far more than an amount may be: the bound is told here, whatever way the text came.
+            Currency money;
+            if (amount && (!Currency::TryFrom(Extended(value), money) || !BetragImRahmen(money)))
+                refusal = BetragZuGrossMeldung(AmountCaption(dsKasseFields, Sender)) + SBetragWirdGeloescht;
+            else
+                Sender->SetAsFloat(value);
         }
     } catch (const Exception &) {
-        MessageDlg(SUngueltigerBetrag, mtInformation, {mbOK}, 0);
-        TextGueltig = false;
-        try {
-            Sender->SetAsFloat(0);
-        } catch (const Exception &) {
-            // Outside an edit there is nothing to reset; the caller sees TextGueltig.
-        }
+        refusal = SUngueltigerBetrag;
     }
-    return TextGueltig;
+    if (refusal.isEmpty())
+        return true;
+    MessageDlg(refusal, mtInformation, {mbOK}, 0);
+    TextGueltig = false;
+    try {
+        Sender->SetAsFloat(0);
+    } catch (const Exception &) {
+        // Outside an edit there is nothing to reset; the caller sees TextGueltig.
+    }
+    return false;
+}
+
+QString TDataModule2::BookingRefusal(const QString &MonthCurrency, int InputMode)
+{
+    const TKasseFields &f = dsKasseFields;
+    // As the post stores them: an empty amount is 0, and a receipt clears the payment.
+    const Extended in = f.KS_Eingang->AsFloat();
+    const Extended out = in != 0 ? 0 : Extended(f.KS_Ausgang->AsFloat());
+    TPendingBooking booking;
+    for (auto [field, value, money] :
+         {std::tuple{f.KS_Eingang, in, &booking.In}, std::tuple{f.KS_Ausgang, out, &booking.Out}}) {
+        if (value < 0)
+            return BetragNegativMeldung(AmountCaption(f, field));
+        if (!Currency::TryFrom(value, *money) || !BetragImRahmen(*money))
+            return BetragZuGrossMeldung(AmountCaption(f, field));
+    }
+    booking.Whrg = (InputMode == 1 || f.KS_BelegNr->AsInteger() != 0 ? MonthCurrency : f.KS_Whrg->AsString()).left(3);
+    booking.Datum = f.KS_Datum->AsDateTime();
+    // A changed booking is in the journal under its number; a new one is not yet.
+    if (dsKasse->State() == dsEdit)
+        booking.LfdNr = f.KS_LfdNr->AsInteger();
+    const auto beyond = CheckBalances(booking);
+    return beyond ? BestandZuGrossMeldung(beyond->Whrg, beyond->Datum, beyond->Balance) : QString();
+}
+
+QString TDataModule2::DeleteRefusal()
+{
+    TPendingBooking booking;
+    booking.Action = TPendingAction::Delete;
+    booking.LfdNr = dsKasseFields.KS_LfdNr->AsInteger();
+    const auto beyond = CheckBalances(booking);
+    return beyond ? BestandZuGrossLoeschenMeldung(beyond->Whrg, beyond->Datum, beyond->Balance) : QString();
+}
+
+std::optional<TBalanceBeyond> TDataModule2::CheckBalances(const TPendingBooking &Booking)
+{
+    const Int64 version = Database1->Connection().DataVersion();
+    const bool checked = FWithinBounds && FWithinBounds->Booking == Booking && FWithinBounds->DataVersion == version;
+    FWithinBounds.reset();
+    if (checked)
+        return std::nullopt;
+    auto beyond = BalanceBeyondBounds(*dsKasseG, Booking);
+    if (!beyond)
+        FWithinBounds = TCheckedBooking{Booking, version};
+    return beyond;
 }

@@ -5,6 +5,7 @@
 #include "app/core/DataModuleArithmetic.h"
 #include "app/core/DataModuleContext.h"
 #include "app/core/KasseTables.h"
+#include "app/core/KassenRules.h"
 
 #include "platform/classes/Classes.h"
 #include "platform/db/DataSource.h"
@@ -78,8 +79,17 @@ public:
     void dsKasseBeforeDelete(TDataSet *DataSet);
     void dsKasseAfterOpen(TDataSet *DataSet);
     void tKasseDataChange(TObject *Sender, TField *Field);
-    // Stores a typed amount or rate in Sender; a bad text is reported, leaves 0 and clears TextGueltig.
+    // Stores a typed amount or rate in Sender; a bad text or an amount beyond its bound is reported, leaves 0 and
+    // clears TextGueltig.
     bool SetNumericText(TField *Sender, const QString &Text);
+
+    // Why the month view's record may not be stored as it stands, in German; empty when it may. Its amounts lie
+    // within their bound, and no running balance, DM or EUR, leaves its bound from the booking's place on.
+    // MonthCurrency is the currency the post gives a booking of the month (the opening balance, receipt number 0,
+    // keeps its own), InputMode the main window's input mode (1 a new booking).
+    QString BookingRefusal(const QString &MonthCurrency, int InputMode);
+    // Why the month view's current booking may not be deleted: a later running balance would leave its bound.
+    QString DeleteRefusal();
 
     // The running balances of the rules, for the windows and tests that show them.
     Currency Bestand() const { return FBestand; }
@@ -93,6 +103,10 @@ public:
 
 private:
     void CreateComponents();
+    // The walk of the running balances with Booking in its place. A booking found within the bounds is
+    // remembered with the database's data version: the post or deletion that follows at once, with nothing
+    // written between, takes the answer instead of walking the journal a second time.
+    std::optional<TBalanceBeyond> CheckBalances(const TPendingBooking &Booking);
     // The table directory for this program alone; false (after telling the user) when another program has it.
     bool TakeFolderLock();
 
@@ -103,6 +117,12 @@ private:
     Currency FDMBestand;
     Currency FEUBestand;
     std::optional<TRunningBalances> FPendingBalances;
+    struct TCheckedBooking
+    {
+        TPendingBooking Booking;
+        Int64 DataVersion = 0;
+    };
+    std::optional<TCheckedBooking> FWithinBounds;
     QString FStdWaehrung;
     int FEingabeModus = 0;
     bool FDatabaseFound = false;
@@ -120,6 +140,8 @@ inline const QString SNegativBestandLoeschen =
     QStringLiteral("Der Bestand wird negativ!\r\rWollen Sie trotzdem löschen?");
 inline const QString SUngueltigerBetrag =
     QStringLiteral("Sie haben einen ungültigen Betrag eingegeben!\r\rDer Betrag wird gelöscht.");
+// Follows the refusal of an amount beyond its bound.
+inline const QString SBetragWirdGeloescht = QStringLiteral("\r\rDer Betrag wird gelöscht.");
 inline const QString SDatenbankNichtGefunden = QStringLiteral("Datenbank nicht gefunden!");
 // A table file missing beside the bookings table: %1 is the file with its folder.
 inline const QString SDatenbankDateiFehlt = QStringLiteral("Datenbank nicht gefunden!\r\rEs fehlt die Datei %1.");

@@ -2,6 +2,7 @@
 #include "app/core/KassenAB.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseBounds.h"
 #include "app/core/KasseDialogBar.h"
 #include "app/core/KassenEing.h"
 #include "app/core/KassenRules.h"
@@ -156,6 +157,12 @@ void TfrmKassenAB::btnOKClick(TObject *)
     // A typed negative amount is refused by the amount conversion already; the check stays for other ways in.
     if (amount < Currency(0)) {
         MessageDlg(SBetragFehltOderNegativ, mtInformation, {mbOK}, 0);
+        return;
+    }
+    // The amount conversion refuses a typed amount beyond the bound already; one given otherwise is refused here
+    // rather than by the post.
+    if (!BetragImRahmen(amount)) {
+        MessageDlg(BetragZuGrossMeldung(QStringLiteral("Betrag")), mtInformation, {mbOK}, 0);
         return;
     }
     if (f.KS_Datum->IsNull() || f.KS_Datum->AsDateTime() == 0) {

@@ -290,15 +290,19 @@ void TfrmKassenEing::btnSpeichernClick0(TObject *)
     const QChar sep = FormatSettings.DateSeparator;
     f.KS_Datum->SetAsDateTime(StrToDate(day + sep + QString::number(ChosenMonth()) + sep + KSJahr->Text()));
 
-    // Leaving the active data edit hands its text to its field; a refused amount has been reported then.
+    // Leaving the active data edit hands its text to its field; a refused amount has been reported then. A text
+    // that reached a data edit without the focus (dropped onto it) goes to its field now, through the same checks,
+    // rather than at the post, after the checks below.
+    dm->TextGueltig = true;
     if (TWinControl *active = ActiveControl(); active && active != lcbBuText) {
-        dm->TextGueltig = true;
         SelectNext(active, true, true);
         if (active->CanFocus())
             active->SetFocus();
-        if (!dm->TextGueltig)
-            return;
     }
+    if (dm->TextGueltig && (dm->dsKasse->State() == dsEdit || dm->dsKasse->State() == dsInsert))
+        dm->dsKasse->UpdateRecord();
+    if (!dm->TextGueltig)
+        return;
 
     switch (CheckAmounts(f.KS_Eingang->AsCurrency(), f.KS_Ausgang->AsCurrency())) {
     case TAmountCheck::NoAmount:
@@ -313,6 +317,13 @@ void TfrmKassenEing::btnSpeichernClick0(TObject *)
         return;
     case TAmountCheck::Ok:
         break;
+    }
+    // An amount or a running balance beyond its bound is refused before anything is written, the booking text
+    // included; the post would refuse it too.
+    const QString monthCurrency = FEingabeModus == 1 && BuchAnzahl == 0 ? FNeueWaehrung : AktWaehrung;
+    if (const QString refusal = dm->BookingRefusal(monthCurrency, FEingabeModus); !refusal.isEmpty()) {
+        MessageDlg(refusal, mtError, {mbOK}, 0);
+        return;
     }
     if (FEingabeModus == 1 && MonFlag && !Confirmed(SBuchungZurueckliegend)) {
         btnAbbruchClick0(this);
@@ -412,6 +423,11 @@ void TfrmKassenEing::btnLoeschenClick(TObject *)
     }
     if (!Confirmed(f.KS_BelegNr->AsInteger() == 0 ? SAnfangsbestandLoeschen : SBuchungLoeschen))
         return;
+    // The rule before the deletion refuses it too; told here, the refusal is an ordinary message.
+    if (const QString refusal = dm->DeleteRefusal(); !refusal.isEmpty()) {
+        MessageDlg(refusal, mtError, {mbOK}, 0);
+        return;
+    }
     FGeloeschtesBlatt = f.KS_BlattNr->AsInteger();
     view->Delete();
     --BuchAnzahl;
