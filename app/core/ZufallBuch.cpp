@@ -2,6 +2,8 @@
 #include "app/core/ZufallBuch.h"
 
 #include "app/core/DataModule.h"
+#include "app/core/KasseBounds.h"
+#include "app/core/KassenRules.h"
 
 #include "controls/DateUtil.h"
 
@@ -199,10 +201,11 @@ bool TfrmZufallBuch::DateTextOk(TDateEdit *Edit, const QString &Name)
 bool TfrmZufallBuch::AmountOk(TCurrencyEdit *Edit, const QString &Name, bool Positive)
 {
     const Extended value = Edit->Value();
+    Currency amount;
     QString message;
-    if (!std::isfinite(double(value)) || value > ZufallHoechstBetrag)
-        message =
-            Format(SZufallBetragZuGross, {Name, FormatFloat(QStringLiteral("#,##0.00"), double(ZufallHoechstBetrag))});
+    // The bound of every booking's amount; larger ones would also take the balances past theirs at once.
+    if (!std::isfinite(double(value)) || (value >= 0 && (!Currency::TryFrom(value, amount) || !BetragImRahmen(amount))))
+        message = Format(SZufallBetragZuGross, {Name, MaxBetragText()});
     else if (value < 0)
         message = Format(SZufallBetragNegativ, {Name});
     else if (Positive && value == 0)
@@ -285,13 +288,8 @@ bool TfrmZufallBuch::RunGeneration()
         if (database->DataSets(i)->Active())
             wereOpen.push_back(database->DataSets(i));
     SetRunning(true);
-    try {
-        database->CloseDataSets();
-        database->StartTransaction();
-        Generate(texts);
-        database->Commit();
-    } catch (...) {
-        // Every booking as it was, the window and the main window's data as they were.
+    // Every booking as it was, the window and the main window's data as they were.
+    auto giveBack = [&] {
         if (database->InTransaction())
             database->Rollback();
         tblKasse->Close();
@@ -304,6 +302,18 @@ bool TfrmZufallBuch::RunGeneration()
         } catch (...) {
             Application->HandleException(this);
         }
+    };
+    try {
+        database->CloseDataSets();
+        database->StartTransaction();
+        if (const std::optional<QString> beyond = Generate(texts)) {
+            giveBack();
+            MessageDlg(Format(SZufallBestandZuGross, {*beyond}), mtError, {mbOK}, 0);
+            return false;
+        }
+        database->Commit();
+    } catch (...) {
+        giveBack();
         throw;
     }
     tblKasse->Close();
@@ -312,7 +322,7 @@ bool TfrmZufallBuch::RunGeneration()
     return true;
 }
 
-void TfrmZufallBuch::Generate(const QStringList &Texts)
+std::optional<QString> TfrmZufallBuch::Generate(const QStringList &Texts)
 {
     Query1->SQL().clear();
     Query1->SQL() << QStringLiteral("delete from Kasse");
@@ -331,11 +341,23 @@ void TfrmZufallBuch::Generate(const QStringList &Texts)
 
     const TDateTime von = dateVon->GetEditDate();
     const TDateTime bis = dateBis->GetEditDate();
+    // The bookings are written in date order after every other one is gone: their running balances are summed as
+    // the recalculation of the next start sums them (every booking in DM), and none may leave its bound.
+    TJournalBalances sums;
+    auto beyond = [&](TDateTime day, Currency in, Currency out) -> std::optional<QString> {
+        sums = AdvanceJournal(sums, QStringLiteral("DM"), in, out);
+        if (const auto whrg = BestandAusserhalb(sums))
+            return BestandZuGrossMeldung(*whrg, day, *whrg == u"DM" ? sums.DM : sums.EU);
+        return std::nullopt;
+    };
+    const Currency opening(anfBestand->Value());
+    if (auto refusal = beyond(von, opening, Currency()))
+        return refusal;
     tblKasse->Append();
     ClearNumericFields(tblKasse);
     text->SetAsString(Texts.first());
     datum->SetAsDateTime(von);
-    eingang->SetAsCurrency(Currency(anfBestand->Value()));
+    eingang->SetAsCurrency(opening);
     SetDateParts(tblKasse);
     InitKasseRecord(tblKasse);
     tblKasse->Post();
@@ -368,10 +390,13 @@ void TfrmZufallBuch::Generate(const QStringList &Texts)
             SetDateParts(tblKasse);
             const Extended rate = tblText->FieldByName(QStringLiteral("BT_MwSt"))->AsFloat();
             mwstProz->SetAsFloat(double(rate));
-            if (tblText->FieldByName(QStringLiteral("BT_EAFlag"))->AsString() == u"E")
-                eingang->SetAsCurrency(Currency(amount));
-            else
-                ausgang->SetAsCurrency(Currency(amount));
+            const bool isReceipt = tblText->FieldByName(QStringLiteral("BT_EAFlag"))->AsString() == u"E";
+            const Currency money(amount);
+            if (auto refusal = beyond(day, isReceipt ? money : Currency(), isReceipt ? Currency() : money)) {
+                tblKasse->Cancel();
+                return refusal;
+            }
+            (isReceipt ? eingang : ausgang)->SetAsCurrency(money);
             mwstBetrag->SetAsFloat(double(rate * amount * 0.01L));
             InitKasseRecord(tblKasse);
             tblKasse->Post();
@@ -379,4 +404,5 @@ void TfrmZufallBuch::Generate(const QStringList &Texts)
             Application->ProcessMessages();
         }
     }
+    return std::nullopt;
 }

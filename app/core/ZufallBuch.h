@@ -15,6 +15,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
+#include <optional>
+
 inline const QString SZufallAbgeschlossen =
     QStringLiteral("Zufallsbuchungen abgeschlossen. Programm bitte neu starten");
 inline const QString SZufallZuWenigTexte =
@@ -35,9 +37,9 @@ inline const QString SZufallBetragNull = QStringLiteral("Der Betrag bei „%s“
 inline const QString SZufallBetragZuGross =
     QStringLiteral("Der Betrag bei „%s“ ist zu groß. Erlaubt sind höchstens %s.");
 
-// The largest amount a run takes: what the booking window's ten-character amount fields can show. Larger ones
-// would overflow the money type, in the run or in the balances the next start sums up.
-inline constexpr Extended ZufallHoechstBetrag = 9999999.99L;
+// %s: the refusal of the balance that a generated booking would reach.
+inline const QString SZufallBestandZuGross =
+    QStringLiteral("%s\r\rEs werden keine Zufallsbuchungen gespeichert; die bisherigen Buchungen bleiben erhalten.");
 
 // A pseudo-random number from [0, Max), raised to Min when below it and cut to Max (values below Min pile up
 // at Min).
@@ -91,10 +93,13 @@ private:
     // The booking texts in the order the engine gives them, or a German message why the run cannot start.
     QStringList ReadTexts(QString &Refusal);
     bool DateTextOk(TDateEdit *Edit, const QString &Name);
-    // An amount the booking window would take: not negative (above 0 where Positive), not too large.
+    // An amount the booking window would take: not negative (above 0 where Positive), not beyond the bound of an
+    // amount.
     bool AmountOk(TCurrencyEdit *Edit, const QString &Name, bool Positive);
-    // Deletes every booking and writes the generated ones; raises on an engine error.
-    void Generate(const QStringList &Texts);
+    // Deletes every booking and writes the generated ones; raises on an engine error. Stops at the first booking
+    // whose running balance would leave its bound and answers why, in German; the caller then gives every
+    // booking back.
+    std::optional<QString> Generate(const QStringList &Texts);
     void SetRunning(bool Value);
 
     bool FRunning = false;

@@ -2,6 +2,7 @@
 // the checks that refuse a run before anything is touched, an engine error that gives every booking back,
 // and the whole way from the main window's menu to the end of the program.
 #include "app/core/ZufallBuch.h"
+#include "app/core/KasseBounds.h"
 #include "app/core/KasseGlobal.h"
 #include "app/core/KassenEing.h"
 #include "platform/controls/Screen.h"
@@ -318,16 +319,23 @@ TEST_F(RandomBookings, ChecksRefuseBeforeAnythingIsTouched)
         {"an end of the range of 0", four, "30.01.26", "02.02.26",
          Format(SZufallBetragNull, {QStringLiteral("Wertebereich Bis")}), "0", "0"},
         {"an end of the range of 10^15", four, "30.01.26", "02.02.26",
-         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Bis"), QStringLiteral("9.999.999,99")}), "1",
+         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Bis"), QStringLiteral("9.999.999.999,99")}), "1",
          "1000000000000000"},
+        // The bound of every booking's amount (before: a bound of its own, a thousand times lower).
         {"a start of the range just above the largest amount", four, "30.01.26", "02.02.26",
-         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Von"), QStringLiteral("9.999.999,99")}), "10000000",
-         "10000000"},
+         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Von"), QStringLiteral("9.999.999.999,99")}),
+         "10000000000", "10000000000"},
+        {"an end of the range a cent above the largest amount", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragZuGross, {QStringLiteral("Wertebereich Bis"), QStringLiteral("9.999.999.999,99")}), "1",
+         "10000000000"},
         {"a negative opening balance", four, "30.01.26", "02.02.26",
          Format(SZufallBetragNegativ, {QStringLiteral("Anfangsbestand")}), nullptr, nullptr, "-200"},
         {"an opening balance of 10^15", four, "30.01.26", "02.02.26",
-         Format(SZufallBetragZuGross, {QStringLiteral("Anfangsbestand"), QStringLiteral("9.999.999,99")}), nullptr,
+         Format(SZufallBetragZuGross, {QStringLiteral("Anfangsbestand"), QStringLiteral("9.999.999.999,99")}), nullptr,
          nullptr, "1000000000000000"},
+        {"an opening balance a cent above the largest amount", four, "30.01.26", "02.02.26",
+         Format(SZufallBetragZuGross, {QStringLiteral("Anfangsbestand"), QStringLiteral("9.999.999.999,99")}), nullptr,
+         nullptr, "10000000000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,13 +409,59 @@ TEST_F(RandomBookings, TheLargestAmountsAreTaken)
     AddFourTexts();
     Start("30.01.26", "30.01.26");
     Window->wertMin->SetText(QStringLiteral("0"));
-    Window->wertMax->SetText(QStringLiteral("9999999,99"));
-    Window->anfBestand->SetText(QStringLiteral("9999999,99"));
+    Window->wertMax->SetText(QStringLiteral("9999999999,99"));
+    Window->anfBestand->SetText(QStringLiteral("9999999999,99"));
     kbtest::RandomSource().Queue({0, 0});
     ASSERT_TRUE(Window->RunGeneration());
     const std::vector<TRow> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].In, Fixed(9999999.99));
+    EXPECT_EQ(rows[0].In, Fixed(9999999999.99));
+}
+
+TEST_F(RandomBookings, ABookWhoseBalanceWouldLeaveItsBoundIsNeverStored)
+{
+    // Every booking a receipt of the largest amount on one day: nine of them after an opening balance of 200 reach
+    // 90.000.000.199,91, the tenth would take the balance past 99.999.999.999,99 (before: stored, and the next
+    // start's recalculation summed balances that no window and no report shows whole).
+    struct Case
+    {
+        const char *name;
+        int bookings;
+        QString message; // empty: generated
+    };
+    const Case cases[] = {
+        {"nine receipts stay within", 9, {}},
+        {"the tenth receipt leaves the bound", 10,
+         Format(SZufallBestandZuGross,
+                {BestandZuGrossMeldung(QStringLiteral("DM"), EncodeDate(2026, 3, 1), C("100000000199,9"))})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        AddTexts({QStringLiteral("Anfangsbestand;0;E"), QStringLiteral("Bareinnahme;16;E")});
+        Start("01.03.26", "01.03.26");
+        Window->maxTag->SetText(QStringLiteral("100"));
+        Window->wertMin->SetText(QStringLiteral("9999999999,99"));
+        Window->wertMax->SetText(QStringLiteral("9999999999,99"));
+        // The count of the day less one, then the place of each booking's text.
+        std::vector<Integer> draws{c.bookings - 1};
+        draws.resize(size_t(c.bookings) + 1, 0);
+        kbtest::RandomSource().Queue(draws);
+        const std::vector<TRow> before = Rows();
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(Window->RunGeneration());
+            EXPECT_EQ(Rows().size(), size_t(c.bookings) + 1);
+            continue;
+        }
+        kbtest::Dialogs().ExpectMessageDlg(c.message, mtError, {mbOK}, mrOk);
+        EXPECT_FALSE(Window->RunGeneration());
+        EXPECT_EQ(Rows(), before) << "every booking as it was";
+        EXPECT_FALSE(Module->Database1->InTransaction());
+        EXPECT_TRUE(Module->dsKasse->Active()) << "the main window's month view is open again";
+        EXPECT_TRUE(Window->OKBtn->Enabled());
+        EXPECT_FALSE(Window->ProgressBar1->Visible());
+        EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
+    }
 }
 
 TEST_F(RandomBookings, WindowAsShown)
