@@ -1,7 +1,8 @@
 // The cash-book sheets of a month of 2,000 bookings, from "Vorschau" in the report selection (sheet numbering, query,
 // report window, preview with its generation thread) to the first page shown and to the last page generated, beside its
 // floor in the same run: a plain SQLite program reading the same month, and plain QPainter drawing the same rows, 39 to
-// a page, into page images at 96 dpi. Prints figures only.
+// a page, into page images at 96 dpi. Also the generation alone, in this thread, beside the plain drawing alone.
+// Prints figures only.
 #include "app/core/DataModule.h"
 #include "app/core/KasseTables.h"
 #include "app/core/KassenEing.h"
@@ -143,7 +144,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i)
         run();
 
-    std::vector<double> floorFirst, floorLast;
+    std::vector<double> floorFirst, floorLast, floorPainted;
     for (int i = 0; i < 5; ++i) {
         std::vector<bench::TPlainBooking> rows;
         const double read = bench::ReadPlainMonth(tables.toStdString(), kYear, kMonth, rows);
@@ -153,10 +154,13 @@ int main(int argc, char **argv)
         const double one = bench::Milliseconds(begin);
         for (size_t row = kPerPage; row < rows.size(); row += kPerPage)
             PaintPage(image, rows, row);
+        const double painted = bench::Milliseconds(begin);
         floorFirst.push_back(read + one);
-        floorLast.push_back(read + bench::Milliseconds(begin));
+        floorLast.push_back(read + painted);
+        floorPainted.push_back(painted);
     }
     // Where the time to the first page goes: the same steps one by one.
+    double generated = 0;
     {
         auto *dialog = new TfrmKabuDr(nullptr);
         auto begin = std::chrono::steady_clock::now();
@@ -175,9 +179,16 @@ int main(int argc, char **argv)
         const double created = bench::Milliseconds(begin);
         TRepPrinter printer;
         form->Report1->SetRepPrinter(&printer);
-        begin = std::chrono::steady_clock::now();
-        form->Report1->CreateReport(false);
-        const double generated = bench::Milliseconds(begin);
+        // The generation alone, without the preview's thread and polling: the figure a change to the printables
+        // moves. Its median over several runs, the first of which warms the fonts up.
+        std::vector<double> runs;
+        for (int i = 0; i < 8; ++i) {
+            printer.Cleanup();
+            begin = std::chrono::steady_clock::now();
+            form->Report1->CreateReport(false);
+            runs.push_back(bench::Milliseconds(begin));
+        }
+        generated = Median({runs.begin() + 1, runs.end()});
         form->Free();
         query->Close();
         std::printf("  numbering %.1f ms, query %.1f ms, report window %.1f ms, whole report in this thread %.1f ms "
@@ -194,6 +205,10 @@ int main(int argc, char **argv)
     std::printf("cash-book sheets of %d bookings (%d pages), Vorschau to the last page generated: ours %.1f ms, "
                 "floor %.1f ms, ratio %.2f\n",
                 kPerMonth, pages, ol, fl, fl > 0 ? ol / fl : 0.0);
+    const double fp = Median(floorPainted);
+    std::printf("cash-book sheets of %d bookings (%d pages), generated in this thread: ours %.1f ms, floor %.1f ms, "
+                "ratio %.2f\n",
+                kPerMonth, pages, generated, fp, fp > 0 ? generated / fp : 0.0);
     main->Free();
     delete module;
     return 0;
