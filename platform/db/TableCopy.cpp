@@ -224,7 +224,8 @@ struct TDb
     ~TDb() { sqlite3_close_v2(Handle); }
     void Open(const QString &file, int flags, const char *vfs, const QString &displayName)
     {
-        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &Handle, flags, vfs);
+        // A connection of one step on one thread: the engine's own locking of every call is not needed.
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &Handle, flags | SQLITE_OPEN_NOMUTEX, vfs);
         if (rc != SQLITE_OK)
             RaiseTableError(displayName, TTableAction::Open, ESqlError(EngineText(Handle, rc), rc));
         TSqlConnection::Configure(Handle);
