@@ -10,7 +10,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -32,6 +36,27 @@ private:
 inline double Milliseconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Median of Runs timings of Action; Before runs ahead of each timing, untimed.
+inline double Median(int runs, const std::function<void()> &action, const std::function<void()> &before = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        times.push_back(Milliseconds(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One figure beside its floor, as every benchmark prints it.
+inline void Report(const char *name, double ours, double floor)
+{
+    std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", name, ours, floor, floor > 0 ? ours / floor : 0.0);
 }
 
 // Bookings spread evenly over the months of Years years from FirstYear (DM until 2001, EUR from 2002), with

@@ -27,25 +27,9 @@
 
 namespace {
 
+using bench::Median;
 using bench::Milliseconds;
-
-// Median of Runs timings of Action.
-double Median(int runs, const std::function<void()> &action)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        times.push_back(Milliseconds(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void Report(const char *name, double ours, double floor)
-{
-    std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", name, ours, floor, floor > 0 ? ours / floor : 0.0);
-}
+using bench::Report;
 
 } // namespace
 

@@ -19,30 +19,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-using bench::Milliseconds;
-
-// Median of Runs timings of Action; Before runs ahead of each timing, untimed.
-double Median(int runs, const std::function<void()> &before, const std::function<void()> &action)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        times.push_back(Milliseconds(start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void Report(const char *name, double ours, double floor)
-{
-    std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", name, ours, floor, floor > 0 ? ours / floor : 0.0);
-}
-
-} // namespace
+using bench::Median;
+using bench::Report;
 
 int main(int argc, char **argv)
 {
@@ -59,12 +37,17 @@ int main(int argc, char **argv)
     const QString dest = QDir(home.path()).filePath(QStringLiteral("Kasse.kbtmp"));
     const auto clear = [&] { QFile::remove(dest); };
 
-    const double floor = Median(kRuns, clear, [&] { CopyTableFile(source, dest); });
-    const double rebuilt = Median(kRuns, clear, [&] { RebuildKasseTableFile(source, dest); });
-    const double copiedAndChecked = Median(kRuns, clear, [&] {
-        CopyTableFile(source, dest);
-        CheckKasseTableFile(dest, QStringLiteral("Kasse.DB"));
-    });
+    const double floor = Median(
+        kRuns, [&] { CopyTableFile(source, dest); }, clear);
+    const double rebuilt = Median(
+        kRuns, [&] { RebuildKasseTableFile(source, dest); }, clear);
+    const double copiedAndChecked = Median(
+        kRuns,
+        [&] {
+            CopyTableFile(source, dest);
+            CheckKasseTableFile(dest, QStringLiteral("Kasse.DB"));
+        },
+        clear);
     Report("restore of 200000 bookings, rows copied into a new table", rebuilt, floor);
     Report("restore of 200000 bookings, file copied then checked", copiedAndChecked, floor);
     return 0;

@@ -255,6 +255,28 @@ struct TDb
     }
 };
 
+// Leaves the new file Dest.Handle wrote in journal mode DELETE, closes it and makes its entry in its folder
+// durable, so that the file is whole on its own and survives a crash as well as its contents.
+void FinishCopy(TDb &Dest, const QString &DestFile, const QString &DisplayName)
+{
+    try {
+        const QString mode = Dest.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+        if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
+            throw ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR, TErrorDetail::Layer);
+    } catch (const ESqlError &error) {
+        RaiseTableError(DisplayName, TTableAction::Copy, error);
+    }
+    if (sqlite3_close(Dest.Handle) != SQLITE_OK) {
+        const int code = sqlite3_errcode(Dest.Handle);
+        RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(Dest.Handle, code), code));
+    }
+    Dest.Handle = nullptr;
+    QString reason;
+    if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
+        throw EDBEngineError(
+            TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason, TErrorDetail::Layer));
+}
+
 // The copy itself: from the schema Schema of Source into the new file DestFile.
 void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const QString &DisplayName)
 {
@@ -279,23 +301,7 @@ void Backup(sqlite3 *Source, const char *Schema, const QString &DestFile, const 
             rc = finish;
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
             RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, rc), rc));
-        try {
-            const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
-            if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
-                throw ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR, TErrorDetail::Layer);
-        } catch (const ESqlError &error) {
-            RaiseTableError(DisplayName, TTableAction::Copy, error);
-        }
-        if (sqlite3_close(dest.Handle) != SQLITE_OK) {
-            const int code = sqlite3_errcode(dest.Handle);
-            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, code), code));
-        }
-        dest.Handle = nullptr;
-        // The copy's own entry in its folder must survive a crash as well as its contents.
-        QString reason;
-        if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
-            throw EDBEngineError(
-                TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason, TErrorDetail::Layer));
+        FinishCopy(dest, DestFile, DisplayName);
     } catch (...) {
         RemoveWithLogs(DestFile);
         throw;
@@ -877,20 +883,7 @@ void RebuildTableFile(const QString &SourceFile, const QString &DestFile, const 
             exec(statement);
         exec(QStringLiteral("COMMIT"));
         RunWalks(dest.Handle, Rules, DisplayName);
-        const QString mode = dest.Value(QStringLiteral("PRAGMA main.journal_mode"));
-        if (mode.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
-            RaiseTableError(DisplayName, TTableAction::Copy,
-                            ESqlError(SJournalModeStays.arg(mode), SQLITE_ERROR, TErrorDetail::Layer));
-        if (sqlite3_close(dest.Handle) != SQLITE_OK) {
-            const int code = sqlite3_errcode(dest.Handle);
-            RaiseTableError(DisplayName, TTableAction::Copy, ESqlError(EngineText(dest.Handle, code), code));
-        }
-        dest.Handle = nullptr;
-        // The new file's entry in its folder must survive a crash as well as its contents.
-        QString reason;
-        if (!SyncDirectory(QFileInfo(DestFile).absolutePath(), &reason))
-            throw EDBEngineError(
-                TableErrorMessage(DisplayName, TTableAction::Copy, SQLITE_IOERR, reason, TErrorDetail::Layer));
+        FinishCopy(dest, DestFile, DisplayName);
     } catch (...) {
         RemoveWithLogs(DestFile);
         throw;

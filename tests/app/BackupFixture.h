@@ -88,6 +88,14 @@ protected:
     {
         kbtest::Dialogs().ExpectMessageDlg(SEinlesenWarnung, mtWarning, {mbYes, mbNo}, mrYes);
     }
+    // A restore the user confirms and the program reports as done, with no other dialog.
+    void ExpectRestored(const QString &dir)
+    {
+        ExpectRestoreQuestion();
+        kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
+        EXPECT_EQ(Restore(dir), mrOk);
+        EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    }
     // The two tables of the backup in From copied to To, to be spoilt there while From stays as it was.
     static void CopyBackup(const QString &from, const QString &to)
     {

@@ -42,10 +42,7 @@ protected:
         QTemporaryDir backup;
         CopyBackup(from, backup.path());
         ExecuteOnTableFile(backup.path(), QStringLiteral("Kasse.DB"), statements);
-        ExpectRestoreQuestion();
-        kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
-        EXPECT_EQ(Restore(backup.path()), mrOk);
-        EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+        ExpectRestored(backup.path());
     }
     // A new payment of the open month, saved through the window as the user saves it.
     void SavePayment()
@@ -122,10 +119,7 @@ TEST_F(RestoreRebuild, OnlyTheRowsOfABackupComeIntoTheProgramsOwnTables)
         QTemporaryDir again;
         const QString second = QDir(again.path()).filePath(QStringLiteral("Zweite"));
         BackupInto(second);
-        ExpectRestoreQuestion();
-        kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
-        EXPECT_EQ(Restore(second), mrOk);
-        EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+        ExpectRestored(second);
         EXPECT_EQ(Rows(), changed);
     }
 }

@@ -173,10 +173,7 @@ TEST_F(RestoreValues, ABackupOfABookTheProgramWroteRestores)
     const QString dir = BackupDir("Zufall");
     BackUpTo(dir);
     ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
-    ExpectRestoreQuestion();
-    kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
-    EXPECT_EQ(Restore(dir), mrOk);
-    EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    ExpectRestored(dir);
     EXPECT_EQ(BookRows(), written);
 }
 
@@ -229,10 +226,7 @@ TEST_F(RestoreValues, ABookOfTheLargestAmountsBacksUpAndRestores)
     const QString dir = BackupDir("Grosse Betraege");
     BackUpTo(dir);
     ExecuteOnTableFile(Book.TableDir(), QStringLiteral("Kasse.DB"), {QStringLiteral("DELETE FROM Kasse")});
-    ExpectRestoreQuestion();
-    kbtest::Dialogs().ExpectMessageDlg(SEinlesenErfolgreich, mtInformation, {mbOK}, mrOk);
-    EXPECT_EQ(Restore(dir), mrOk);
-    EXPECT_EQ(kbtest::Dialogs().TakeFailures(), QStringList());
+    ExpectRestored(dir);
     EXPECT_EQ(BookRows(), written);
     TSqlConnection &connection = Module->Database1->Connection();
     EXPECT_EQ(SqlRows(connection, QStringLiteral("select count(*), max(KS_DMBestand) from main.Kasse")),
