@@ -2,6 +2,7 @@
 // booking window, the opening balance and the data module's post, and running balances that a new booking, a change
 // or a deletion in a back month would take beyond their bound. A refusal stores nothing, the booking text included.
 #include "tests/app/CashBookFixture.h"
+#include "tests/app/MainWindowDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "app/core/KasseBounds.h"
@@ -71,63 +72,18 @@ void AddBookNearTheBound(TCashBook &book)
     book.Add(rows);
 }
 
-class BookingBounds : public ::testing::Test
+class BookingBounds : public MainWindowDriver
 {
 protected:
-    void SetUp() override
-    {
-        SetMonthState(QString(), false, 0, 0, 0);
-        BuchAnzahl = 0;
-        ErstesBlatt = 0;
-    }
-    void TearDown() override { Stop(); }
-
     // A new cash book with the two known texts, "Bareinnahme" a receipt text and "Porto" a payment text.
     void NewBook()
     {
         Stop();
         SetUp();
         Book = std::make_unique<TCashBook>();
-        ExecuteOnTableFile(
-            Book->TableDir(), QStringLiteral("BText.db"),
-            {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Bareinnahme', 16, 'E')"),
-             QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Porto', 0, 'A')")});
-    }
-    void Start()
-    {
-        Module = Book->CreateModule();
-        ASSERT_TRUE(Module->DatabaseFound());
-        Window = new TfrmKassenEing(nullptr);
-        Window->Show();
-        Application->ProcessMessages();
-        if (!Window->Activated())
-            Window->FormActivate(Window);
-    }
-    void Stop()
-    {
-        if (Window)
-            Window->Free();
-        Window = nullptr;
-        Module.reset();
-        Application->ProcessMessages();
+        AddKnownTexts(*Book);
     }
 
-    void Choose(int year, const char *month)
-    {
-        Window->KSJahr->SetItemIndex(Window->KSJahr->Items()->IndexOf(QString::number(year)));
-        Window->lcbJahrMonatWechsel(Window->KSJahr);
-        Window->KSMonat->SetItemIndex(Window->KSMonat->Items()->IndexOf(QString::fromUtf8(month)));
-        Window->lcbJahrMonatWechsel(Window->KSMonat);
-    }
-    void Click(TSpeedItem *item)
-    {
-        ASSERT_TRUE(item->Enabled()) << item->Name().toStdString();
-        try {
-            item->ClickButton();
-        } catch (const EAbort &) {
-        }
-        Application->ProcessMessages();
-    }
     // An amount as a drop brings it: the edit's text set at once, past the key filter and the length limit.
     static void Drop(TDBEdit *edit, const char *text) { edit->SetText(QString::fromLatin1(text)); }
     // A new booking of Day with a new booking text, which a save would learn.
@@ -139,8 +95,6 @@ protected:
     }
 
     std::unique_ptr<TCashBook> Book;
-    std::unique_ptr<TDataModule2> Module;
-    TfrmKassenEing *Window = nullptr;
 };
 
 TEST_F(BookingBounds, AnAmountBeyondTheBoundIsRefusedHoweverItReachesTheField)
@@ -167,7 +121,7 @@ TEST_F(BookingBounds, AnAmountBeyondTheBoundIsRefusedHoweverItReachesTheField)
         SCOPED_TRACE(c.name);
         NewBook();
         Book->AddStandardBookings();
-        Start();
+        Start(*Book);
         const int before = BookingCount();
         NewBooking("31", "Lottogewinn");
         TDBEdit *edit = qstrcmp(c.field, "Eingang") == 0 ? Window->DBEingang : Window->DBAusgang;
@@ -177,14 +131,13 @@ TEST_F(BookingBounds, AnAmountBeyondTheBoundIsRefusedHoweverItReachesTheField)
             Window->lcbBuText->SetFocus();
         Drop(edit, c.text);
         if (c.stored) {
-            kbtest::Dialogs().ExpectMessageDlg(SWeitereEingabe, mtInformation, {mbYes, mbNo}, mrNo);
+            ExpectInfo(SWeitereEingabe, mrNo);
             Click(Window->btnSpeichern);
             EXPECT_EQ(BookingCount(), before + 1);
             EXPECT_EQ(BoundsTextCount("Lottogewinn"), 1);
             EXPECT_EQ(Module->dsKasse->State(), dsBrowse);
         } else {
-            kbtest::Dialogs().ExpectMessageDlg(
-                BetragZuGrossMeldung(QString::fromLatin1(c.field)) + SBetragWirdGeloescht, mtInformation, {mbOK}, mrOk);
+            ExpectInfo(BetragZuGrossMeldung(QString::fromLatin1(c.field)) + SBetragWirdGeloescht);
             Click(Window->btnSpeichern);
             EXPECT_EQ(BookingCount(), before);
             EXPECT_EQ(BoundsTextCount("Lottogewinn"), 0) << "the booking text is not learnt either";
@@ -226,7 +179,7 @@ TEST_F(BookingBounds, ABookingThatTakesABalanceBeyondTheBoundIsRefusedBeforeAnyt
         SCOPED_TRACE(c.name);
         NewBook();
         AddBookNearTheBound(*Book);
-        Start();
+        Start(*Book);
         Choose(1999, c.month);
         const QString amountsBefore = AmountsStored();
         switch (c.action) {
@@ -244,12 +197,12 @@ TEST_F(BookingBounds, ABookingThatTakesABalanceBeyondTheBoundIsRefusedBeforeAnyt
             break;
         case Delete:
             Module->dsKasse->Last();
-            kbtest::Dialogs().ExpectMessageDlg(SLoeschungZurueckliegend, mtInformation, {mbYes, mbNo}, mrYes);
-            kbtest::Dialogs().ExpectMessageDlg(SBuchungLoeschen, mtInformation, {mbYes, mbNo}, mrYes);
+            ExpectInfo(SLoeschungZurueckliegend, mrYes);
+            ExpectInfo(SBuchungLoeschen, mrYes);
             break;
         }
         if (c.message.isEmpty())
-            kbtest::Dialogs().ExpectMessageDlg(SWeitereEingabe, mtInformation, {mbYes, mbNo}, mrNo);
+            ExpectInfo(SWeitereEingabe, mrNo);
         else
             kbtest::Dialogs().ExpectMessageDlg(c.message, mtError, {mbOK}, mrOk);
         Click(c.action == Delete ? Window->btnLoeschen : Window->btnSpeichern);
@@ -299,7 +252,7 @@ TEST_F(BookingBounds, AnOpeningBalanceBeyondTheBoundIsRefused)
         else
             Module->dsKasseFields.KS_Eingang->SetAsFloat(c.byCode);
         if (!c.message.isEmpty())
-            kbtest::Dialogs().ExpectMessageDlg(c.message, mtInformation, {mbOK}, mrOk);
+            ExpectInfo(c.message);
         opening->btnOK->ClickButton();
         EXPECT_EQ(kbtest::Dialogs().PendingCount(), 0);
         if (c.message.isEmpty()) {

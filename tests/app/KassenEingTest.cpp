@@ -3,6 +3,7 @@
 // DM and EUR checked against exact values after each step.
 #include "platform/controls/Screen.h"
 #include "tests/app/CashBookFixture.h"
+#include "tests/app/MainWindowDriver.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
@@ -33,64 +34,15 @@ QString Money(const char *text)
     return Format(QStringLiteral("%m"), {C(text)});
 }
 
-class MainWindow : public ::testing::Test
+class MainWindow : public MainWindowDriver
 {
 protected:
-    void SetUp() override
-    {
-        SetMonthState(QString(), false, 0, 0, 0);
-        BuchAnzahl = 0;
-        ErstesBlatt = 0;
-    }
-    void TearDown() override
-    {
-        if (Window)
-            Window->Free();
-        Window = nullptr;
-        Module.reset();
-        Application->ProcessMessages();
-    }
-
-    // Texts known before the test: "Bareinnahme" a receipt text at 16 %, "Porto" a payment text at 0 %.
-    void AddTexts()
-    {
-        ExecuteOnTableFile(
-            Book.TableDir(), QStringLiteral("BText.db"),
-            {QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Bareinnahme', 16, 'E')"),
-             QStringLiteral("INSERT INTO BText (BT_Text, BT_MwSt, BT_EAFlag) VALUES ('Porto', 0, 'A')")});
-    }
-
-    void Start()
-    {
-        Module = Book.CreateModule();
-        ASSERT_TRUE(Module->DatabaseFound());
-        Window = new TfrmKassenEing(nullptr);
-        Window->Show();
-        Application->ProcessMessages();
-        if (!Window->Activated())
-            Window->FormActivate(Window);
-    }
+    void AddTexts() { AddKnownTexts(Book); }
+    void Start() { MainWindowDriver::Start(Book); }
 
     TDataModule2 &Dm() { return *Module; }
     const TKasseFields &F() { return Module->dsKasseFields; }
     TTable &View() { return *Module->dsKasse; }
-
-    void Choose(int year, const char *month)
-    {
-        Window->KSJahr->SetItemIndex(Window->KSJahr->Items()->IndexOf(QString::number(year)));
-        Window->lcbJahrMonatWechsel(Window->KSJahr);
-        Window->KSMonat->SetItemIndex(Window->KSMonat->Items()->IndexOf(QString::fromUtf8(month)));
-        Window->lcbJahrMonatWechsel(Window->KSMonat);
-    }
-
-    static void Type(TWinControl *control, const QString &text)
-    {
-        control->SetFocus();
-        for (QChar c : text) {
-            const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-            TypeKey(control, c.unicode() < 128 ? key : Qt::Key_unknown, Qt::NoModifier, QString(c));
-        }
-    }
 
     // A booking entered as the user enters it; the booking text is typed (the type-ahead completes it).
     void Enter(const char *day, const char *text, const char *in, const char *out, const char *rate = nullptr)
@@ -113,23 +65,6 @@ protected:
             Window->DBMwstPr->SelectAll();
             Type(Window->DBMwstPr, QString::fromLatin1(rate));
         }
-    }
-
-    void Click(TSpeedItem *item)
-    {
-        ASSERT_TRUE(item->Enabled()) << item->Name().toStdString();
-        // As after a real click, a refused rule's silent abort ends the handler and nothing is shown.
-        try {
-            item->ClickButton();
-        } catch (const EAbort &) {
-        }
-        Application->ProcessMessages();
-    }
-
-    void ExpectInfo(const QString &text, int answer = mrOk)
-    {
-        kbtest::Dialogs().ExpectMessageDlg(text, mtInformation,
-                                           answer == mrOk ? TMsgDlgButtons{mbOK} : TMsgDlgButtons{mbYes, mbNo}, answer);
     }
 
     void ExpectBalances(const char *dm, const char *eu)
@@ -170,8 +105,6 @@ protected:
     }
 
     TCashBook Book;
-    std::unique_ptr<TDataModule2> Module;
-    TfrmKassenEing *Window = nullptr;
 };
 
 // Bookings of one month with their balances: Count receipts of 10,00 DM from day 1 on, all on Sheet.
