@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -51,6 +53,14 @@ inline double Median(int runs, const std::function<void()> &action, const std::f
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// "Tresoria.ini" in Home naming Tables as the table directory, with the lines Kassenbuch of its section.
+inline void WriteSettings(const QString &home, const QString &tables, const char *kassenbuch = "MwSt=16\n")
+{
+    QFile ini(QDir(home).filePath(QStringLiteral("Tresoria.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\n").toUtf8() + kassenbuch);
 }
 
 // One figure beside its floor, as every benchmark prints it.

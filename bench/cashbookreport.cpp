@@ -98,10 +98,7 @@ int main(int argc, char **argv)
     QDir().mkpath(tables);
     CreateKasseTables(tables);
     bench::FillJournal(tables, kPerMonth * 12, 1, kYear);
-    QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\nMwSt=19\nWaehrung=EUR\n").toUtf8());
-    ini.close();
+    bench::WriteSettings(home.path(), tables, "MwSt=19\nWaehrung=EUR\n");
 
     auto *module = new TDataModule2(nullptr, home.path());
     auto *main = new TfrmKassenEing(nullptr);

@@ -54,10 +54,7 @@ int main(int argc, char **argv)
     auto start = std::chrono::steady_clock::now();
     bench::FillJournal(tables, kBookings, kYears, 1990);
     std::printf("journal of %d bookings over %d years written in %.0f ms\n", kBookings, kYears, Milliseconds(start));
-    QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\nMwSt=16\n").toUtf8());
-    ini.close();
+    bench::WriteSettings(home.path(), tables);
 
     double baseResident = 0, basePeak = 0;
     Memory(baseResident, basePeak);

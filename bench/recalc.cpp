@@ -44,10 +44,7 @@ int main(int argc, char **argv)
     QDir().mkpath(tables);
     CreateKasseTables(tables);
     bench::FillJournal(tables, kBookings, kYears, 1992);
-    QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\nMwSt=16\n").toUtf8());
-    ini.close();
+    bench::WriteSettings(home.path(), tables);
 
     TDataModule2 module(nullptr, home.path());
     bench::TBenchWindow window(QStringLiteral("EUR"));

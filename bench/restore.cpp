@@ -57,10 +57,7 @@ int main(int argc, char **argv)
     const QString tables = QDir(home.path()).filePath(QStringLiteral("Daten"));
     QDir().mkpath(tables);
     CreateKasseTables(tables);
-    QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\nMwSt=16\n").toUtf8());
-    ini.close();
+    bench::WriteSettings(home.path(), tables);
     TDataModule2 module(nullptr, home.path());
     bench::TBenchWindow window(QStringLiteral("EUR"));
     module.SetMainWindow(&window);

@@ -45,10 +45,7 @@ int main(int argc, char **argv)
     QDir().mkpath(tables);
     CreateKasseTables(tables);
     bench::FillJournal(tables, kBookings, kYears, kFirstYear);
-    QFile ini(QDir(home.path()).filePath(QStringLiteral("Tresoria.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[DBEngine]\nKasse=" + tables + "\n[Kassenbuch]\nMwSt=19\nWaehrung=EUR\n").toUtf8());
-    ini.close();
+    bench::WriteSettings(home.path(), tables, "MwSt=19\nWaehrung=EUR\n");
 
     auto start = [&] {
         const auto begin = std::chrono::steady_clock::now();
